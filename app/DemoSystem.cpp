@@ -1,0 +1,190 @@
+#include "app/DemoSystem.h"
+
+#include "app/Logger.h"
+#include "democore/DemoContext.h"
+#include "platform/Window.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+// Virtual-key codes used by the developer keys.
+constexpr int kVkTab = 9;
+constexpr int kVkShift = 16;
+constexpr int kVkLeft = 37;
+constexpr int kVkRight = 39;
+constexpr int kVkJ = 'J';
+constexpr int kVkS = 'S';
+} // namespace
+
+DemoSystem& DemoSystem::instance() {
+    static DemoSystem* system = new DemoSystem(); // never destroyed
+    return *system;
+}
+
+DemoSystem::DemoSystem() : window_(std::make_unique<GLWindow>()), timer_(std::make_unique<Timer>()) {}
+
+void DemoSystem::initialise() {
+    window_ = std::make_unique<GLWindow>();
+    view_ = GLView();
+    timer_ = std::make_unique<Timer>();
+    frameCount_ = 0;
+    lastFpsTime_ = 0;
+    fpsAccumulator_ = 0;
+    fps_ = 0.0f;
+    loadTotal_ = 0;
+    loadDone_ = 0;
+    soundOn_ = true;
+    demoEnd_ = 1000;
+}
+
+bool DemoSystem::startWindow(const DisplaySettings& s) {
+    logLine() << "sound loaded, creating window" << std::endl;
+    if (!window_->createWindow(s.width, s.height, 32, s.fullscreen, s.alwaysOnTop, s.samples(), s.refreshRate)) {
+        logLine() << "ERROR! could not create window!\n" << std::endl;
+        logLine() << "ERROR! could not create window!\n" << std::endl;
+        return false;
+    }
+    logLine() << "window created, starting up openGL" << std::endl;
+    if (!view_.init(s.width, s.height)) {
+        logLine() << "ERROR! could not initialize OpenGL!\n" << std::endl;
+        return false;
+    }
+    soundAllowed_ = s.sound;
+    logLine() << "openGL started, starting up GLEW" << std::endl;
+    if (glewInit() != GLEW_OK) logLine() << "cannot initialize GLEW!" << std::endl;
+    return true;
+}
+
+bool DemoSystem::loadMusic(const std::string& /*path*/) {
+    soundOn_ = true;
+    // No audio layer yet: the clock runs free on the system counter.
+    return true;
+}
+
+void DemoSystem::drawLoadingBar() {
+    if (loadTotal_ <= 0) return;
+    const float f = static_cast<float>(loadDone_) / static_cast<float>(loadTotal_);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    setOrthoProjection(1024.0f, 768.0f);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const float alpha = 1.0f - std::pow(f, 9.0f);
+    glColor4f(0.4f, 0.4f, 0.5f, alpha);
+    glBegin(GL_LINE_LOOP);
+    glVertex2f(408, 378);
+    glVertex2f(616, 378);
+    glVertex2f(616, 390);
+    glVertex2f(408, 390);
+    glEnd();
+    const float x = 412.0f + static_cast<float>(static_cast<int>(200.0f * f));
+    glColor4f(0.0f, 0.9f, 1.0f, alpha);
+    glBegin(GL_QUADS);
+    glVertex2f(412, 382);
+    glVertex2f(x, 382);
+    glVertex2f(x, 386);
+    glVertex2f(412, 386);
+    glEnd();
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    setPerspectiveProjection();
+    glFlush();
+    swapBuffers();
+}
+
+void DemoSystem::update() {
+    timer_->update(musicPosition(), musicLength());
+    updateFps(timer_->time());
+}
+
+void DemoSystem::updateFps(int t) {
+    const int d = std::abs(t - lastFpsTime_);
+    lastFpsTime_ = t;
+    ++frameCount_;
+    fpsAccumulator_ += d;
+    if (fpsAccumulator_ > 1000) {
+        fps_ = static_cast<float>(frameCount_) / static_cast<float>(fpsAccumulator_) * 1000.0f;
+        frameCount_ = 0;
+        fpsAccumulator_ = 0;
+    }
+}
+
+int DemoSystem::musicPosition() const { return 0; }
+int DemoSystem::musicLength() const { return 0; }
+
+void DemoSystem::startMusic() { timer_->reset(); }
+
+void DemoSystem::pause(bool paused) { timer_->setPaused(paused); }
+
+void DemoSystem::stopMusic() { timer_->stop(); }
+
+void DemoSystem::seek(int delta) { timer_->add(delta); }
+
+void DemoSystem::jump() { timer_->set(jumpTime_); }
+
+void DemoSystem::toggleSound() { soundOn_ = !soundOn_; }
+
+void DemoSystem::setSoundEnabled(bool enabled) { soundEnabled_ = enabled && soundAllowed_; }
+
+void DemoSystem::releaseMusic() {}
+
+void DemoSystem::developerKeys(democore::DemoContext& production) {
+    if (!developerMode_) return;
+    // The developer GUI takes its input here once it exists (type 1 only).
+    const int step = platform::keyHeld(kVkShift) ? 2 : 1000;
+    if (window_->keyDown(kVkLeft)) seek(-step);
+    if (window_->keyDown(kVkRight)) seek(step);
+    if (window_->keyHit(kVkJ)) jump();
+    if (window_->keyHit(kVkS)) toggleSound();
+    if (window_->keyHit(kVkTab)) toggleGUI();
+    production.handleKeys();
+}
+
+std::string DemoSystem::titleText() const {
+    if (!developerMode_) return kTitle;
+    std::ostringstream s;
+    s << "time = " << time() << " fps = " << fps_;
+    return s.str();
+}
+
+void DemoSystem::setTitle(const std::string& text) { window_->setTitle(text); }
+void DemoSystem::swapBuffers() { window_->swapBuffers(); }
+void DemoSystem::killWindow() { window_->kill(); }
+
+void DemoSystem::setOrthoProjection(float width, float height) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width, 0, height, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void DemoSystem::setScreenProjection() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, window_->width(), window_->height(), 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void DemoSystem::setPerspectiveProjection() { view_.perspective(); }
+
+void DemoSystem::checkGLError(const std::string& label) {
+    const char* text = nullptr;
+    switch (glGetError()) {
+    case GL_INVALID_ENUM: text = " : GL_INVALID_ENUM"; break;
+    case GL_INVALID_VALUE: text = " : GL_INVALID_VALUE"; break;
+    case GL_INVALID_OPERATION: text = " : GL_INVALID_OPERATION"; break;
+    case GL_STACK_OVERFLOW: text = " : GL_STACK_OVERFLOW"; break;
+    case GL_STACK_UNDERFLOW: text = " : GL_STACK_UNDERFLOW"; break;
+    case GL_OUT_OF_MEMORY: text = " : GL_OUT_OF_MEMORY"; break;
+    default: return;
+    }
+    logLine() << "OpenGL error! " << label << text << std::endl;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The viewer's choices from the start-up dialog, read by DemoSystem to open
+// the window.
+struct DisplaySettings {
+    int width = 1024;
+    int height = 768;
+    int refreshRate = 0;
+    int modeIndex = 0;
+    // 0..4: 0, 2, 4, 8, 16 samples; the window asks for 2^index (1 meaning none).
+    int multisampleIndex = 4;
+    bool fullscreen = false;
+    bool alwaysOnTop = false;
+    bool sound = false;
+    bool accepted = false;
+
+    // Samples asked of the window: 2^index, with 1 meaning none (0).
+    int samples() const {
+        const int n = 1 << multisampleIndex;
+        return n == 1 ? 0 : n;
+    }
+};

@@ -1,0 +1,128 @@
+#include "app/GLWindow.h"
+
+#include "app/DemoSystem.h"
+#include "app/Logger.h"
+
+namespace {
+constexpr const char* kErrorCaption = "Error";
+}
+
+bool GLWindow::fail(const std::string& message) {
+    platform::messageBox(kErrorCaption, message);
+    return false;
+}
+
+bool GLWindow::createWindow(int width, int height, int colorBits, bool fullscreen, bool alwaysOnTop,
+                            int samples, int refreshRate, bool hidden) {
+    logLine() << "creating window " << width << "x" << height << "x" << colorBits << " fsaa = " << samples
+              << std::endl;
+    width_ = width;
+    height_ = height;
+    colorBits_ = colorBits;
+    fullscreen_ = fullscreen;
+    alwaysOnTop_ = alwaysOnTop;
+
+    // Pick the multisample count the way a pixel-format search would: the
+    // request, else two samples, else none.
+    int chosen = 0;
+    if (samples > 0) {
+        if (platform::multisampleAvailable(samples, colorBits_, depthBits_)) {
+            chosen = samples;
+        } else if (platform::multisampleAvailable(2, colorBits_, depthBits_)) {
+            logLine() << "fallback to two samples" << std::endl;
+            chosen = 2;
+        } else {
+            logLine() << "could not initialize FSAA" << std::endl;
+        }
+    }
+
+    platform::WindowRequest request;
+    request.width = width;
+    request.height = height;
+    request.colorBits = colorBits_;
+    request.depthBits = depthBits_;
+    request.fullscreen = fullscreen;
+    request.alwaysOnTop = alwaysOnTop;
+    request.samples = chosen;
+    request.refreshRate = refreshRate;
+    request.hidden = hidden;
+    if (!window_.open(request)) {
+        using F = platform::Window::Failure;
+        switch (window_.failure()) {
+        case F::VideoSystem:
+            return fail(std::string("GLWindow::createWindow(): ") + kClassName +
+                        " luokan rekisteröinti epäonnistui!\n");
+        case F::CreateWindow:
+            return fail("GLWindow::createWindow(): ei voinut luoda ikkunaa!\n");
+        case F::CreateContext:
+            return fail("GLWindow::createWindow(): ei voinut luoda GL-device contexia!\n");
+        default:
+            return fail("GLWindow::createWindow(): ei voinut aktivoida rendreing contexia\n");
+        }
+    }
+    samples_ = chosen;
+    fullscreen_ = window_.isFullscreen();
+    width_ = window_.width();
+    height_ = window_.height();
+    active_ = true;
+    return true;
+}
+
+bool GLWindow::kill() {
+    window_.close();
+    return true;
+}
+
+void GLWindow::setTitle(const std::string& title) { window_.setTitle(title); }
+void GLWindow::swapBuffers() { window_.swapBuffers(); }
+
+GLWindow::Dispatch GLWindow::dispatchOneMessage() {
+    input_.keyHit.fill(0);
+    platform::Event event;
+    if (!platform::pollEvent(event)) return Dispatch::None;
+    if (event.type == platform::Event::Type::Quit) return Dispatch::Quit;
+    handleEvent(event);
+    return Dispatch::Handled;
+}
+
+void GLWindow::handleEvent(const platform::Event& e) {
+    using T = platform::Event::Type;
+    input_.keyHit.fill(0);
+    switch (e.type) {
+    case T::Resized:
+        width_ = e.width;
+        height_ = e.height;
+        active_ = true;
+        DemoSystem::instance().view().resize(e.width, e.height);
+        break;
+    case T::Minimized:
+        active_ = false;
+        break;
+    case T::KeyDown:
+        if (e.key > 0 && e.key < 256) {
+            input_.keyHit[e.key] = 1;
+            input_.keyDown[e.key] = 1;
+        }
+        break;
+    case T::KeyUp:
+        if (e.key > 0 && e.key < 256) input_.keyDown[e.key] = 0;
+        break;
+    case T::MouseMove:
+        input_.mouseX = static_cast<float>(e.x);
+        input_.mouseY = static_cast<float>(e.y);
+        break;
+    case T::ButtonDown:
+        (e.button == 0 ? input_.leftButton : input_.rightButton) = true;
+        input_.mouseX = static_cast<float>(e.x);
+        input_.mouseY = static_cast<float>(e.y);
+        break;
+    case T::ButtonUp:
+        (e.button == 0 ? input_.leftButton : input_.rightButton) = false;
+        break;
+    case T::Wheel:
+        input_.wheel += static_cast<float>(e.wheelDelta);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,194 @@
+#include "democore/Demo.h"
+
+#include "app/DemoSystem.h"
+#include "app/Logger.h"
+#include "platform/Window.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace democore {
+
+namespace {
+constexpr int kVkEnter = 13;
+constexpr int kVkCtrl = 17;
+constexpr int kVkEscape = 27;
+constexpr int kVkSpace = 32;
+constexpr int kVkF1 = 112;
+constexpr int kVkF2 = 113;
+
+// Until the script reader and the start-up dialog exist, the production runs
+// this long with the dialog's default choices.
+constexpr int kStandInEndTime = 3000;
+
+DisplaySettings runStartupDialog() {
+    DisplaySettings s;
+    s.width = 1024;
+    s.height = 768;
+    s.multisampleIndex = 3;
+    s.sound = true;
+    s.accepted = true;
+    return s;
+}
+} // namespace
+
+Demo::Demo(int type, const std::string& scriptPath) : DemoContext(type), scriptPath_(scriptPath) {
+    logLine() << "initializing demo" << std::endl;
+    readScript();
+    const DisplaySettings settings = runStartupDialog();
+    if (!settings.accepted) {
+        loaded_ = false;
+        return;
+    }
+    DemoSystem& sys = DemoSystem::instance();
+    if (!sys.startWindow(settings)) {
+        // Nothing after this can run without a context: start-up stops here.
+        loaded_ = false;
+        startFailed_ = true;
+        return;
+    }
+    logLine() << "loading sound " << sys.songName() << std::endl;
+    loaded_ = true;
+    sys.addLoadTotal(30);
+    sys.addLoadDone(2);
+    sys.drawLoadingBar();
+    sys.loadMusic("data/audio/" + sys.songName());
+    sys.addLoadDone(28);
+}
+
+Demo::~Demo() {
+    logLine() << "demo quitting.." << std::endl;
+    if (loaded_) {
+        scenes_.clear();
+        replacedScenes_.clear();
+        timeline_.clear();
+        DemoSystem::instance().releaseMusic();
+    }
+    DemoSystem::instance().killWindow();
+}
+
+void Demo::readScript() { endTime_ = kStandInEndTime; }
+
+bool Demo::isRunning() {
+    DemoSystem& sys = DemoSystem::instance();
+    if (sys.window().keyDown(kVkEscape)) return false;
+    return sys.time() < endTime_;
+}
+
+void Demo::addScene(const std::string& name, std::unique_ptr<Scene> scene) {
+    auto& slot = scenes_[name];
+    if (slot) replacedScenes_.push_back(std::move(slot));
+    slot = std::move(scene);
+    logLine() << "added scene \"" << name << "\" to the demo" << std::endl;
+}
+
+Scene* Demo::getScene(const std::string& name) {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) {
+        logLine() << "error! Trying to fetch scene " << name << " but it does not exist\n" << std::endl;
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+void Demo::addTimelineEntry(const std::string& sceneName, int start, int end, int priority) {
+    timeline_.push_back(std::make_unique<TimelineEntry>(sceneName, start, end, priority));
+    logLine() << "created a timeline entry for scene \"" << sceneName << "\" at [" << start << "," << end << "]"
+              << std::endl;
+}
+
+std::vector<TimelineEntry*> Demo::entriesByStart() const {
+    std::vector<TimelineEntry*> out;
+    for (const auto& e : timeline_) out.push_back(e.get());
+    std::stable_sort(out.begin(), out.end(), [](auto* a, auto* b) { return a->start < b->start; });
+    return out;
+}
+
+void Demo::togglePause() {
+    playing_ = !playing_;
+    DemoSystem::instance().pause(!playing_);
+}
+
+void Demo::init() {
+    for (auto& entry : timeline_) entry->scene = getScene(entry->sceneName);
+    for (auto& [name, scene] : scenes_) scene->init();
+}
+
+void Demo::start() {
+    logLine() << "starting demo now!" << std::endl;
+    playing_ = true;
+    DemoSystem::instance().startMusic();
+}
+
+void Demo::stop() {
+    DemoSystem::instance().stopMusic();
+    logLine() << "demo stopped!" << std::endl;
+}
+
+void Demo::update() {
+    if (!playing_) return;
+    const int t = DemoSystem::instance().time();
+    for (auto& entry : timeline_) {
+        if (!entry->scene || !entry->isActive(t)) continue;
+        entry->scene->position =
+            t > entry->start ? static_cast<float>(t - entry->start) / static_cast<float>(entry->end - entry->start)
+                             : 0.0f;
+        entry->stepper.update(t);
+        while (entry->stepper.due()) {
+            entry->scene->update();
+            entry->stepper.consume();
+        }
+    }
+}
+
+void Demo::draw() {
+    const int t = DemoSystem::instance().time();
+    std::vector<TimelineEntry*> active;
+    for (auto& entry : timeline_)
+        if (entry->scene && entry->isActive(t)) active.push_back(entry.get());
+    std::stable_sort(active.begin(), active.end(), [](auto* a, auto* b) { return a->priority < b->priority; });
+    for (auto* entry : active) entry->scene->draw();
+}
+
+std::string Demo::enterTiming(bool enterHeld, int now) {
+    // One process-wide measurement slot.
+    static bool running = false;
+    static int startTime = 0;
+    if (enterHeld && !running) {
+        running = true;
+        startTime = now;
+    } else if (!enterHeld && running) {
+        running = false;
+        std::ostringstream line;
+        line << startTime << " " << (now - startTime);
+        Logger::instance().stream() << line.str() << std::endl;
+        return line.str();
+    }
+    return {};
+}
+
+void Demo::handleKeys() {
+    DemoSystem& sys = DemoSystem::instance();
+    const bool f1 = platform::keyHeld(kVkF1);
+    const bool f2 = platform::keyHeld(kVkF2);
+    const bool ctrl = platform::keyHeld(kVkCtrl);
+    const bool j = platform::keyHeld('J');
+    const bool s = platform::keyHeld('S');
+    const bool reload = (f1 || f2 || j) && !ctrl;
+    const bool reinit = (f2 || j) && !ctrl;
+
+    if (sys.window().keyHit(kVkSpace)) togglePause();
+    if (reload) {
+        timeline_.clear();
+        readScript();
+        init();
+    }
+    if (reinit) {
+        for (auto& [name, scene] : scenes_) scene->deinit();
+        init();
+    }
+    if (s) sys.setSoundEnabled(!sys.isSoundEnabled());
+    enterTiming(platform::keyHeld(kVkEnter), sys.time());
+}
+
+} // namespace democore

@@ -1,0 +1,69 @@
+#pragma once
+// The timeline production: a registry of scenes by name and the timeline
+// that places them in time. Every frame the scenes of active entries advance
+// in fixed 10 ms steps and are drawn in ascending priority.
+#include "democore/DemoContext.h"
+#include "democore/Scene.h"
+#include "democore/TimelineEntry.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace democore {
+
+class Demo : public DemoContext {
+public:
+    // Reads the script, runs the start-up dialog and, when it is accepted,
+    // opens the window and loads the music with the loading bar.
+    Demo(int type, const std::string& scriptPath);
+    ~Demo() override;
+
+    void handleKeys() override;
+    bool isLoaded() override { return loaded_; }
+    // True when the dialog was accepted but the window or OpenGL could not start.
+    bool startFailed() const { return startFailed_; }
+    bool isRunning() override;
+    void init() override;
+    void start() override;
+    void stop() override;
+    void update() override;
+    void draw() override;
+
+    // Stores the scene under name; a scene replaced this way stays alive until
+    // the production ends, so nothing bound to it dangles.
+    void addScene(const std::string& name, std::unique_ptr<Scene> scene);
+    // The scene under name, or nullptr (logged).
+    Scene* getScene(const std::string& name);
+    void addTimelineEntry(const std::string& sceneName, int start, int end, int priority);
+    // All entries sorted by ascending start (order among equal starts unspecified).
+    std::vector<TimelineEntry*> entriesByStart() const;
+    const std::vector<std::unique_ptr<TimelineEntry>>& timeline() const { return timeline_; }
+    const std::map<std::string, std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+
+    int endTime() const { return endTime_; }
+    void setEndTime(int ms) { endTime_ = ms; }
+    void togglePause();
+    bool playing() const { return playing_; }
+    const std::string& scriptPath() const { return scriptPath_; }
+
+    // The Enter timing helper: call with Enter's held state once per frame.
+    // Returns the line it logs (empty when none).
+    static std::string enterTiming(bool enterHeld, int now);
+
+private:
+    // Reads the script at scriptPath_ into this production.
+    void readScript();
+
+    int endTime_ = 0;
+    std::map<std::string, std::unique_ptr<Scene>> scenes_;
+    std::vector<std::unique_ptr<Scene>> replacedScenes_;
+    std::vector<std::unique_ptr<TimelineEntry>> timeline_;
+    bool loaded_ = false;
+    bool startFailed_ = false;
+    std::string scriptPath_;
+    bool playing_ = false;
+};
+
+} // namespace democore

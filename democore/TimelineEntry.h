@@ -1,0 +1,30 @@
+#pragma once
+// One line of the script's timeline: a named scene between start (inclusive)
+// and end (exclusive) with a drawing priority (lower first, higher on top).
+#include "democore/FixedStep.h"
+
+#include <string>
+
+namespace democore {
+
+class Scene;
+
+class TimelineEntry {
+public:
+    static constexpr int kStepMs = 10;
+    static constexpr int kMaxSteps = 30;
+
+    TimelineEntry(std::string sceneName, int start, int end, int priority)
+        : sceneName(std::move(sceneName)), start(start), end(end), priority(priority) {}
+
+    bool isActive(int t) const { return start <= t && t < end; }
+
+    std::string sceneName;
+    Scene* scene = nullptr; // bound by the production's init; owned by the production
+    int start;
+    int end;
+    int priority;
+    FixedStep stepper{kStepMs, kMaxSteps};
+};
+
+} // namespace democore

@@ -1,0 +1,81 @@
+#include "platform/Files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+} // namespace
+
+std::vector<DirEntry> listDirectory(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return {};
+    for (const auto& entry : it) {
+        std::error_code fec;
+        if (!entry.is_regular_file(fec)) continue;
+        std::string name = entry.path().filename().string();
+        if (name.empty() || name[0] == '.') continue;
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<DirEntry> out;
+    out.reserve(names.size());
+    for (const auto& n : names) out.push_back(DirEntry{lower(n), joinPath(folder, n)});
+    return out;
+}
+
+bool readFile(const std::string& path, std::string& contents) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return false;
+    contents = ss.str();
+    return true;
+}
+
+bool writeFile(const std::string& path, const std::string& contents) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << contents;
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+std::string findFileNoCase(const std::string& folder, const std::string& name) {
+    const std::string wanted = lower(name);
+    for (const auto& e : listDirectory(folder))
+        if (e.name == wanted) return e.path;
+    return {};
+}
+
+bool isPlainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
+    if (name.find('\0') != std::string::npos) return false;
+    return true;
+}
+
+} // namespace platform
