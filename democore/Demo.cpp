@@ -32,9 +32,10 @@ DisplaySettings runStartupDialog() {
 }
 } // namespace
 
-Demo::Demo(int type, const std::string& scriptPath) : DemoContext(type), scriptPath_(scriptPath) {
+Demo::Demo(int type, const std::string& scriptPath, Startup startup) : DemoContext(type), scriptPath_(scriptPath) {
     logLine() << "initializing demo" << std::endl;
     readScript();
+    if (startup == Startup::ScriptOnly) return;
     const DisplaySettings settings = runStartupDialog();
     if (!settings.accepted) {
         loaded_ = false;
