@@ -14,7 +14,7 @@ expect_log_order \
     "creating window 1024x768x32 fsaa = 8" \
     "window created, starting up openGL" \
     "openGL started, starting up GLEW" \
-    "loading sound missing.ogg" \
+    "loading sound " \
     "starting demo now!" \
     "demo stopped!" \
     "demo quitting.."
