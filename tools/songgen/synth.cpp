@@ -246,6 +246,11 @@ void renderPads(Bus& bus, const std::vector<Span>& spans, double octaveShift, do
             std::array<Saw, 3> oscL, oscR;
             for (auto& o : oscL) o.phase = rng.unit();
             for (auto& o : oscR) o.phase = rng.unit();
+            std::array<double, 3> freqL, freqR;
+            for (std::size_t v = 0; v < 3; ++v) {
+                freqL[v] = base * std::pow(2.0, detuneL[v] / 1200.0);
+                freqR[v] = base * std::pow(2.0, detuneR[v] / 1200.0);
+            }
             for (std::size_t i = begin; i < end; ++i) {
                 const double t = static_cast<double>(i) * kDt;
                 double env = smooth01((t - s.start) / attack);
@@ -254,8 +259,8 @@ void renderPads(Bus& bus, const std::vector<Span>& spans, double octaveShift, do
                 if (amp <= 0.0) continue;
                 double l = 0.0, r = 0.0;
                 for (std::size_t v = 0; v < 3; ++v) {
-                    l += oscL[v].next(base * std::pow(2.0, detuneL[v] / 1200.0));
-                    r += oscR[v].next(base * std::pow(2.0, detuneR[v] / 1200.0));
+                    l += oscL[v].next(freqL[v]);
+                    r += oscR[v].next(freqR[v]);
                 }
                 bus.l[i] += l * amp;
                 bus.r[i] += r * amp;
@@ -301,7 +306,7 @@ void renderBells(Bus& bus, std::uint64_t seed) {
     for (int k = 0; k < 5; ++k) {
         const double t = bars(1.0 + k) + kBeatSeconds * (k % 2 ? 2 : 0);
         const Chord& c = chordAtBar(static_cast<int>(1 + k));
-        bellNote(bus, t, midiToHz(c.bells[static_cast<std::size_t>(k % 3)] + 12), 0.10, 0.3 + 0.1 * k, 1.8);
+        bellNote(bus, t, midiToHz(c.bells[static_cast<std::size_t>(k % 3)] + 12), 0.14, 0.3 + 0.1 * k, 1.8);
     }
     const double endBar = 66.0;
     int step = 0;
@@ -458,7 +463,7 @@ std::vector<float> render() {
     const Curve padCutoff{{{0.0, 420.0}, {tNight1, 650.0}, {tNight2, 800.0}, {tLift - 4.0, 900.0},
                            {tLift + 6.0, 1500.0}, {tSunrise - 2.0, 1700.0}, {tSunrise + 14.0, 3600.0},
                            {kFadeEnd, 2600.0}}};
-    const Curve padLevel{{{0.0, 0.75}, {4.0, 1.0}, {tLift, 1.0}, {tLift + 4.0, 1.1}, {kFadeEnd, 1.1}}};
+    const Curve padLevel{{{0.0, 1.0}, {4.0, 1.25}, {tNight1, 1.1}, {tNight2, 1.0}, {tLift, 1.0}, {tLift + 4.0, 1.1}, {kFadeEnd, 1.1}}};
     const Curve shimmerLevel{{{0.0, 0.0}, {tSunrise, 0.0}, {tSunrise + 12.0, 1.0}, {kFadeEnd, 1.0}}};
     const Curve bassLevel{{{0.0, 0.0}, {tNight2 - 1.0, 0.0}, {tNight2 + 5.0, 0.18},
                            {tLift, 0.22}, {bars(65), 0.22}, {kFadeEnd - 2.0, 0.0}}};
