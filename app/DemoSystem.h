@@ -33,6 +33,14 @@ public:
     int loadDone() const { return loadDone_; }
     // Draws the loading bar for the current counters and presents it.
     void drawLoadingBar();
+    // The bar's look for a fraction done in [0, 1]: it fades out as it fills
+    // (alpha = 1 - f^9) and its fill ends at x = 412 + int(200 f) in a
+    // virtual 1024 x 768 screen.
+    struct LoadingBarShape {
+        float alpha;
+        float fillEnd;
+    };
+    static LoadingBarShape loadingBarShape(float fractionDone);
 
     // The demo clock in milliseconds: "now" for the whole program.
     int time() const { return timer_->time(); }

@@ -33,9 +33,10 @@ DisplaySettings runStartupDialog(bool& failed) {
 }
 } // namespace
 
-Demo::Demo(int type, const std::string& scriptPath) : DemoContext(type), scriptPath_(scriptPath) {
+Demo::Demo(int type, const std::string& scriptPath, Startup startup) : DemoContext(type), scriptPath_(scriptPath) {
     logLine() << "initializing demo" << std::endl;
     readScript();
+    if (startup == Startup::ScriptOnly) return;
     bool dialogFailed = false;
     const DisplaySettings settings = runStartupDialog(dialogFailed);
     if (!settings.accepted) {

@@ -17,7 +17,10 @@ class Demo : public DemoContext {
 public:
     // Reads the script, runs the start-up dialog and, when it is accepted,
     // opens the window and loads the music with the loading bar.
-    Demo(int type, const std::string& scriptPath);
+    // Interactive: the full start-up. ScriptOnly: reads the script and stops
+    // there (not loaded, no dialog, no window) for tools and tests.
+    enum class Startup { Interactive, ScriptOnly };
+    Demo(int type, const std::string& scriptPath, Startup startup = Startup::Interactive);
     ~Demo() override;
 
     void handleKeys() override;
