@@ -33,12 +33,13 @@ DisplaySettings runStartupDialog(bool& failed) {
 }
 } // namespace
 
-Demo::Demo(int type, const std::string& scriptPath, Startup startup) : DemoContext(type), scriptPath_(scriptPath) {
+Demo::Demo(int type, const std::string& scriptPath, Startup startup, const DisplaySettings& offlineSettings)
+    : DemoContext(type), scriptPath_(scriptPath) {
     logLine() << "initializing demo" << std::endl;
     readScript();
     if (startup == Startup::ScriptOnly) return;
     bool dialogFailed = false;
-    const DisplaySettings settings = runStartupDialog(dialogFailed);
+    const DisplaySettings settings = startup == Startup::Offline ? offlineSettings : runStartupDialog(dialogFailed);
     if (!settings.accepted) {
         loaded_ = false;
         startFailed_ = dialogFailed;
@@ -56,7 +57,7 @@ Demo::Demo(int type, const std::string& scriptPath, Startup startup) : DemoConte
     sys.addLoadTotal(30);
     sys.addLoadDone(2);
     sys.drawLoadingBar();
-    sys.loadMusic("data/audio/" + sys.songName());
+    if (startup != Startup::Offline) sys.loadMusic("data/audio/" + sys.songName());
     sys.addLoadDone(28);
 }
 
