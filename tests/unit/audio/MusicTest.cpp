@@ -75,7 +75,10 @@ TEST(SoundStream, MissingFileIsLoggedAndStaysSilent) {
     ASSERT_TRUE(sound->init());
     SoundStream stream;
     EXPECT_FALSE(stream.load("/nonexistent/song.ogg"));
-    EXPECT_EQ(lines(out), std::vector<std::string>{"Cannot load sound stream /nonexistent/song.ogg"});
+    const std::string folder = tempFolder(); // no song named: the path is the folder
+    EXPECT_FALSE(stream.load(folder + "/"));
+    EXPECT_EQ(lines(out), (std::vector<std::string>{"Cannot load sound stream /nonexistent/song.ogg",
+                                                    "Cannot load sound stream " + folder + "/"}));
     stream.play();
     EXPECT_FALSE(stream.playing());
     EXPECT_EQ(stream.length(), 0);
