@@ -3,6 +3,8 @@
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
 #include "democore/Demo.h"
+#include "render/FontManager.h"
+#include "render/MeshManager.h"
 
 #include <GL/glew.h>
 
@@ -23,6 +25,13 @@ void loadResources(democore::Demo& demo) {
     (void)demo;
     // Images, meshes, fonts, random seed, GUI, scenes, texture upload and
     // shaders join here as their managers arrive.
+    MeshManager::instance().loadMeshes();
+    FontManager& fonts = FontManager::instance();
+    fonts.clear();
+    fonts.addFont("debugfont", "data/fonts/testi.fnt", "testi_0.png");
+    fonts.addFont("guifont", "data/fonts/testi.fnt", "testi_0.png");
+    fonts.addFont("tailue", "data/fonts/tailue.fnt", "tailue.png");
+    fonts.addFont("din", "data/fonts/din.fnt", "din.png");
 }
 
 // One pass of the loop; returns false when the loop must end after it.
