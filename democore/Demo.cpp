@@ -3,6 +3,7 @@
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
 #include "platform/Window.h"
+#include "render/ShaderManager.h"
 
 #include <algorithm>
 #include <sstream>
@@ -181,6 +182,8 @@ void Demo::handleKeys() {
     if (reload) {
         timeline_.clear();
         readScript();
+        ShaderManager::instance().releaseAll();
+        ShaderManager::instance().loadShaders();
         init();
     }
     if (reinit) {
