@@ -1,6 +1,8 @@
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
 #include "render/FontManager.h"
+#include "render/Image.h"
+#include "render/TextureManager.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -84,6 +86,38 @@ TEST_F(FontDraw, QuadsLandWhereTheGlyphMetricsPutThem) {
         for (unsigned char m : mask) expectedLit += m;
         EXPECT_EQ(litIn(red, 0, 0, kWidth, kHeight), expectedLit) << c.text << ": nothing drawn outside the quads";
     }
+}
+
+TEST_F(FontDraw, SamplesTheGlyphRectanglesOfTheFontTexture) {
+    // The font's texture by name: columns 0-15 red, 16-31 green, the rest
+    // blue, so each glyph's rectangle has its own colour.
+    TextureManager& textures = TextureManager::instance();
+    ASSERT_TRUE(textures.startUp());
+    auto image = std::make_unique<Image>(128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            unsigned char* p = image->pixels() + (y * 128 + x) * 4;
+            p[x < 16 ? 0 : x < 32 ? 1 : 2] = 255;
+            p[3] = 255;
+        }
+    textures.addImage("kern_0.png", std::move(image));
+    textures.uploadTextures();
+
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor4f(1, 1, 1, 1);
+    font->drawText(100, 50, "AV", 1, 10, true);
+    const auto pixel = [](int x, int y) {
+        unsigned char rgba[4];
+        glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return std::vector<int>{rgba[0], rgba[1], rgba[2]};
+    };
+    EXPECT_EQ(pixel(106, 62), (std::vector<int>{255, 0, 0})); // inside A, outside V
+    EXPECT_EQ(pixel(116, 62), (std::vector<int>{0, 255, 0})); // inside V only
+    EXPECT_EQ(pixel(130, 62), (std::vector<int>{0, 0, 0}));
+    EXPECT_TRUE(textures.getTexture("kern_0.png")->used);
+    EXPECT_EQ(textures.boundName(0), "kern_0.png");
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)); // texturing off again afterwards
 }
 
 TEST_F(FontDraw, RestoresDepthStateAndPerspective) {
