@@ -13,7 +13,7 @@ public:
     constexpr Color3(float r_, float g_, float b_) : r(r_), g(g_), b(b_) {}
 
     // 0xRRGGBB: each byte over 255.
-    static Color3 fromPackedRGB(uint32_t n);
+    [[nodiscard]] static Color3 fromPackedRGB(uint32_t n);
 
     Color3 operator+(const Color3& o) const { return Color3(r + o.r, g + o.g, b + o.b); }
     Color3 operator-(const Color3& o) const { return Color3(r - o.r, g - o.g, b - o.b); }

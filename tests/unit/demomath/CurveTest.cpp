@@ -79,6 +79,19 @@ TEST(CatmullRomCurve, ResampleSpacesPointsEvenly) {
     }
     for (int i = 1; i < 10; ++i) EXPECT_NEAR(p[i].x - p[i - 1].x, 0.099f, 0.011f) << i;
 
+    // Rounding in the walk's sums must never step it past t = 1, where the
+    // curve is (0, 0, 0): these counts and step numbers used to get there.
+    const std::pair<unsigned, unsigned> walks[] = {{3, 100}, {6, 10}, {18, 50}, {19, 100}, {10, 10}};
+    for (const auto& [count, steps] : walks) {
+        CatmullRomCurve w = catmullRom({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+        w.resample(count, steps);
+        ASSERT_EQ(w.pointCount(), static_cast<int>(count));
+        for (const Vector3& q : w.points()) {
+            EXPECT_GE(q.x, 1.0f) << count << " points in " << steps << " steps";
+            EXPECT_LE(q.x, 2.0f) << count << " points in " << steps << " steps";
+        }
+    }
+
     CatmullRomCurve keep = catmullRom({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}});
     keep.resample(0, 50);
     EXPECT_EQ(keep.pointCount(), 5);
