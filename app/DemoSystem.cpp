@@ -6,6 +6,7 @@
 #include "democore/SoundStream.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
+#include "render/DrawOps.h"
 
 #include <GL/glew.h>
 
@@ -60,6 +61,7 @@ bool DemoSystem::startWindow(const DisplaySettings& s) {
     soundAllowed_ = s.sound;
     logLine() << "openGL started, starting up GLEW" << std::endl;
     if (glewInit() != GLEW_OK) logLine() << "cannot initialize GLEW!" << std::endl;
+    setDrawScaleFactors();
     return true;
 }
 

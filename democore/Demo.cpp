@@ -4,6 +4,7 @@
 #include "app/Logger.h"
 #include "app/StartupDialog.h"
 #include "platform/Window.h"
+#include "render/ShaderManager.h"
 
 #include <algorithm>
 #include <sstream>
@@ -186,6 +187,8 @@ void Demo::handleKeys() {
     if (reload) {
         timeline_.clear();
         readScript();
+        ShaderManager::instance().releaseAll();
+        ShaderManager::instance().loadShaders();
         init();
     }
     if (reinit) {
