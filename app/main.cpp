@@ -3,6 +3,9 @@
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
 #include "democore/Demo.h"
+#include "render/RenderStatistics.h"
+#include "render/ShaderManager.h"
+#include "render/TextureManager.h"
 
 #include <GL/glew.h>
 
@@ -18,11 +21,17 @@ struct ProcessInit {
 // Clear colour of every frame.
 constexpr float kClearColor[3] = {0.0f, 0.0f, 0.0f};
 
-// Loads what the production needs after its window exists.
-void loadResources(democore::Demo& demo) {
+// Loads what the production needs after its window exists. False when
+// start-up cannot go on (framebuffer objects unusable, already logged).
+bool loadResources(democore::Demo& demo) {
     (void)demo;
-    // Images, meshes, fonts, random seed, GUI, scenes, texture upload and
-    // shaders join here as their managers arrive.
+    TextureManager& textures = TextureManager::instance();
+    if (!textures.startUp()) return false;
+    textures.loadImages();
+    // Meshes, fonts, random seed, GUI and scenes join here as their managers arrive.
+    textures.uploadTextures();
+    ShaderManager::instance().loadShaders();
+    return true;
 }
 
 // One pass of the loop; returns false when the loop must end after it.
@@ -37,6 +46,9 @@ bool frame(DemoSystem& sys, democore::Demo& demo, int& exitCode) {
     DebugPrinter::instance().clear();
     sys.developerKeys(demo);
     demo.update();
+    resetRenderStatistics();
+    // Shader compile errors stay on screen in developer mode until fixed.
+    ShaderManager::instance().showErrors();
     glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     demo.draw();
@@ -60,7 +72,10 @@ int main() {
         return failed ? 1 : 0;
     }
 
-    loadResources(*demo);
+    if (!loadResources(*demo)) {
+        demo.reset();
+        return 1;
+    }
     demo->init();
     demo->start();
 
@@ -69,6 +84,8 @@ int main() {
     }
 
     demo->stop();
+    TextureManager::instance().dumpUnusedImages();
+    ShaderManager::instance().dumpUnusedShaders();
     demo.reset();
     return exitCode;
 }
