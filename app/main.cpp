@@ -3,6 +3,8 @@
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
 #include "democore/Demo.h"
+#include "demogui/GUIInput.h"
+#include "demogui/GUIManager.h"
 #include "render/RenderStatistics.h"
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
@@ -29,6 +31,7 @@ bool loadResources(democore::Demo& demo) {
     if (!textures.startUp()) return false;
     textures.loadImages();
     // Meshes, fonts, random seed, GUI and scenes join here as their managers arrive.
+    demogui::initGUI(&demo); // after the fonts: it takes "guifont"
     textures.uploadTextures();
     ShaderManager::instance().loadShaders();
     return true;
@@ -47,11 +50,13 @@ bool frame(DemoSystem& sys, democore::Demo& demo, int& exitCode) {
     sys.developerKeys(demo);
     demo.update();
     resetRenderStatistics();
+    demogui::captureGUIInput();
     // Shader compile errors stay on screen in developer mode until fixed.
     ShaderManager::instance().showErrors();
     glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     demo.draw();
+    if (sys.guiVisible()) demogui::GUIManager::instance().draw();
     DebugPrinter::instance().draw();
     sys.swapBuffers();
     return running;
