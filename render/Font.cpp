@@ -1,19 +1,9 @@
 #include "render/Font.h"
 
 #include "app/DemoSystem.h"
+#include "render/TextureManager.h"
 
 #include <GL/glew.h>
-
-namespace {
-
-// Makes the font's texture the one on GL_TEXTURE0 (all other units reset).
-void bindFontTexture(const std::string& /*textureName*/) {
-    // Stand-in until the texture manager can bind by name.
-    glActiveTexture(GL_TEXTURE0);
-    glDisable(GL_TEXTURE_2D);
-}
-
-} // namespace
 
 Font::Font(std::string name, std::string textureName)
     : name_(std::move(name)), textureName_(std::move(textureName)) {}
@@ -89,7 +79,8 @@ void Font::drawText(float x, float y, const std::string& text, float scale, unsi
         glLoadIdentity();
     }
     glDepthMask(GL_FALSE);
-    bindFontTexture(textureName_);
+    TextureManager::resetTextureUnits();
+    TextureManager::instance().bindTexture(textureName_, GL_TEXTURE0);
 
     glBegin(GL_QUADS);
     for (const Quad& q : layout(x, y, text, scale, flags)) {
