@@ -76,7 +76,11 @@ protected:
         ilDeleteImages(1, &id);
     }
 
-    static std::string sourceDir() { return std::string(VELMORA_FIXTURES) + "/../.."; }
+    // The source tree (the fixtures folder need not exist, so no "..").
+    static std::string sourceDir() {
+        const std::string fixtures = VELMORA_FIXTURES;
+        return fixtures.substr(0, fixtures.rfind("/tests/fixtures"));
+    }
 
     std::ostringstream log_;
     std::filesystem::path dir_;
