@@ -1,10 +1,15 @@
 #include "demogui/GUIManager.h"
 
 #include "app/DemoSystem.h"
+#include "demogui/GeneralInfoWindow.h"
+#include "demogui/GUIConfirmationDialog.h"
 #include "demogui/GUIDraw.h"
+#include "demogui/GUIInfoDialog.h"
 #include "demogui/GUIInput.h"
 #include "demogui/GUIPalette.h"
-#include "demogui/InfoWindows.h"
+#include "demogui/GUITextInputDialog.h"
+#include "demogui/HelpWindow.h"
+#include "demogui/RenderStatisticsWindow.h"
 #include "render/FontManager.h"
 
 namespace demogui {
