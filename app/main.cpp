@@ -4,6 +4,8 @@
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
 #include "democore/Demo.h"
+#include "demogui/GUIInput.h"
+#include "demogui/GUIManager.h"
 #include "platform/Files.h"
 #include "render/FontManager.h"
 #include "render/MeshManager.h"
@@ -42,7 +44,8 @@ bool loadResources(democore::Demo& demo) {
     fonts.addFont("guifont", "data/fonts/testi.fnt", "testi_0.png");
     fonts.addFont("tailue", "data/fonts/tailue.fnt", "tailue.png");
     fonts.addFont("din", "data/fonts/din.fnt", "din.png");
-    // Random seed, GUI and scenes join here as their managers arrive.
+    // Random seed and scenes join here as their managers arrive.
+    demogui::initGUI(&demo); // after the fonts: it takes "guifont"
     textures.uploadTextures();
     ShaderManager::instance().loadShaders();
     return true;
@@ -62,11 +65,13 @@ bool frame(DemoSystem& sys, democore::Demo& demo, int& exitCode, Capture* captur
     sys.developerKeys(demo);
     demo.update();
     resetRenderStatistics();
+    demogui::captureGUIInput();
     // Shader compile errors stay on screen in developer mode until fixed.
     ShaderManager::instance().showErrors();
     glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     demo.draw();
+    if (sys.guiVisible()) demogui::GUIManager::instance().draw();
     DebugPrinter::instance().draw();
     if (capture) capture->grab(sys.window().width(), sys.window().height());
     sys.swapBuffers();
@@ -89,7 +94,10 @@ int runCapture(const CaptureOptions& options) {
         std::cerr << "velmora: cannot open an OpenGL window for the capture (see log.txt)\n";
         return 1;
     }
-    loadResources(*demo);
+    if (!loadResources(*demo)) {
+        demo.reset();
+        return 1;
+    }
     demo->init();
     demo->start();
 
