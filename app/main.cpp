@@ -3,6 +3,8 @@
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
 #include "democore/Demo.h"
+#include "scenes/Still.h"
+#include "scenes/Title.h"
 
 #include <GL/glew.h>
 
@@ -20,9 +22,10 @@ constexpr float kClearColor[3] = {0.0f, 0.0f, 0.0f};
 
 // Loads what the production needs after its window exists.
 void loadResources(democore::Demo& demo) {
-    (void)demo;
     // Images, meshes, fonts, random seed, GUI, scenes, texture upload and
     // shaders join here as their managers arrive.
+    demo.addScene("title", std::make_unique<scenes::Title>());
+    demo.addScene("still", std::make_unique<scenes::Still>());
 }
 
 // One pass of the loop; returns false when the loop must end after it.
