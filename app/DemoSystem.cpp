@@ -43,7 +43,8 @@ void DemoSystem::initialise() {
 
 bool DemoSystem::startWindow(const DisplaySettings& s) {
     logLine() << "sound loaded, creating window" << std::endl;
-    if (!window_->createWindow(s.width, s.height, 32, s.fullscreen, s.alwaysOnTop, s.samples(), s.refreshRate)) {
+    if (!window_->createWindow(s.width, s.height, 32, s.fullscreen, s.alwaysOnTop, s.samples(), s.refreshRate,
+                               s.hidden)) {
         logLine() << "ERROR! could not create window!\n" << std::endl;
         logLine() << "ERROR! could not create window!\n" << std::endl;
         return false;
@@ -102,7 +103,8 @@ DemoSystem::LoadingBarShape DemoSystem::loadingBarShape(float f) {
 }
 
 void DemoSystem::update() {
-    timer_->update(musicPosition(), musicLength());
+    if (clockOverride_) timer_->set(*clockOverride_);
+    else timer_->update(musicPosition(), musicLength());
     updateFps(timer_->time());
 }
 

@@ -8,6 +8,7 @@
 #include "app/Timer.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace democore {
@@ -48,6 +49,9 @@ public:
 
     // Per frame: clock from the music, then the frame rate.
     void update();
+    // Offline capture drives the clock from the frame number: while set, the
+    // per-frame update puts the clock at this time instead of running it.
+    void setClockOverride(std::optional<int> ms) { clockOverride_ = ms; }
     // Frame-rate bookkeeping against clock time t (exposed for tests).
     void updateFps(int t);
 
@@ -124,4 +128,5 @@ private:
     bool soundEnabled_ = true;
     bool soundAllowed_ = true;
     bool soundOn_ = true;
+    std::optional<int> clockOverride_;
 };
