@@ -3,6 +3,7 @@
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
 #include "democore/Demo.h"
+#include "democore/SyncManager.h"
 
 #include <GL/glew.h>
 
@@ -28,6 +29,7 @@ void loadResources(democore::Demo& demo) {
 // One pass of the loop; returns false when the loop must end after it.
 bool frame(DemoSystem& sys, democore::Demo& demo, int& exitCode) {
     sys.update();
+    SyncManager::instance().update();
     sys.setTitle(sys.titleText());
     bool running = demo.isRunning();
     if (sys.window().dispatchOneMessage() == GLWindow::Dispatch::Quit) {
