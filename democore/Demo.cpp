@@ -2,7 +2,9 @@
 
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
+#include "democore/SyncManager.h"
 #include "platform/Window.h"
+#include "script/ScriptLoader.h"
 
 #include <algorithm>
 #include <sstream>
@@ -17,9 +19,19 @@ constexpr int kVkSpace = 32;
 constexpr int kVkF1 = 112;
 constexpr int kVkF2 = 113;
 
-// Until the script reader and the start-up dialog exist, the production runs
-// this long with the dialog's default choices.
-constexpr int kStandInEndTime = 3000;
+// The script reader fills this production through its timeline and end time.
+class DemoScriptTarget : public ScriptTarget {
+public:
+    explicit DemoScriptTarget(Demo& demo) : demo_(demo) {}
+    int productionType() const override { return demo_.type(); }
+    void addTimelineEntry(const std::string& scene, int start, int end, int priority) override {
+        demo_.addTimelineEntry(scene, start, end, priority);
+    }
+    void setEndTime(int ms) override { demo_.setEndTime(ms); }
+
+private:
+    Demo& demo_;
+};
 
 DisplaySettings runStartupDialog() {
     DisplaySettings s;
@@ -69,7 +81,12 @@ Demo::~Demo() {
     DemoSystem::instance().killWindow();
 }
 
-void Demo::readScript() { endTime_ = kStandInEndTime; }
+void Demo::readScript() {
+    // The loader empties the sync registry and the parameter values itself
+    // once the file is open; a missing file leaves everything as it was.
+    DemoScriptTarget target(*this);
+    ScriptLoader().load(scriptPath_, target);
+}
 
 bool Demo::isRunning() {
     DemoSystem& sys = DemoSystem::instance();
@@ -141,6 +158,8 @@ void Demo::update() {
             entry->stepper.consume();
         }
     }
+    // Every step of this frame has seen the beat flags; the next frame's beat update raises them anew.
+    SyncManager::instance().clearBeatFlags();
 }
 
 void Demo::draw() {
@@ -183,6 +202,7 @@ void Demo::handleKeys() {
     if (reload) {
         timeline_.clear();
         readScript();
+        // The shader manager's release-and-reload of all shaders goes here, before init.
         init();
     }
     if (reinit) {
