@@ -6,6 +6,9 @@
 #include "democore/Demo.h"
 #include "democore/SyncManager.h"
 #include "platform/Files.h"
+#include "render/RenderStatistics.h"
+#include "render/ShaderManager.h"
+#include "render/TextureManager.h"
 #include "scenes/Still.h"
 #include "scenes/Title.h"
 
@@ -26,12 +29,18 @@ struct ProcessInit {
 // Clear colour of every frame.
 constexpr float kClearColor[3] = {0.0f, 0.0f, 0.0f};
 
-// Loads what the production needs after its window exists.
-void loadResources(democore::Demo& demo) {
-    // Images, meshes, fonts, random seed, GUI, scenes, texture upload and
-    // shaders join here as their managers arrive.
+// Loads what the production needs after its window exists. False when
+// start-up cannot go on (framebuffer objects unusable, already logged).
+bool loadResources(democore::Demo& demo) {
+    TextureManager& textures = TextureManager::instance();
+    if (!textures.startUp()) return false;
+    textures.loadImages();
+    // Meshes, fonts, random seed, GUI and scenes join here as their managers arrive.
     demo.addScene("title", std::make_unique<scenes::Title>());
     demo.addScene("still", std::make_unique<scenes::Still>());
+    textures.uploadTextures();
+    ShaderManager::instance().loadShaders();
+    return true;
 }
 
 // One pass of the loop; returns false when the loop must end after it. An
@@ -48,6 +57,9 @@ bool frame(DemoSystem& sys, democore::Demo& demo, int& exitCode, Capture* captur
     DebugPrinter::instance().clear();
     sys.developerKeys(demo);
     demo.update();
+    resetRenderStatistics();
+    // Shader compile errors stay on screen in developer mode until fixed.
+    ShaderManager::instance().showErrors();
     glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     demo.draw();
@@ -73,7 +85,10 @@ int runCapture(const CaptureOptions& options) {
         std::cerr << "velmora: cannot open an OpenGL window for the capture (see log.txt)\n";
         return 1;
     }
-    loadResources(*demo);
+    if (!loadResources(*demo)) {
+        demo.reset();
+        return 1;
+    }
     demo->init();
     demo->start();
 
@@ -120,7 +135,10 @@ int main(int argc, char** argv) {
         return failed ? 1 : 0;
     }
 
-    loadResources(*demo);
+    if (!loadResources(*demo)) {
+        demo.reset();
+        return 1;
+    }
     demo->init();
     demo->start();
 
@@ -129,6 +147,8 @@ int main(int argc, char** argv) {
     }
 
     demo->stop();
+    TextureManager::instance().dumpUnusedImages();
+    ShaderManager::instance().dumpUnusedShaders();
     demo.reset();
     return exitCode;
 }

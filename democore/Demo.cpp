@@ -4,6 +4,7 @@
 #include "app/Logger.h"
 #include "democore/SyncManager.h"
 #include "platform/Window.h"
+#include "render/ShaderManager.h"
 #include "script/ScriptLoader.h"
 
 #include <algorithm>
@@ -202,7 +203,8 @@ void Demo::handleKeys() {
     if (reload) {
         timeline_.clear();
         readScript();
-        // The shader manager's release-and-reload of all shaders goes here, before init.
+        ShaderManager::instance().releaseAll();
+        ShaderManager::instance().loadShaders();
         init();
     }
     if (reinit) {

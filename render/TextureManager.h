@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+class FBOManager;
+
 // Five flags per texture name. A script texture block starts from these
 // defaults and sets the fields it names.
 struct TextureSettings {
@@ -60,9 +62,41 @@ public:
     const std::map<std::string, TextureSettings>& textureSettings() const { return settings_; }
     const std::map<std::string, std::unique_ptr<Texture>>& textures() const { return textures_; }
 
-    // --- OpenGL side: startUp, loadImages, uploadTextures, bindTexture,
-    // --- bindTextureFBO, bindDepthTextureFBO, unbindFBO, dumpUnusedImages,
-    // --- resetTextureUnits join here.
+    // --- OpenGL side -------------------------------------------------------
+    static constexpr const char* kGraphicsFolder = "data/graphics/";
+    static constexpr const char* kNoTexture = "no texture";
+
+    // Starts the FBO manager and marks every unit "no texture". False when
+    // framebuffer objects cannot be used: start-up cannot go on.
+    bool startUp();
+    // Decodes every .jpg and .png of the folder, registered under the
+    // lower-cased names of the listing, advancing the loading bar.
+    void loadImages() { loadImages(kGraphicsFolder); }
+    void loadImages(const std::string& folder);
+    // Makes an OpenGL texture of every image whose settings ask for one.
+    void uploadTextures();
+    // unit is GL_TEXTURE0 ... GL_TEXTURE7. Filter and wrap parameters are set
+    // only where they differ from the settings of the unit's previous texture.
+    void bindTexture(const std::string& name, unsigned int unit);
+    // The named texture becomes the colour target of the FBO of its size.
+    void bindTextureFBO(const std::string& name);
+    void bindDepthTextureFBO();
+    // Window framebuffer and window viewport again.
+    void unbindFBO();
+    void dumpUnusedImages();
+    // Every unit from 7 down to 0: linear, repeat, texturing off. Touches no
+    // manager state; unit 0 is active afterwards.
+    static void resetTextureUnits();
+
+    // The texture under name, or nullptr; nothing is logged.
+    Texture* getTexture(const std::string& name);
+    bool hasTexture(const std::string& name) const { return textures_.count(name) != 0; }
+    const std::string& boundName(int unitIndex) const { return boundName_.at(static_cast<std::size_t>(unitIndex)); }
+    FBOManager* fboManager() { return fbo_.get(); }
+
+    // DevIL loaders (full path): null, logged, when decoding fails.
+    static std::unique_ptr<Image> loadImageRGB(const std::string& path);
+    static std::unique_ptr<Image> loadImageRGBA(const std::string& path);
 
 private:
     TextureManager() = default;
@@ -75,5 +109,5 @@ private:
     // "no texture" after startUp.
     std::array<std::string, kTextureUnits> boundName_;
 
-    // --- OpenGL side: the owned FBO manager (created by startUp) joins here.
+    std::unique_ptr<FBOManager> fbo_; // created by startUp
 };
