@@ -6,6 +6,8 @@
 #include "democore/Demo.h"
 #include "democore/SyncManager.h"
 #include "platform/Files.h"
+#include "render/FontManager.h"
+#include "render/MeshManager.h"
 #include "render/RenderStatistics.h"
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
@@ -35,7 +37,14 @@ bool loadResources(democore::Demo& demo) {
     TextureManager& textures = TextureManager::instance();
     if (!textures.startUp()) return false;
     textures.loadImages();
-    // Meshes, fonts, random seed, GUI and scenes join here as their managers arrive.
+    MeshManager::instance().loadMeshes();
+    FontManager& fonts = FontManager::instance();
+    fonts.clear();
+    fonts.addFont("debugfont", "data/fonts/testi.fnt", "testi_0.png");
+    fonts.addFont("guifont", "data/fonts/testi.fnt", "testi_0.png");
+    fonts.addFont("tailue", "data/fonts/tailue.fnt", "tailue.png");
+    fonts.addFont("din", "data/fonts/din.fnt", "din.png");
+    // Random seed and GUI join here as their managers arrive.
     demo.addScene("title", std::make_unique<scenes::Title>());
     demo.addScene("still", std::make_unique<scenes::Still>());
     textures.uploadTextures();

@@ -3,11 +3,13 @@
 // script's mesh and material blocks define, each by exact name. A process-wide
 // singleton, created on first use and never destroyed.
 //
-// This file holds the registration side (filled by the script reader). Mesh
-// loading (OBJ files of data/meshes, vertex buffers) and the meshes map are
-// added to this same class at the marked places.
+// The settings and materials are filled by the script reader; the meshes are
+// the OBJ files of data/meshes, loaded at start-up into vertex buffers.
+#include "render/Mesh.h"
+
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 
 // Per-mesh settings; a script mesh block starts from these defaults.
@@ -50,7 +52,19 @@ public:
     const std::map<std::string, MeshSettings>& meshSettings() const { return settings_; }
     const std::map<std::string, Material>& materials() const { return materials_; }
 
-    // --- Mesh side: loadMeshes, loadObj, addMesh, getMesh join here.
+    // Loads every file of folder: "*.obj" through loadObj, registered under
+    // the lower-cased file name; "*.msh" registered with no mesh; anything
+    // else logged and skipped. Called once at start-up.
+    void loadMeshes(const std::string& folder = "data/meshes/");
+    // Reads an OBJ file, builds, scales, centres and uploads it; nullptr
+    // (after a log line) when the file cannot be read.
+    static std::unique_ptr<Mesh> loadObj(const std::string& path);
+    // Registers or replaces; a null mesh keeps the name known without data.
+    void addMesh(const std::string& name, std::unique_ptr<Mesh> mesh);
+    // The mesh under name (nullptr for a name registered without data), or
+    // nullptr after logging "Cannot find mesh <name>!".
+    Mesh* getMesh(const std::string& name) const;
+    const std::map<std::string, std::unique_ptr<Mesh>>& meshes() const { return meshes_; }
 
 private:
     MeshManager() = default;
@@ -58,5 +72,5 @@ private:
 
     std::map<std::string, MeshSettings> settings_;
     std::map<std::string, Material> materials_;
-    // --- Mesh side: the meshes map (name -> owned Mesh) joins here.
+    std::map<std::string, std::unique_ptr<Mesh>> meshes_;
 };
