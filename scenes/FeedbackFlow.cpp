@@ -30,7 +30,13 @@ std::string FeedbackFlow::causticName(int n) {
     return buffer;
 }
 
-void FeedbackFlow::beginCapture() { TextureManager::instance().bindTextureFBO(targetName_); }
+void FeedbackFlow::beginCapture() {
+    TextureManager::instance().bindTextureFBO(targetName_);
+    // The colour is the effect's memory and stays. The depth buffer is shared
+    // with every other target of the same size and holds whatever the last
+    // pass left there, which would hide parts of the new geometry at random.
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
 
 void FeedbackFlow::applyFeedback(float time) {
     TextureManager& textures = TextureManager::instance();

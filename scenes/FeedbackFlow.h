@@ -18,7 +18,7 @@ class FeedbackFlow {
 public:
     FeedbackFlow();
 
-    // Drawing goes into the target; its previous content stays.
+    // Drawing goes into the target; its previous colour stays (the depth is cleared).
     void beginCapture();
     // The feedback pass; time is the scene's position scaled by timeModifier.
     void applyFeedback(float time);

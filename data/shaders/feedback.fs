@@ -1,9 +1,11 @@
 #version 120
 // The self-feeding smear. The target's previous picture is sampled at a point
-// displaced by a slowly turning flow field built from the random texture
-// (its strength set by vorticity), blended with the undisplaced picture, the
-// feed texture mixed in by feedpower and noise by noisepower, and the result
-// decays a little every pass so that old strokes fade away.
+// displaced by a drifting flow field built from the random texture, turned
+// around the picture's centre by vorticity and bent by the feed texture's
+// flow (its red and green, 0.5 meaning still) in proportion to feedpower; the
+// feed's brightness (blue) and the noise (by noisepower) modulate the picture
+// rather than add to it, so that black stays black and nothing builds up into
+// a haze, and the result decays every pass so that old strokes fade away.
 uniform sampler2D sourcetexture;
 uniform sampler2D destinationtexture;
 uniform sampler2D feedtexture;
@@ -19,21 +21,18 @@ void main()
     vec2 uv = gl_TexCoord[0].xy;
     float time = effecttime * effectspeed;
 
-    // Flow: two octaves of the random texture, drifting with time, turned
-    // into a rotation-like displacement around the picture's centre.
-    vec2 n1 = texture2D(randomtexture, uv * 0.5 + vec2(time * 0.05, time * 0.03)).rg - 0.5;
-    vec2 n2 = texture2D(randomtexture, uv * 1.7 - vec2(time * 0.02, time * 0.07)).gb - 0.5;
+    vec4 feed = texture2D(feedtexture, uv + vec2(time * 0.3, time * 0.2));
+    vec2 n1 = texture2D(randomtexture, uv * 0.25 + vec2(time * 0.05, time * 0.03)).rg - 0.5;
     vec2 fromCentre = uv - 0.5;
     vec2 swirl = vec2(-fromCentre.y, fromCentre.x);
-    vec2 flow = (n1 + 0.5 * n2) * 0.004 + swirl * vorticity * 0.01;
+    vec2 flow = n1 * 0.0025 + swirl * vorticity * 0.004 + (feed.rg - 0.5) * feedpower * 0.5;
 
     vec4 smeared = texture2D(sourcetexture, uv + flow);
     vec4 kept = texture2D(destinationtexture, uv);
-    vec4 picture = mix(kept, smeared, 0.85);
+    vec3 picture = mix(kept.rgb, smeared.rgb, 0.8);
 
-    vec4 feed = texture2D(feedtexture, uv + flow * 4.0);
-    vec4 noise = texture2D(randomtexture, uv * 3.0 + vec2(time, -time));
-
-    vec3 colour = picture.rgb * 0.965 + feed.rgb * feedpower + (noise.rgb - 0.5) * noisepower;
+    float grain = texture2D(randomtexture, uv * 3.0 + vec2(time, -time)).b - 0.5;
+    float modulation = (1.0 + grain * noisepower * 4.0) * (1.0 + (feed.b - 0.5) * feedpower);
+    vec3 colour = picture * 0.9 * modulation;
     gl_FragColor = vec4(clamp(colour, 0.0, 1.0), 1.0);
 }
