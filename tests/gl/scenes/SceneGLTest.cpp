@@ -76,8 +76,8 @@ TEST_F(SceneGL, FeedbackPassPingPongsAndDecays) {
     const double first = mean("feedback_0", 64);
     EXPECT_GT(first, 200.0);
     for (int i = 0; i < 20; ++i) feedback.applyFeedback(0.5f);
-    EXPECT_EQ(feedback.targetName(), "feedback_1"); // 21 passes: odd, back on the partner
-    const double later = mean("feedback_1", 64);
+    EXPECT_EQ(feedback.targetName(), "feedback_0"); // 21 passes: an odd count ends on the partner
+    const double later = mean("feedback_0", 64);
     EXPECT_LT(later, first * 0.7);
     EXPECT_GT(later, 0.0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

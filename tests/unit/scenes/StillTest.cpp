@@ -174,7 +174,9 @@ TEST(StillShots, LengthEnvelopeAndSpecialTargets) {
     while (s.shotCount() == 1 && steps < 1000) {
         s.update();
         ++steps;
-        if (steps == 20) EXPECT_NEAR(s.cameraFade(), 1.0f, 1e-3f); // the middle of the shot
+        if (steps == 20) {
+            EXPECT_NEAR(s.cameraFade(), 1.0f, 1e-3f); // the middle of the shot
+        }
     }
     EXPECT_GE(steps, 40);
     EXPECT_LE(steps, 41); // a fifth of 200 steps
