@@ -3,10 +3,12 @@
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
 #include "demomath/Random.h"
+#include "democore/SyncManager.h"
 #include "scenes/AirParticles.h"
 #include "scenes/FeedbackFlow.h"
 #include "scenes/Ground.h"
 #include "scenes/PoemOverlay.h"
+#include "scenes/SceneUtil.h"
 #include "scenes/Title.h"
 #include "scenes/Totem.h"
 
@@ -14,6 +16,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 using demomath::Range;
@@ -288,6 +291,25 @@ TEST(Title, LogoAlphaSplitAndSize) {
     t.init(); // the fixed camera is there before the first update
     EXPECT_EQ(t.cameraPosition(), Vector3(0, 0, -10));
     EXPECT_EQ(ParamRegistry::instance().currentNamespace(), "title");
+}
+
+} // namespace
+
+namespace {
+
+TEST(SceneEvents, MissingEventReadsZeroAndIsReportedOnce) {
+    std::ostringstream log;
+    Logger::instance().setStream(&log);
+    EXPECT_EQ(scenes::eventValue("nosuchevent"), 0.0f);
+    EXPECT_EQ(scenes::eventValue("nosuchevent"), 0.0f);
+    SyncManager::instance().addEvent("later", std::make_unique<Event>("later", 0, 0));
+    EXPECT_EQ(scenes::eventValue("later"), 1.0f); // length 0: 1 from its time on
+    Logger::instance().setStream(nullptr);
+    std::size_t count = 0;
+    for (std::size_t at = log.str().find("Cannot find event nosuchevent!"); at != std::string::npos;
+         at = log.str().find("Cannot find event nosuchevent!", at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u);
 }
 
 } // namespace
