@@ -203,7 +203,7 @@ const Chord& chordAtBar(int bar) {
     const int slot = (bar / 2) % 4;
     if (bar >= 65) return kFinal;
     if (bar >= kBarSunrise) return kSunrise[static_cast<std::size_t>(((bar - kBarSunrise) / 2) % 4)];
-    if (bar >= kBarLift) return kLift[static_cast<std::size_t>(((bar - kBarLift + 1) / 2) % 4)];
+    if (bar >= kBarLift) return kLift[static_cast<std::size_t>(((bar - kBarLift) / 2) % 4)];
     return kNight[static_cast<std::size_t>(slot)];
 }
 
@@ -330,6 +330,59 @@ void renderBells(Bus& bus, std::uint64_t seed) {
         const double pan = 0.5 + 0.3 * std::sin(step * 0.7);
         bellNote(bus, t + swing, midiToHz(tone + octave), velocity * accent * human, pan,
                  1.1 + 0.6 * rng.unit());
+    }
+}
+
+// The lead: a soft, flute-like voice (sine with two quiet overtones and a
+// late vibrato) singing long chord tones over the lift and the sunrise.
+struct LeadNote {
+    double bar, beats; // start in bars (fractions are beats / 4), length in beats
+    int note;
+};
+
+const std::vector<LeadNote>& leadMelody() {
+    static const std::vector<LeadNote> melody = {
+        // Lift, first phrase (Bbmaj7 - Dm - C - Gm9).
+        {41, 2, 74}, {41.5, 2, 77}, {42, 4, 81},
+        {43, 2, 79}, {43.5, 1, 77}, {43.75, 1, 76}, {44, 4, 74},
+        {45, 2, 76}, {45.5, 2, 79}, {46, 4, 76},
+        {47, 2, 74}, {47.5, 2, 70}, {48, 4, 69},
+        // Second phrase, higher.
+        {49, 2, 77}, {49.5, 2, 81}, {50, 3, 84}, {50.75, 1, 81},
+        {51, 2, 81}, {51.5, 2, 79}, {52, 4, 77},
+        {53, 2, 79}, {53.5, 2, 76}, {54, 4, 74},
+        {55, 2, 74}, {55.5, 2, 77}, {56, 4, 79},
+        // Sunrise (Bbmaj9 - C - Fmaj9 - Fmaj9), then the final chord.
+        {57, 2, 77}, {57.5, 2, 81}, {58, 4, 84},
+        {59, 2, 79}, {59.5, 2, 84}, {60, 4, 86},
+        {61, 2, 84}, {61.5, 2, 81}, {62, 4, 77},
+        {63, 2, 81}, {63.5, 1, 79}, {63.75, 1, 77}, {64, 10, 77},
+    };
+    return melody;
+}
+
+void renderLead(Bus& bus, double gain) {
+    for (const LeadNote& n : leadMelody()) {
+        const double start = bars(n.bar);
+        const double length = n.beats * kBeatSeconds;
+        const double release = 0.45;
+        const double freq = midiToHz(n.note);
+        const std::size_t begin = frameAt(start);
+        const std::size_t end = std::min(bus.l.size(), frameAt(start + length + release * 4.0));
+        double phase = 0.0;
+        for (std::size_t i = begin; i < end; ++i) {
+            const double t = static_cast<double>(i - begin) * kDt;
+            double env = smooth01(t / 0.14);
+            if (t > length) env *= std::exp(-(t - length) / release);
+            const double vibrato = 1.0 + 0.0035 * smooth01((t - 0.35) / 0.6) * std::sin(kTau * 5.1 * t);
+            phase += freq * vibrato * kDt;
+            phase -= std::floor(phase);
+            const double tone = std::sin(kTau * phase) + 0.16 * std::sin(2.0 * kTau * phase) +
+                                0.06 * std::sin(3.0 * kTau * phase);
+            const double v = tone * env * gain;
+            bus.l[i] += v * 0.55;
+            bus.r[i] += v * 0.45;
+        }
     }
 }
 
@@ -475,6 +528,7 @@ std::vector<float> render() {
     renderPads(pads, spans, 0.0, 0.030, padLevel, 101);
     renderPads(pads, spans, 12.0, 0.016, shimmerLevel, 102);
     renderBells(bells, 201);
+    renderLead(bells, 0.075);
     renderBass(low, spans, bassLevel);
     const std::vector<float> duck = renderKick(low, kickLevel);
     renderAir(air, airLevel, 301);
