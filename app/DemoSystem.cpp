@@ -43,7 +43,8 @@ void DemoSystem::initialise() {
 
 bool DemoSystem::startWindow(const DisplaySettings& s) {
     logLine() << "sound loaded, creating window" << std::endl;
-    if (!window_->createWindow(s.width, s.height, 32, s.fullscreen, s.alwaysOnTop, s.samples(), s.refreshRate)) {
+    if (!window_->createWindow(s.width, s.height, 32, s.fullscreen, s.alwaysOnTop, s.samples(), s.refreshRate,
+                               s.hidden)) {
         logLine() << "ERROR! could not create window!\n" << std::endl;
         logLine() << "ERROR! could not create window!\n" << std::endl;
         return false;
@@ -75,7 +76,7 @@ void DemoSystem::drawLoadingBar() {
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    const float alpha = 1.0f - std::pow(f, 9.0f);
+    const auto [alpha, x] = loadingBarShape(f);
     glColor4f(0.4f, 0.4f, 0.5f, alpha);
     glBegin(GL_LINE_LOOP);
     glVertex2f(408, 378);
@@ -83,7 +84,6 @@ void DemoSystem::drawLoadingBar() {
     glVertex2f(616, 390);
     glVertex2f(408, 390);
     glEnd();
-    const float x = 412.0f + static_cast<float>(static_cast<int>(200.0f * f));
     glColor4f(0.0f, 0.9f, 1.0f, alpha);
     glBegin(GL_QUADS);
     glVertex2f(412, 382);
@@ -98,8 +98,13 @@ void DemoSystem::drawLoadingBar() {
     swapBuffers();
 }
 
+DemoSystem::LoadingBarShape DemoSystem::loadingBarShape(float f) {
+    return {1.0f - std::pow(f, 9.0f), 412.0f + static_cast<float>(static_cast<int>(200.0f * f))};
+}
+
 void DemoSystem::update() {
-    timer_->update(musicPosition(), musicLength());
+    if (clockOverride_) timer_->set(*clockOverride_);
+    else timer_->update(musicPosition(), musicLength());
     updateFps(timer_->time());
 }
 

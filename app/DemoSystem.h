@@ -8,6 +8,7 @@
 #include "app/Timer.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace democore {
@@ -33,6 +34,14 @@ public:
     int loadDone() const { return loadDone_; }
     // Draws the loading bar for the current counters and presents it.
     void drawLoadingBar();
+    // The bar's look for a fraction done in [0, 1]: it fades out as it fills
+    // (alpha = 1 - f^9) and its fill ends at x = 412 + int(200 f) in a
+    // virtual 1024 x 768 screen.
+    struct LoadingBarShape {
+        float alpha;
+        float fillEnd;
+    };
+    static LoadingBarShape loadingBarShape(float fractionDone);
 
     // The demo clock in milliseconds: "now" for the whole program.
     int time() const { return timer_->time(); }
@@ -40,6 +49,9 @@ public:
 
     // Per frame: clock from the music, then the frame rate.
     void update();
+    // Offline capture drives the clock from the frame number: while set, the
+    // per-frame update puts the clock at this time instead of running it.
+    void setClockOverride(std::optional<int> ms) { clockOverride_ = ms; }
     // Frame-rate bookkeeping against clock time t (exposed for tests).
     void updateFps(int t);
 
@@ -116,4 +128,5 @@ private:
     bool soundEnabled_ = true;
     bool soundAllowed_ = true;
     bool soundOn_ = true;
+    std::optional<int> clockOverride_;
 };

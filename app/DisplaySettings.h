@@ -12,6 +12,8 @@ struct DisplaySettings {
     bool alwaysOnTop = false;
     bool sound = false;
     bool accepted = false;
+    // Offline capture: the window is never shown.
+    bool hidden = false;
 
     // Samples asked of the window: 2^index, with 1 meaning none (0).
     int samples() const {

@@ -1,13 +1,18 @@
 // Entry point of the timeline production: start-up, the frame loop and shutdown.
+#include "app/Capture.h"
 #include "app/DebugPrinter.h"
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
 #include "democore/Demo.h"
 #include "democore/SyncManager.h"
+#include "platform/Files.h"
 
 #include <GL/glew.h>
 
+#include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -26,8 +31,9 @@ void loadResources(democore::Demo& demo) {
     // shaders join here as their managers arrive.
 }
 
-// One pass of the loop; returns false when the loop must end after it.
-bool frame(DemoSystem& sys, democore::Demo& demo, int& exitCode) {
+// One pass of the loop; returns false when the loop must end after it. An
+// offline capture reads the finished picture back before it is presented.
+bool frame(DemoSystem& sys, democore::Demo& demo, int& exitCode, Capture* capture = nullptr) {
     sys.update();
     SyncManager::instance().update();
     sys.setTitle(sys.titleText());
@@ -43,13 +49,62 @@ bool frame(DemoSystem& sys, democore::Demo& demo, int& exitCode) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     demo.draw();
     DebugPrinter::instance().draw();
+    if (capture) capture->grab(sys.window().width(), sys.window().height());
     sys.swapBuffers();
     return running;
 }
 
+// Offline capture: the same start-up and frame order with a hidden window, no
+// dialog, no music, a fixed random seed, and the clock set from the frame number.
+int runCapture(const CaptureOptions& options) {
+    DemoSystem& sys = DemoSystem::instance();
+    sys.initialise();
+    DisplaySettings window;
+    window.width = options.width;
+    window.height = options.height;
+    window.multisampleIndex = 0; // identical pictures on every run
+    window.hidden = true;
+    window.accepted = true;
+    auto demo = std::make_unique<democore::Demo>(1, "data/script.txt", democore::Demo::Startup::Offline, window);
+    if (!demo->isLoaded()) {
+        std::cerr << "velmora: cannot open an OpenGL window for the capture (see log.txt)\n";
+        return 1;
+    }
+    loadResources(*demo);
+    demo->init();
+    demo->start();
+
+    const std::string& song = sys.songName();
+    const std::string songPath = platform::isPlainFileName(song) ? platform::findFileNoCase("data/audio", song) : "";
+    Capture capture(options);
+    if (!capture.begin(demo->endTime(), songPath)) return 1;
+    int exitCode = 0;
+    while (!capture.done()) {
+        sys.setClockOverride(capture.nextFrameTime());
+        frame(sys, *demo, exitCode, &capture);
+    }
+    const bool ok = capture.finish();
+    demo->stop();
+    demo.reset();
+    return ok ? 0 : 1;
+}
+
+constexpr const char* kUsage =
+    "usage: velmora                      play the production (reads data/ in the working folder)\n"
+    "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS]\n"
+    "       velmora --frame MS FILE.png [--fps N] [--size WxH]\n";
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    std::string error;
+    const auto capture = CaptureOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!error.empty()) {
+        std::cerr << "velmora: " << error << "\n" << kUsage;
+        return 2;
+    }
+    if (capture) return runCapture(*capture);
+
     DemoSystem& sys = DemoSystem::instance();
     sys.initialise();
 

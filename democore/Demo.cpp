@@ -44,10 +44,12 @@ DisplaySettings runStartupDialog() {
 }
 } // namespace
 
-Demo::Demo(int type, const std::string& scriptPath) : DemoContext(type), scriptPath_(scriptPath) {
+Demo::Demo(int type, const std::string& scriptPath, Startup startup, const DisplaySettings& offlineSettings)
+    : DemoContext(type), scriptPath_(scriptPath) {
     logLine() << "initializing demo" << std::endl;
     readScript();
-    const DisplaySettings settings = runStartupDialog();
+    if (startup == Startup::ScriptOnly) return;
+    const DisplaySettings settings = startup == Startup::Offline ? offlineSettings : runStartupDialog();
     if (!settings.accepted) {
         loaded_ = false;
         return;
@@ -64,7 +66,7 @@ Demo::Demo(int type, const std::string& scriptPath) : DemoContext(type), scriptP
     sys.addLoadTotal(30);
     sys.addLoadDone(2);
     sys.drawLoadingBar();
-    sys.loadMusic("data/audio/" + sys.songName());
+    if (startup != Startup::Offline) sys.loadMusic("data/audio/" + sys.songName());
     sys.addLoadDone(28);
 }
 

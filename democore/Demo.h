@@ -2,6 +2,7 @@
 // The timeline production: a registry of scenes by name and the timeline
 // that places them in time. Every frame the scenes of active entries advance
 // in fixed 10 ms steps and are drawn in ascending priority.
+#include "app/DisplaySettings.h"
 #include "democore/DemoContext.h"
 #include "democore/Scene.h"
 #include "democore/TimelineEntry.h"
@@ -17,7 +18,13 @@ class Demo : public DemoContext {
 public:
     // Reads the script, runs the start-up dialog and, when it is accepted,
     // opens the window and loads the music with the loading bar.
-    Demo(int type, const std::string& scriptPath);
+    // Interactive: the full start-up. ScriptOnly: reads the script and stops
+    // there (not loaded, no dialog, no window) for tools and tests. Offline:
+    // no dialog and no music; the window (hidden, of the given settings'
+    // size) is opened directly for offline capture.
+    enum class Startup { Interactive, ScriptOnly, Offline };
+    Demo(int type, const std::string& scriptPath, Startup startup = Startup::Interactive,
+         const DisplaySettings& offlineSettings = {});
     ~Demo() override;
 
     void handleKeys() override;

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# One command from a fresh Debian 12 machine to a running production or a
+# passing test run:
+#   scripts/setup.sh play   install what is missing, build, play the production
+#   scripts/setup.sh test   install what is missing, build, run every test tier
+set -euo pipefail
+
+mode=${1:-play}
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+# --- install the Debian packages that are missing ---------------------------
+wanted=$(cat .ci/packages*.txt | sed -e 's/#.*//' -e 's/[[:space:]]//g' | grep -v '^$' | sort -u)
+missing=()
+for pkg in $wanted; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+done
+if ((${#missing[@]})); then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+case "$mode" in
+play)
+    cmake --preset release -DVELMORA_BUILD_TESTS=OFF
+    cmake --build build/release -j"$jobs" --target velmora
+    # The production finds its content in data/ of the working folder.
+    exec "$root/build/release/velmora"
+    ;;
+test)
+    # Unit tier under AddressSanitizer and UndefinedBehaviorSanitizer.
+    cmake --preset asan
+    cmake --build build/asan -j"$jobs"
+    ctest --preset asan -j"$jobs"
+    # Every tier (unit, gl, e2e) on the release build, under a virtual display.
+    cmake --preset release
+    cmake --build build/release -j"$jobs"
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset release
+    ;;
+*)
+    echo "usage: $0 play|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The production opens its window, runs frames until its end time and exits 0,
+# writing the start-up and shutdown lines in order, each with the UTC prefix.
+source "$(dirname "$0")/lib.sh"
+make_workdir spine
+
+start_velmora
+wait_velmora 60
+[ "$VRC" -eq 0 ] || { cat "$WORK/log.txt" >&2; fail "exit code $VRC"; }
+
+expect_log_order \
+    "initializing demo" \
+    "sound loaded, creating window" \
+    "creating window 1024x768x32 fsaa = 8" \
+    "window created, starting up openGL" \
+    "openGL started, starting up GLEW" \
+    "loading sound " \
+    "starting demo now!" \
+    "demo stopped!" \
+    "demo quitting.."
+
+# The display offers no 8-sample format, so the window falls back to two.
+grep -q "fallback to two samples" "$WORK/log.txt" || fail "no multisample fallback line"
+
+# Every line that is not a continuation of a message ending in a line break
+# carries the prefix "YYYY-MM-DD hh:mm:ss" and five spaces.
+bad=$(grep -v -E '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}     ' "$WORK/log.txt" | grep -v '^$' || true)
+[ -z "$bad" ] || fail "lines without the time-stamp prefix: $bad"
+echo ok

@@ -1,0 +1,20 @@
+#!/bin/sh
+# Regenerates the production's generated content under data/:
+#   make_content.sh FONTGEN IMAGEGEN SONGGEN DATADIR
+# The CMake target `content` runs it with the built tools. The fonts come
+# from the DejaVu family (fonts-dejavu-core, fonts-dejavu-extra); set
+# VELMORA_FONT_DIR to use another folder holding the same files.
+set -eu
+fontgen=$1 imagegen=$2 songgen=$3 data=$4
+fonts=${VELMORA_FONT_DIR:-/usr/share/fonts/truetype/dejavu}
+mkdir -p "$data/fonts" "$data/graphics" "$data/audio"
+
+# testi: debug and GUI text (the GUI draws it at half scale).
+"$fontgen" "$fonts/DejaVuSans.ttf" 32 "$data/fonts/testi.fnt" "$data/graphics/testi_0.png" --latin1
+# tailue: the thin display face.
+"$fontgen" "$fonts/DejaVuSans-ExtraLight.ttf" 48 "$data/fonts/tailue.fnt" "$data/graphics/tailue.png" --latin1
+# din: the poem, upper case at scale 0.7.
+"$fontgen" "$fonts/DejaVuSansCondensed.ttf" 26 "$data/fonts/din.fnt" "$data/graphics/din.png" --latin1
+
+"$imagegen" "$fonts" "$data/graphics"
+"$songgen" "$data/audio/velmora.ogg" 0.4
