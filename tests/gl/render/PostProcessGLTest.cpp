@@ -2,6 +2,7 @@
 // data/shaders/, results read back from the targets and the window.
 #include "GLFixture.h"
 
+#include "demomath/Random.h"
 #include "render/DrawOps.h"
 #include "render/PostProcess.h"
 #include "render/RenderStatistics.h"
@@ -164,6 +165,7 @@ TEST_F(PostProcessGL, GlowWithoutStepsAddsTheDownsampledPicture) {
 }
 
 TEST_F(PostProcessGL, NoiseTexturesAreChosenAboutEquallyOften) {
+    demomath::randomSeed(20261215);
     PostProcess& pp = PostProcess::instance();
     std::map<std::string, int> counts;
     for (int frame = 0; frame < 120; ++frame) {
@@ -232,4 +234,33 @@ TEST_F(PostProcessGL, RenderStatisticsCountBindsOfTheFrame) {
     glGetFloatv(GL_POINT_SIZE, &size);
     EXPECT_FLOAT_EQ(width, 2.8f);
     EXPECT_FLOAT_EQ(size, 3.2f);
+}
+
+TEST_F(PostProcessGL, FullscreenQuadAppliesAlphaScaleAndCameraAxesReadTheModelView) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    demomath::Color4 green(0, 1, 0, 1);
+    green.alphaScale = 0.5f;
+    drawFullscreenQuad(green);
+    glDisable(GL_BLEND);
+    unsigned char px[4] = {};
+    glReadPixels(5, kHeight - 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(px[0], 0);
+    EXPECT_NEAR(px[1], 128, 2);
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    EXPECT_EQ(depthWrites, GL_TRUE);
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(90, 0, 0, 1);
+    demomath::Vector3 right, up, view;
+    cameraAxes(right, up, view);
+    EXPECT_NEAR(right.x, 0, 1e-6);
+    EXPECT_NEAR(right.y, -1, 1e-6);
+    EXPECT_NEAR(up.x, 1, 1e-6);
+    EXPECT_NEAR(up.y, 0, 1e-6);
+    EXPECT_NEAR(view.z, 1, 1e-6);
 }
