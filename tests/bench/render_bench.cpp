@@ -4,7 +4,8 @@
 //
 // 1. Decoding and uploading the production's images (data/graphics/, the way
 //    start-up does it, loading bar included) in ms per megapixel, next to
-//    DevIL's decode alone over the same files in the same run.
+//    DevIL's decode alone over the same files in the same run, and the cost
+//    of one loading-bar frame.
 // 2. One post-processing frame of the main scene's shape (three targets,
 //    noise, glow with 4 steps and an exponent, still) at 1024 x 1024, in ms,
 //    finished with glFinish.
@@ -95,11 +96,21 @@ int main(int argc, char** argv) {
         decodeOnly.push_back(ms(a, b));
         startup.push_back(ms(b, c));
     }
+    // One loading-bar frame (clear, bar, swap): start-up draws two per image.
+    std::vector<double> bars;
+    for (int i = 0; i < 20; ++i) {
+        const auto a = Clock::now();
+        sys.drawLoadingBar();
+        glFinish();
+        bars.push_back(ms(a, Clock::now()));
+    }
     std::printf("images: %d files, %.2f megapixels\n", files, megapixels);
     std::printf("DevIL decode alone:        median %8.2f ms  (%6.2f ms/MP)\n", median(decodeOnly),
                 median(decodeOnly) / megapixels);
     std::printf("loadImages+uploadTextures: median %8.2f ms  (%6.2f ms/MP)\n", median(startup),
                 median(startup) / megapixels);
+
+    std::printf("  of which loading-bar frames: %d x median %.2f ms\n", 2 * files, median(bars));
 
     // Post-processing frame at 1024².
     for (const char* name : {"postprocess_1024", "postprocess_1024_2", "postprocess_1024_3"})
