@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <map>
 
 namespace {
@@ -263,4 +264,32 @@ TEST_F(PostProcessGL, FullscreenQuadAppliesAlphaScaleAndCameraAxesReadTheModelVi
     EXPECT_NEAR(up.x, 1, 1e-6);
     EXPECT_NEAR(up.y, 0, 1e-6);
     EXPECT_NEAR(view.z, 1, 1e-6);
+}
+
+TEST_F(PostProcessGL, GlowBlurStepsUseScalesFromZeroUpToOneStepShortOfTheArgument) {
+    // Blur programs that add their scale (x pass to red, y pass to green), so
+    // the 128 target ends up holding the sum of the scales used.
+    const auto folder = dir_ / "shaders";
+    std::filesystem::copy(sourceDir() + "/data/shaders", folder);
+    std::ofstream(folder / "postprocess_blurx.fs")
+        << "#version 120\nuniform sampler2D tex; uniform float blurscale; uniform float bluralpha;\n"
+           "void main() { gl_FragColor = vec4(texture2D(tex, gl_TexCoord[0].st).rgb + vec3(blurscale, 0.0, 0.0), bluralpha); }\n";
+    std::ofstream(folder / "postprocess_blury.fs")
+        << "#version 120\nuniform sampler2D tex; uniform float blurscale; uniform float bluralpha;\n"
+           "void main() { gl_FragColor = vec4(texture2D(tex, gl_TexCoord[0].st).rgb + vec3(0.0, blurscale, 0.0), bluralpha); }\n";
+    ShaderManager::instance().releaseAll();
+    ShaderManager::instance().loadShaders(folder.string() + "/");
+    clearLog();
+
+    PostProcess& pp = PostProcess::instance();
+    pp.pushTarget();
+    glClearColor(0, 0, 0, 1);
+    pp.beginTargets();
+    pp.glowPass(4, 0.1f, 0.2f, 1.0f, 0.0f);
+    const auto small = readTexture("postprocess_128", 128);
+    const std::size_t centre = (64 * 128 + 64) * 4;
+    // Scales 0, 0.25, 0.5, 0.75 of the step arguments: 1.5 × 0.1 and 1.5 × 0.2.
+    EXPECT_NEAR(small[centre], 0.15 * 255, 2);
+    EXPECT_NEAR(small[centre + 1], 0.30 * 255, 2);
+    EXPECT_TRUE(lines().empty()) << log_.str();
 }
