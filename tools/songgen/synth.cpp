@@ -203,7 +203,7 @@ const Chord& chordAtBar(int bar) {
     const int slot = (bar / 2) % 4;
     if (bar >= 65) return kFinal;
     if (bar >= kBarSunrise) return kSunrise[static_cast<std::size_t>(((bar - kBarSunrise) / 2) % 4)];
-    if (bar >= kBarLift) return kLift[static_cast<std::size_t>(((bar - kBarLift + 1) / 2) % 4)];
+    if (bar >= kBarLift) return kLift[static_cast<std::size_t>(((bar - kBarLift) / 2) % 4)];
     return kNight[static_cast<std::size_t>(slot)];
 }
 
@@ -246,6 +246,11 @@ void renderPads(Bus& bus, const std::vector<Span>& spans, double octaveShift, do
             std::array<Saw, 3> oscL, oscR;
             for (auto& o : oscL) o.phase = rng.unit();
             for (auto& o : oscR) o.phase = rng.unit();
+            std::array<double, 3> freqL, freqR;
+            for (std::size_t v = 0; v < 3; ++v) {
+                freqL[v] = base * std::pow(2.0, detuneL[v] / 1200.0);
+                freqR[v] = base * std::pow(2.0, detuneR[v] / 1200.0);
+            }
             for (std::size_t i = begin; i < end; ++i) {
                 const double t = static_cast<double>(i) * kDt;
                 double env = smooth01((t - s.start) / attack);
@@ -254,8 +259,8 @@ void renderPads(Bus& bus, const std::vector<Span>& spans, double octaveShift, do
                 if (amp <= 0.0) continue;
                 double l = 0.0, r = 0.0;
                 for (std::size_t v = 0; v < 3; ++v) {
-                    l += oscL[v].next(base * std::pow(2.0, detuneL[v] / 1200.0));
-                    r += oscR[v].next(base * std::pow(2.0, detuneR[v] / 1200.0));
+                    l += oscL[v].next(freqL[v]);
+                    r += oscR[v].next(freqR[v]);
                 }
                 bus.l[i] += l * amp;
                 bus.r[i] += r * amp;
@@ -301,7 +306,7 @@ void renderBells(Bus& bus, std::uint64_t seed) {
     for (int k = 0; k < 5; ++k) {
         const double t = bars(1.0 + k) + kBeatSeconds * (k % 2 ? 2 : 0);
         const Chord& c = chordAtBar(static_cast<int>(1 + k));
-        bellNote(bus, t, midiToHz(c.bells[static_cast<std::size_t>(k % 3)] + 12), 0.10, 0.3 + 0.1 * k, 1.8);
+        bellNote(bus, t, midiToHz(c.bells[static_cast<std::size_t>(k % 3)] + 12), 0.14, 0.3 + 0.1 * k, 1.8);
     }
     const double endBar = 66.0;
     int step = 0;
@@ -325,6 +330,59 @@ void renderBells(Bus& bus, std::uint64_t seed) {
         const double pan = 0.5 + 0.3 * std::sin(step * 0.7);
         bellNote(bus, t + swing, midiToHz(tone + octave), velocity * accent * human, pan,
                  1.1 + 0.6 * rng.unit());
+    }
+}
+
+// The lead: a soft, flute-like voice (sine with two quiet overtones and a
+// late vibrato) singing long chord tones over the lift and the sunrise.
+struct LeadNote {
+    double bar, beats; // start in bars (fractions are beats / 4), length in beats
+    int note;
+};
+
+const std::vector<LeadNote>& leadMelody() {
+    static const std::vector<LeadNote> melody = {
+        // Lift, first phrase (Bbmaj7 - Dm - C - Gm9).
+        {41, 2, 74}, {41.5, 2, 77}, {42, 4, 81},
+        {43, 2, 79}, {43.5, 1, 77}, {43.75, 1, 76}, {44, 4, 74},
+        {45, 2, 76}, {45.5, 2, 79}, {46, 4, 76},
+        {47, 2, 74}, {47.5, 2, 70}, {48, 4, 69},
+        // Second phrase, higher.
+        {49, 2, 77}, {49.5, 2, 81}, {50, 3, 84}, {50.75, 1, 81},
+        {51, 2, 81}, {51.5, 2, 79}, {52, 4, 77},
+        {53, 2, 79}, {53.5, 2, 76}, {54, 4, 74},
+        {55, 2, 74}, {55.5, 2, 77}, {56, 4, 79},
+        // Sunrise (Bbmaj9 - C - Fmaj9 - Fmaj9), then the final chord.
+        {57, 2, 77}, {57.5, 2, 81}, {58, 4, 84},
+        {59, 2, 79}, {59.5, 2, 84}, {60, 4, 86},
+        {61, 2, 84}, {61.5, 2, 81}, {62, 4, 77},
+        {63, 2, 81}, {63.5, 1, 79}, {63.75, 1, 77}, {64, 10, 77},
+    };
+    return melody;
+}
+
+void renderLead(Bus& bus, double gain) {
+    for (const LeadNote& n : leadMelody()) {
+        const double start = bars(n.bar);
+        const double length = n.beats * kBeatSeconds;
+        const double release = 0.45;
+        const double freq = midiToHz(n.note);
+        const std::size_t begin = frameAt(start);
+        const std::size_t end = std::min(bus.l.size(), frameAt(start + length + release * 4.0));
+        double phase = 0.0;
+        for (std::size_t i = begin; i < end; ++i) {
+            const double t = static_cast<double>(i - begin) * kDt;
+            double env = smooth01(t / 0.14);
+            if (t > length) env *= std::exp(-(t - length) / release);
+            const double vibrato = 1.0 + 0.0035 * smooth01((t - 0.35) / 0.6) * std::sin(kTau * 5.1 * t);
+            phase += freq * vibrato * kDt;
+            phase -= std::floor(phase);
+            const double tone = std::sin(kTau * phase) + 0.16 * std::sin(2.0 * kTau * phase) +
+                                0.06 * std::sin(3.0 * kTau * phase);
+            const double v = tone * env * gain;
+            bus.l[i] += v * 0.55;
+            bus.r[i] += v * 0.45;
+        }
     }
 }
 
@@ -458,7 +516,7 @@ std::vector<float> render() {
     const Curve padCutoff{{{0.0, 420.0}, {tNight1, 650.0}, {tNight2, 800.0}, {tLift - 4.0, 900.0},
                            {tLift + 6.0, 1500.0}, {tSunrise - 2.0, 1700.0}, {tSunrise + 14.0, 3600.0},
                            {kFadeEnd, 2600.0}}};
-    const Curve padLevel{{{0.0, 0.75}, {4.0, 1.0}, {tLift, 1.0}, {tLift + 4.0, 1.1}, {kFadeEnd, 1.1}}};
+    const Curve padLevel{{{0.0, 1.0}, {4.0, 1.25}, {tNight1, 1.1}, {tNight2, 1.0}, {tLift, 1.0}, {tLift + 4.0, 1.1}, {kFadeEnd, 1.1}}};
     const Curve shimmerLevel{{{0.0, 0.0}, {tSunrise, 0.0}, {tSunrise + 12.0, 1.0}, {kFadeEnd, 1.0}}};
     const Curve bassLevel{{{0.0, 0.0}, {tNight2 - 1.0, 0.0}, {tNight2 + 5.0, 0.18},
                            {tLift, 0.22}, {bars(65), 0.22}, {kFadeEnd - 2.0, 0.0}}};
@@ -470,6 +528,7 @@ std::vector<float> render() {
     renderPads(pads, spans, 0.0, 0.030, padLevel, 101);
     renderPads(pads, spans, 12.0, 0.016, shimmerLevel, 102);
     renderBells(bells, 201);
+    renderLead(bells, 0.075);
     renderBass(low, spans, bassLevel);
     const std::vector<float> duck = renderKick(low, kickLevel);
     renderAir(air, airLevel, 301);
