@@ -13,7 +13,7 @@ cd "$WORK"
 "$VELMORA_BIN/velmora" --capture out --fps 1 --size 1280x720 >out.txt 2>err.txt ||
     { cat err.txt log.txt >&2; fail "capture of the production failed"; }
 
-bad=$(cut -c25- log.txt | grep -E "Cannot find|does not exist|can't load|OpenGL error!" | sort | uniq -c || true)
+bad=$(cut -c25- log.txt | grep -E "Cannot find|does not exist|doesn't exist|can't load|OpenGL error!" | sort | uniq -c || true)
 [ -z "$bad" ] || fail "log reports missing resources or GL errors:
 $bad"
 grep -q 'added scene "title" to the demo' log.txt || fail "title scene not registered"
