@@ -19,10 +19,8 @@ float eventValue(const std::string& name) {
 }
 
 void cameraRightUp(demomath::Vector3& right, demomath::Vector3& up) {
-    float r[3], u[3], v[3];
-    cameraAxes(r, u, v);
-    right = demomath::Vector3(r[0], r[1], r[2]);
-    up = demomath::Vector3(u[0], u[1], u[2]);
+    demomath::Vector3 viewAxis;
+    cameraAxes(right, up, viewAxis);
 }
 
 void billboardCorners(const demomath::Vector3& c, const demomath::Vector3& right,

@@ -3,6 +3,7 @@
 // and the poem once more over the faded picture.
 #include "scenes/Still.h"
 
+#include "demomath/Color.h"
 #include "demomath/MathUtil.h"
 #include "render/DrawOps.h"
 #include "render/PostProcess.h"
@@ -59,7 +60,7 @@ void Still::draw() {
     const float f = eventValue("fadein") * (1.0f - eventValue("fadeout")) * cameraFade_;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    drawFullscreenQuad(0.0f, 0.0f, 0.0f, 1.0f - f);
+    drawFullscreenQuad(demomath::Color4(0.0f, 0.0f, 0.0f, 1.0f - f));
 
     poem_.draw();
     TextureManager::resetTextureUnits();

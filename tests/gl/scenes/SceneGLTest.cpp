@@ -66,7 +66,7 @@ TEST_F(SceneGL, FeedbackPassPingPongsAndDecays) {
     feedback.beginCapture();
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    drawFullscreenQuad(1.0f, 1.0f, 1.0f, 1.0f);
+    drawFullscreenQuad(demomath::Color4(1.0f, 1.0f, 1.0f, 1.0f));
     tm.unbindFBO();
     EXPECT_GT(mean("feedback_1", 64), 250.0);
 
