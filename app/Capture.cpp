@@ -48,6 +48,8 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
                 return std::nullopt;
             }
             o.framePath = args[++i];
+        } else if (a == "--render-only") {
+            o.renderOnly = true;
         } else if (a == "--fps") {
             if (!need(i + 1, "--fps")) return std::nullopt;
             if (!parseInt(args[++i], o.fps) || o.fps <= 0 || o.fps > 1000) {
@@ -101,6 +103,7 @@ bool Capture::begin(int endTime, const std::string& songPath) {
     }
     // Frames whose time lies in [from, to).
     frameCount_ = (static_cast<int64_t>(toMs_ - options_.fromMs) * options_.fps + 999) / 1000;
+    if (options_.renderOnly) return true;
     if (!platform::makeDirectories(options_.outDir + "/frames")) {
         std::cerr << "velmora: cannot create " << options_.outDir << "/frames\n";
         return false;
@@ -126,7 +129,7 @@ bool Capture::done() const { return failed_ || frame_ >= frameCount_; }
 bool Capture::grab(int width, int height) {
     if (done()) return !failed_;
     const int t = nextFrameTime();
-    const bool write = frame_ >= firstFrameToWrite_;
+    const bool write = frame_ >= firstFrameToWrite_ && !options_.renderOnly;
     if (write) {
         pixels_.resize(static_cast<size_t>(width) * height * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -171,6 +174,10 @@ bool Capture::finish() {
         return false;
     }
     if (options_.mode == CaptureOptions::Mode::SingleFrame) return true;
+    if (options_.renderOnly) {
+        std::cerr << "velmora: " << frame_ << " frames rendered\n";
+        return true;
+    }
     std::string error;
     if (!platform::writeFile(options_.outDir + "/frames.txt", frameList_)) {
         std::cerr << "velmora: cannot write " << options_.outDir << "/frames.txt\n";

@@ -6,6 +6,7 @@
 //
 //   velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS]
 //   velmora --frame MS FILE.png [--fps N] [--size WxH]
+//   velmora --capture OUTDIR --render-only ...   (benchmark: render, write nothing)
 #include "platform/CaptureOutput.h"
 
 #include <cstdint>
@@ -24,6 +25,9 @@ struct CaptureOptions {
     int fromMs = 0;
     std::optional<int> toMs; // default: the production's end time
     int frameMs = 0;         // --frame
+    // --render-only: the same frames with no readback and no files, to
+    // measure what the capture's output costs on top of rendering.
+    bool renderOnly = false;
 
     // Parses the command line (without the program name). Returns nothing
     // when there are no arguments; on a bad command line returns nothing and
