@@ -7,7 +7,10 @@
 //   velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS]
 //   velmora --frame MS FILE.png [--fps N] [--size WxH]
 //   velmora --capture OUTDIR --render-only ...   (benchmark: render, write nothing)
+#include "app/FrameWriter.h"
 #include "platform/CaptureOutput.h"
+
+#include <memory>
 
 #include <cstdint>
 #include <optional>
@@ -68,7 +71,7 @@ private:
     int64_t frameCount_ = 0;
     int firstFrameToWrite_ = 0;
     int toMs_ = 0;
-    std::vector<uint8_t> pixels_;
+    std::unique_ptr<FrameWriter> writer_;
     std::string wavPath_;
     std::string frameList_;
     platform::VideoPipe video_;
