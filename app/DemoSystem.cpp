@@ -3,6 +3,7 @@
 #include "app/Logger.h"
 #include "democore/DemoContext.h"
 #include "platform/Window.h"
+#include "render/DrawOps.h"
 
 #include <GL/glew.h>
 
@@ -57,6 +58,7 @@ bool DemoSystem::startWindow(const DisplaySettings& s) {
     soundAllowed_ = s.sound;
     logLine() << "openGL started, starting up GLEW" << std::endl;
     if (glewInit() != GLEW_OK) logLine() << "cannot initialize GLEW!" << std::endl;
+    setDrawScaleFactors();
     return true;
 }
 
