@@ -2,6 +2,7 @@
 
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
+#include "app/StartupDialog.h"
 #include "platform/Window.h"
 #include "render/ShaderManager.h"
 
@@ -22,14 +23,14 @@ constexpr int kVkF2 = 113;
 // this long with the dialog's default choices.
 constexpr int kStandInEndTime = 3000;
 
-DisplaySettings runStartupDialog() {
-    DisplaySettings s;
-    s.width = 1024;
-    s.height = 768;
-    s.multisampleIndex = 3;
-    s.sound = true;
-    s.accepted = true;
-    return s;
+// Shows the start-up dialog and returns the viewer's choices. failed is set
+// when no dialog could be shown at all (no window system): then nothing can
+// be shown later either, and start-up ends as a failure, not as a cancel.
+DisplaySettings runStartupDialog(bool& failed) {
+    StartupDialog dialog;
+    dialog.run();
+    failed = !dialog.shown();
+    return dialog.settings();
 }
 } // namespace
 
@@ -38,9 +39,11 @@ Demo::Demo(int type, const std::string& scriptPath, Startup startup, const Displ
     logLine() << "initializing demo" << std::endl;
     readScript();
     if (startup == Startup::ScriptOnly) return;
-    const DisplaySettings settings = startup == Startup::Offline ? offlineSettings : runStartupDialog();
+    bool dialogFailed = false;
+    const DisplaySettings settings = startup == Startup::Offline ? offlineSettings : runStartupDialog(dialogFailed);
     if (!settings.accepted) {
         loaded_ = false;
+        startFailed_ = dialogFailed;
         return;
     }
     DemoSystem& sys = DemoSystem::instance();
