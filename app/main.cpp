@@ -89,7 +89,10 @@ int runCapture(const CaptureOptions& options) {
         std::cerr << "velmora: cannot open an OpenGL window for the capture (see log.txt)\n";
         return 1;
     }
-    loadResources(*demo);
+    if (!loadResources(*demo)) {
+        demo.reset();
+        return 1;
+    }
     demo->init();
     demo->start();
 
