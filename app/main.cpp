@@ -3,6 +3,7 @@
 #include "app/DebugPrinter.h"
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
+#include "app/MainLoop.h"
 #include "democore/Demo.h"
 #include "democore/SyncManager.h"
 #include "platform/Files.h"
@@ -26,9 +27,6 @@ struct ProcessInit {
     ProcessInit() { Logger::instance().openFile("log.txt"); }
 } processInit;
 
-// Clear colour of every frame.
-constexpr float kClearColor[3] = {0.0f, 0.0f, 0.0f};
-
 // Loads what the production needs after its window exists. False when
 // start-up cannot go on (framebuffer objects unusable, already logged).
 bool loadResources(democore::Demo& demo) {
@@ -47,32 +45,6 @@ bool loadResources(democore::Demo& demo) {
     textures.uploadTextures();
     ShaderManager::instance().loadShaders();
     return true;
-}
-
-// One pass of the loop; returns false when the loop must end after it. An
-// offline capture reads the finished picture back before it is presented.
-bool frame(DemoSystem& sys, democore::Demo& demo, int& exitCode, Capture* capture = nullptr) {
-    sys.update();
-    SyncManager::instance().update();
-    sys.setTitle(sys.titleText());
-    bool running = demo.isRunning();
-    if (sys.window().dispatchOneMessage() == GLWindow::Dispatch::Quit) {
-        running = false;
-        exitCode = 0;
-    }
-    DebugPrinter::instance().clear();
-    sys.developerKeys(demo);
-    demo.update();
-    resetRenderStatistics();
-    // Shader compile errors stay on screen in developer mode until fixed.
-    ShaderManager::instance().showErrors();
-    glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    demo.draw();
-    DebugPrinter::instance().draw();
-    if (capture) capture->grab(sys.window().width(), sys.window().height());
-    sys.swapBuffers();
-    return running;
 }
 
 // Offline capture: the same start-up and frame order with a hidden window, no
@@ -105,7 +77,7 @@ int runCapture(const CaptureOptions& options) {
     int exitCode = 0;
     while (!capture.done()) {
         sys.setClockOverride(capture.nextFrameTime());
-        frame(sys, *demo, exitCode, &capture);
+        runFrame(sys, *demo, exitCode, &capture);
     }
     const bool ok = capture.finish();
     demo->stop();
@@ -149,7 +121,7 @@ int main(int argc, char** argv) {
     demo->start();
 
     int exitCode = 0;
-    while (frame(sys, *demo, exitCode)) {
+    while (runFrame(sys, *demo, exitCode)) {
     }
 
     demo->stop();
