@@ -15,7 +15,8 @@ namespace {
 constexpr float kClearColor[3] = {0.0f, 0.0f, 0.0f};
 } // namespace
 
-bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Capture* capture) {
+bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Capture* capture,
+              const std::function<void()>& beforePresent) {
     sys.update();
     SyncManager::instance().update();
     sys.setTitle(sys.titleText());
@@ -35,6 +36,7 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     demo.draw();
     DebugPrinter::instance().draw();
     if (capture) capture->grab(sys.window().width(), sys.window().height());
+    if (beforePresent) beforePresent();
     sys.swapBuffers();
     return running;
 }

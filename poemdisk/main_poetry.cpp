@@ -10,6 +10,7 @@
 #include "app/Logger.h"
 #include "app/MainLoop.h"
 #include "platform/CaptureOutput.h"
+#include "platform/Files.h"
 #include "poemdisk/PoetryDisk.h"
 #include "render/FontManager.h"
 #include "render/TextureManager.h"
@@ -31,36 +32,44 @@ struct ProcessInit {
 
 constexpr int kPoetryType = 3;
 constexpr const char* kScript = "data/poetry.txt";
+constexpr const char* kFontPicture = "testi_0.png";
 
-// The pictures the disk draws from: its text is all in "debugfont".
+// The disk draws all its text with "debugfont": only that font's picture is
+// decoded and uploaded, not the timeline production's whole graphics folder.
 bool loadResources() {
     TextureManager& textures = TextureManager::instance();
     if (!textures.startUp()) return false;
-    textures.loadImages();
+    const std::string picture = platform::findFileNoCase(TextureManager::kGraphicsFolder, kFontPicture);
+    if (auto image = picture.empty() ? nullptr : TextureManager::loadImageRGBA(picture))
+        textures.addImage(kFontPicture, std::move(image));
+    else
+        logLine() << "velmora-poetry - cannot load " << TextureManager::kGraphicsFolder << kFontPicture << std::endl;
     FontManager& fonts = FontManager::instance();
     fonts.clear();
-    fonts.addFont("debugfont", "data/fonts/testi.fnt", "testi_0.png");
+    fonts.addFont("debugfont", "data/fonts/testi.fnt", kFontPicture);
     textures.uploadTextures();
     return true;
 }
 
 // Writes one picture of every page visit once the page has fully faded in,
-// read back from the front buffer just presented.
+// read back from the finished frame before it is presented.
 class PageShots {
 public:
     explicit PageShots(std::string folder) : folder_(std::move(folder)) {}
 
-    bool afterFrame(const poemdisk::PoetryDisk& disk, int width, int height) {
+    bool take(const poemdisk::PoetryDisk& disk, int width, int height) {
         const int page = disk.currentPage();
         if (page != lastPage_) {
             lastPage_ = page;
             taken_ = false;
         }
-        if (taken_ || disk.changePending() || disk.fadeIn() < 1.0f) return true;
+        // In the frame of a page change the fades still belong to the old
+        // page (faded out); the new page is complete once both are 1.
+        if (taken_ || disk.changePending() || disk.fadeIn() * disk.fadeOut() < 1.0f) return true;
         taken_ = true;
         std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_FRONT);
+        glReadBuffer(GL_BACK);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
         const std::string path =
@@ -119,9 +128,13 @@ int main(int argc, char** argv) {
 
     int exitCode = 0;
     bool running = true;
+    bool shotFailed = false;
+    auto takeShot = [&] {
+        if (!shots->take(*disk, sys.window().width(), sys.window().height())) shotFailed = true;
+    };
     while (running) {
-        running = runFrame(sys, *disk, exitCode);
-        if (shots && !shots->afterFrame(*disk, sys.window().width(), sys.window().height())) {
+        running = shots ? runFrame(sys, *disk, exitCode, nullptr, takeShot) : runFrame(sys, *disk, exitCode);
+        if (shotFailed) {
             exitCode = 1;
             running = false;
         }
