@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# velmora-poetry on the production's own content: the start-up dialog, the
+# title page, the poem list after three seconds, a poem after a number key,
+# back to the list with Escape, and the end with Escape on the list. The
+# program writes a picture of every page once it has faded in (--shots);
+# each must show something and no two pages may look the same.
+source "$(dirname "$0")/lib.sh"
+
+[ -x "$VELMORA_BIN/velmora-poetry" ] || fail "velmora-poetry was not built"
+WORK=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
+trap 'kill -9 "$VPID" 2>/dev/null; rm -rf "$WORK"' EXIT
+ln -s "$VELMORA_SOURCE/data" "$WORK/data"
+SHOTS="$WORK/shots"
+
+# Waits up to $2 seconds for the file $1; fails naming what was expected ($3).
+wait_file() {
+    local i
+    for ((i = 0; i < $2 * 10; i++)); do
+        [ -s "$1" ] && return 0
+        kill -0 "$VPID" 2>/dev/null || { cat "$WORK/log.txt" >&2; fail "velmora-poetry ended before $3"; }
+        sleep 0.1
+    done
+    cat "$WORK/log.txt" >&2
+    fail "no $3 within $2 s"
+}
+
+( cd "$WORK" && exec env SDL_AUDIODRIVER=dummy "$VELMORA_BIN/velmora-poetry" --shots "$SHOTS" ) &
+VPID=$!
+accept_dialog
+# Found by its class: the title changes every frame (developer mode).
+WID=$(timeout 30 xdotool search --sync --onlyvisible --classname '^velmora-poetry$' | head -n 1)
+[ -n "$WID" ] || fail "no window appeared"
+started=$(date +%s%N)
+
+wait_file "$SHOTS/page1-1.png" 20 "title page"
+wait_file "$SHOTS/page2-1.png" 20 "poem list"
+# The title stays for three seconds, then fades out for half a second.
+listed=$(( ($(date +%s%N) - started) / 1000000 ))
+[ "$listed" -ge 3000 ] || fail "the list came after $listed ms, before the title's three seconds"
+
+xdotool windowfocus --sync "$WID" key 3
+wait_file "$SHOTS/page3-1.png" 20 "the third poem"
+xdotool windowfocus --sync "$WID" key Escape
+wait_file "$SHOTS/page2-2.png" 20 "the list again"
+xdotool windowfocus --sync "$WID" key Escape
+wait_velmora 20
+[ "$VRC" -eq 0 ] || { cat "$WORK/log.txt" >&2; fail "exit code $VRC"; }
+
+expect_log_order \
+    "initializing poem disk" \
+    "loading script data/poetry.txt" \
+    "reading poem: " \
+    "adding song Nightfall to index 0" \
+    "Parsing done!" \
+    "window created, starting up openGL" \
+    "FMOD init successful" \
+    "requesting song Nightfall with filename nightfall.ogg" \
+    "switching to poem Frost"
+grep -q "Could not open file\|Cannot load sound stream\|Jukebox init error\|parse error" "$WORK/log.txt" &&
+    { log_messages >&2; fail "the production's content gave errors"; }
+
+# Every page shows something, and the pages differ from each other.
+stats=$(python3 "$(dirname "$0")/png_stats.py" "$SHOTS"/page1-1.png "$SHOTS"/page2-1.png "$SHOTS"/page3-1.png) ||
+    fail "cannot read the page pictures"
+echo "$stats"
+while read -r file lit digest; do
+    awk -v l="$lit" 'BEGIN { exit !(l > 0.001) }' || fail "$(basename "$file") is black"
+done <<< "$stats"
+[ "$(cut -d' ' -f3 <<< "$stats" | sort -u | wc -l)" -eq 3 ] || fail "two pages look the same"
+echo ok
