@@ -55,8 +55,8 @@ const char* const PoetryDisk::kTitleLines[2] = {
 const char* const PoetryDisk::kCreditLines[4] = {
     "words by vox",
     "music by vox, made with free software",
-    "type: DejaVu Sans",
-    "press Escape to return to the poems",
+    "set in DejaVu Sans",
+    "thank you for keeping the lamp lit",
 };
 
 PoetryDisk::PoetryDisk(int type, const std::string& scriptPath, Startup startup)
@@ -92,6 +92,8 @@ PoetryDisk::PoetryDisk(int type, const std::string& scriptPath, Startup startup)
     if (!sys.songName().empty()) sys.loadMusic("data/audio/" + sys.songName());
     sys.addLoadDone(28);
 
+    // Music only for a disk that will run: a cancelled or failed start-up
+    // ends the program at once.
     jukebox_.init();
     // The dialog's Sound box holds for the jukebox too.
     jukebox_.setVolume(sys.soundAllowed() ? 1.0f : 0.0f);
