@@ -4,6 +4,7 @@
 #include "democore/DemoContext.h"
 #include "democore/Sound.h"
 #include "democore/SoundStream.h"
+#include "demogui/GUIManager.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
 #include "render/DrawOps.h"
@@ -195,7 +196,9 @@ void DemoSystem::releaseMusic() {
 
 void DemoSystem::developerKeys(democore::DemoContext& production) {
     if (!developerMode_) return;
-    // The developer GUI takes its input here once it exists (type 1 only).
+    // A GUI that used the input (open dialog, keyboard focus) keeps it from
+    // the time keys and the production's keys this frame.
+    if (guiVisible_ && production.type() == 1 && demogui::GUIManager::instance().handleInput()) return;
     const int step = platform::keyHeld(kVkShift) ? 2 : 1000;
     if (window_->keyDown(kVkLeft)) seek(-step);
     if (window_->keyDown(kVkRight)) seek(step);

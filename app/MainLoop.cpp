@@ -5,6 +5,8 @@
 #include "app/DemoSystem.h"
 #include "democore/DemoContext.h"
 #include "democore/SyncManager.h"
+#include "demogui/GUIInput.h"
+#include "demogui/GUIManager.h"
 #include "render/RenderStatistics.h"
 #include "render/ShaderManager.h"
 
@@ -29,11 +31,15 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     sys.developerKeys(demo);
     demo.update();
     resetRenderStatistics();
+    demogui::captureGUIInput();
     // Shader compile errors stay on screen in developer mode until fixed.
     ShaderManager::instance().showErrors();
     glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     demo.draw();
+    // The developer GUI is made for the timeline production (initGUI takes
+    // it); the poetry disk has none, whatever Tab did to the flag.
+    if (sys.guiVisible() && demo.type() == 1) demogui::GUIManager::instance().draw();
     DebugPrinter::instance().draw();
     if (capture) capture->grab(sys.window().width(), sys.window().height());
     if (beforePresent) beforePresent();

@@ -11,7 +11,8 @@ SoundStream::~SoundStream() = default;
 bool SoundStream::load(const std::string& path) {
     length_ = 0;
     std::string data;
-    if (!platform::readFile(path, data)) {
+    // A folder (the script named no song) is no song either.
+    if (!platform::fileExists(path) || !platform::readFile(path, data)) {
         logLine() << "Cannot load sound stream " << path << std::endl;
         return false;
     }

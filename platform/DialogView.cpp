@@ -55,6 +55,10 @@ DialogViewResult showDialog(const DialogViewModel& model) {
     // The accessibility bridge would wait for a session bus that a bare
     // X server does not have; the dialog needs none of it.
     g_setenv("NO_AT_BRIDGE", "1", FALSE);
+    // The process stays in the "C" locale: the engine reads numbers from text
+    // files with the C library, and the window title must keep the encoding
+    // other X clients read (a locale switched by GTK would change both).
+    gtk_disable_setlocale();
     if (!gtk_init_check(nullptr, nullptr)) {
         result.outcome = DialogViewResult::Outcome::NoDisplay;
         const char* display = std::getenv("DISPLAY");

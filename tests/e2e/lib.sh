@@ -33,8 +33,10 @@ wait_velmora() {
 }
 
 # Waits until the program's main window exists and returns its id in WID.
+# Only mapped windows count: GTK leaves an unmapped 10x10 leader window named
+# after the program once the start-up dialog has run.
 wait_window() {
-    WID=$(timeout "${1:-30}" xdotool search --sync --name "${2:-^(time = |Velmora$)}" | head -n 1)
+    WID=$(timeout "${1:-30}" xdotool search --sync --onlyvisible --name "${2:-^(time = |Velmora$)}" | head -n 1)
     [ -n "$WID" ] || fail "no window appeared"
 }
 

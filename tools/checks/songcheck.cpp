@@ -6,7 +6,7 @@
 //       loudness, and no silent stretch longer than 2 s before the final fade.
 //   songcheck --reproduce SONGGEN SONG.ogg SCRATCH.ogg
 //       runs the generator into SCRATCH.ogg and requires the decoded samples
-//       of both files to be identical (the Ogg serial number may differ).
+//       of both files, and then the files themselves, to be identical.
 //   songcheck --report SONG.ogg
 //       prints the level of every 10 s window and the largest sample steps.
 
@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <iomanip>
 #include <iostream>
 #include <memory>
@@ -175,7 +177,14 @@ int reproduce(const std::string& songgen, const std::string& committed,
                   << "\n";
         return 1;
     }
-    std::cout << "passed: regenerated song decodes to the same samples\n";
+    std::ifstream fa(committed, std::ios::binary), fb(scratch, std::ios::binary);
+    const std::string bytesA((std::istreambuf_iterator<char>(fa)), std::istreambuf_iterator<char>());
+    const std::string bytesB((std::istreambuf_iterator<char>(fb)), std::istreambuf_iterator<char>());
+    if (bytesA != bytesB) {
+        std::cout << "FAILED  same samples, but the file bytes differ from " << committed << "\n";
+        return 1;
+    }
+    std::cout << "passed: regenerated song decodes to the same samples, file bytes equal\n";
     return 0;
 }
 

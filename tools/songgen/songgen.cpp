@@ -3,19 +3,24 @@
 //
 //   songgen OUT.ogg [QUALITY] [--seed N] [--excerpt FROM SECONDS]
 //
-// QUALITY is Vorbis' 0..1 scale (default 0.4, about 110-130 kbit/s).
+// QUALITY is Vorbis' 0..1 scale (default 0.4, about 110 kbit/s). Every run
+// writes the same bytes: the samples are synthesised from fixed seeds and the
+// Ogg stream's serial number is fixed after encoding.
 // --seed N (default 0, the production's song) varies the random choices of
 // the synthesis over the same form. --excerpt writes only SECONDS of the
 // song from FROM seconds on, faded in and out over 1.5 s each (the poetry
-// disk's jukebox songs are such excerpts). The
-// samples are identical on every run; the Ogg container gets a random stream
-// serial number from libsndfile, so compare decoded samples, not file bytes.
+// disk's jukebox songs are such excerpts).
 
 #include "synth.hpp"
 
 #include <sndfile.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -68,6 +73,51 @@ std::vector<float> excerpt(const std::vector<float>& whole, double from, double 
     return out;
 }
 
+// libsndfile gives the Ogg stream a serial number drawn from the clock, the
+// only thing that differs between two runs. Rewriting it to a fixed value
+// (and each page's checksum with it) makes the file itself reproducible.
+std::uint32_t oggCrc(const unsigned char* data, std::size_t size) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t r = i << 24;
+            for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04c11db7u : r << 1;
+            t[i] = r;
+        }
+        return t;
+    }();
+    std::uint32_t crc = 0;
+    for (std::size_t i = 0; i < size; ++i) crc = (crc << 8) ^ table[((crc >> 24) ^ data[i]) & 0xff];
+    return crc;
+}
+
+void fixOggSerial(const std::string& path, std::uint32_t serial) {
+    std::vector<unsigned char> bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::size_t pos = 0;
+    while (pos + 27 <= bytes.size()) {
+        if (std::memcmp(&bytes[pos], "OggS", 4) != 0) throw std::runtime_error("not an Ogg page");
+        const std::size_t segments = bytes[pos + 26];
+        if (pos + 27 + segments > bytes.size()) throw std::runtime_error("truncated Ogg page");
+        std::size_t body = 0;
+        for (std::size_t k = 0; k < segments; ++k) body += bytes[pos + 27 + k];
+        const std::size_t size = 27 + segments + body;
+        if (pos + size > bytes.size()) throw std::runtime_error("truncated Ogg page");
+        for (int k = 0; k < 4; ++k) bytes[pos + 14 + k] = static_cast<unsigned char>(serial >> (8 * k));
+        for (int k = 0; k < 4; ++k) bytes[pos + 22 + k] = 0;
+        const std::uint32_t crc = oggCrc(&bytes[pos], size);
+        for (int k = 0; k < 4; ++k) bytes[pos + 22 + k] = static_cast<unsigned char>(crc >> (8 * k));
+        pos += size;
+    }
+    if (pos != bytes.size()) throw std::runtime_error("trailing bytes after the last Ogg page");
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot rewrite " + path);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +160,7 @@ int main(int argc, char** argv) {
             sum += static_cast<double>(s) * s;
         }
         writeOgg(positional[0], samples, quality);
+        fixOggSerial(positional[0], 0x56454c4du); // the letters VELM
         std::cout << "songgen: " << positional[0] << ": " << samples.size() / 2.0 / song::kSampleRate
                   << " s, " << song::kBpm << " BPM, peak " << 20.0 * std::log10(peak)
                   << " dBFS, RMS " << 10.0 * std::log10(sum / static_cast<double>(samples.size()))

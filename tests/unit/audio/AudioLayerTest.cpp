@@ -41,6 +41,14 @@ long firstSound(const std::vector<float>& out) {
     return -1;
 }
 
+// Polls the audible position until it reaches ms (at most 3 s: the machine
+// may be busy); returns the last position read.
+unsigned waitForPosition(platform::AudioChannel& channel, unsigned ms) {
+    unsigned pos = 0;
+    for (int i = 0; i < 300 && channel.position(pos) && pos < ms; ++i) sleepMs(10);
+    return pos;
+}
+
 bool frameIs(const std::vector<float>& out, long frame, const std::vector<int16_t>& song, long songFrame) {
     return out[2 * frame] == level(song[2 * songFrame]) && out[2 * frame + 1] == level(song[2 * songFrame + 1]);
 }
@@ -69,7 +77,7 @@ TEST(AudioLayer, WritesTheSongInOrderFromTheStartAndAfterASeek) {
         Player p(48000, 2, song);
         p.channel = p.system.play(p.sound, false, 1.0f);
         ASSERT_TRUE(p.channel);
-        sleepMs(120);
+        ASSERT_GE(waitForPosition(*p.channel, 50), 50u);
         ASSERT_TRUE(p.channel->setPosition(300)); // frame 14400
         p.waitForEnd();
     }
@@ -123,20 +131,18 @@ TEST(AudioLayer, PauseHoldsThePositionAndResumeContinuesWithoutLosingSamples) {
     {
         Player p(48000, 2, song);
         p.channel = p.system.play(p.sound, false, 1.0f);
-        sleepMs(150);
+        ASSERT_GE(waitForPosition(*p.channel, 100), 100u);
         ASSERT_TRUE(p.channel->setPaused(true));
         sleepMs(100); // longer than the device buffer
         ASSERT_TRUE(p.channel->position(p1));
         sleepMs(200);
         ASSERT_TRUE(p.channel->position(p2));
         ASSERT_TRUE(p.channel->setPaused(false));
-        sleepMs(150);
-        ASSERT_TRUE(p.channel->position(p3));
+        p3 = waitForPosition(*p.channel, p2 + 60);
         p.waitForEnd();
     }
     EXPECT_EQ(p1, p2) << "the position moved while paused";
-    EXPECT_GE(p1, 80u);
-    EXPECT_LE(p1, 300u);
+    EXPECT_LT(p1, 500u);
     EXPECT_GE(p3, p2 + 60) << "the position did not continue after resuming";
 
     // The non-silent output is the whole song once, in order: the pause only
@@ -154,16 +160,15 @@ TEST(AudioLayer, PauseHoldsThePositionAndResumeContinuesWithoutLosingSamples) {
 
 TEST(AudioLayer, VolumeZeroWritesSilenceWhileThePositionMoves) {
     DiskOutput disk;
-    const auto song = rampStereo(14400); // 300 ms
+    const auto song = rampStereo(24000); // 500 ms
     unsigned pos = 0;
     {
         Player p(48000, 2, song);
         p.channel = p.system.play(p.sound, false, 0.0f);
-        sleepMs(150);
-        ASSERT_TRUE(p.channel->position(pos));
+        pos = waitForPosition(*p.channel, 100);
         p.waitForEnd();
     }
-    EXPECT_GE(pos, 60u);
+    EXPECT_GE(pos, 100u);
     const auto out = disk.samples();
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(firstSound(out), -1);

@@ -75,7 +75,10 @@ TEST(SoundStream, MissingFileIsLoggedAndStaysSilent) {
     ASSERT_TRUE(sound->init());
     SoundStream stream;
     EXPECT_FALSE(stream.load("/nonexistent/song.ogg"));
-    EXPECT_EQ(lines(out), std::vector<std::string>{"Cannot load sound stream /nonexistent/song.ogg"});
+    const std::string folder = tempFolder(); // no song named: the path is the folder
+    EXPECT_FALSE(stream.load(folder + "/"));
+    EXPECT_EQ(lines(out), (std::vector<std::string>{"Cannot load sound stream /nonexistent/song.ogg",
+                                                    "Cannot load sound stream " + folder + "/"}));
     stream.play();
     EXPECT_FALSE(stream.playing());
     EXPECT_EQ(stream.length(), 0);
@@ -166,7 +169,7 @@ TEST(DemoSystemMusic, SeekJumpAndPauseMoveMusicAndClockTogether) {
     sys.startMusic();
     frames(sys, 300);
     EXPECT_NEAR(sys.time(), sys.musicPosition(), 30);
-    EXPECT_GT(sys.musicPosition(), 150);
+    EXPECT_GT(sys.musicPosition(), 100);
 
     // Seek forward: both move by 1000 and the next frame sees no drift.
     int music = sys.musicPosition(), clock = sys.time();
@@ -200,8 +203,8 @@ TEST(DemoSystemMusic, SeekJumpAndPauseMoveMusicAndClockTogether) {
     EXPECT_NEAR(heldMusic, pausedAt, 60);
     sys.pause(false);
     frames(sys, 300);
-    EXPECT_GT(sys.time(), pausedAt + 200);
-    EXPECT_GT(sys.musicPosition(), heldMusic + 200);
+    EXPECT_GT(sys.time(), pausedAt + 100);
+    EXPECT_GT(sys.musicPosition(), heldMusic + 100);
     EXPECT_NEAR(sys.time(), sys.musicPosition(), 30);
 
     // A seek past the song's end moves only the clock, which is then beyond

@@ -89,7 +89,7 @@ FontFile readFont(const fs::path& path) {
 
 } // namespace
 
-TEST(Content, NamedFilesArePresent) {
+TEST(ContentFiles, NamedFilesArePresent) {
     std::vector<std::string> names = {
         "graphics/voxlogo.png", "graphics/title.png",   "graphics/noise1.png",
         "graphics/noise2.png",  "graphics/noise3.png",  "graphics/kohina1.png",
@@ -111,14 +111,14 @@ TEST(Content, NamedFilesArePresent) {
     }
 }
 
-TEST(Content, DataStaysUnderItsSizeBudget) {
+TEST(ContentFiles, DataStaysUnderItsSizeBudget) {
     std::uintmax_t total = 0;
     for (const auto& entry : fs::recursive_directory_iterator(dataDir()))
         if (entry.is_regular_file()) total += entry.file_size();
     EXPECT_LT(total, 15u * 1000u * 1000u);
 }
 
-TEST(Content, FontDescriptionsReadCleanlyByTokenPosition) {
+TEST(ContentFiles, FontDescriptionsReadCleanlyByTokenPosition) {
     for (const char* name : {"testi.fnt", "tailue.fnt", "din.fnt"}) {
         SCOPED_TRACE(name);
         const FontFile f = readFont(dataDir() / "fonts" / name);
@@ -136,7 +136,7 @@ TEST(Content, FontDescriptionsReadCleanlyByTokenPosition) {
     }
 }
 
-TEST(Content, PoemHasTheOverlaysShapeAndTheFontCoversIt) {
+TEST(ContentFiles, PoemHasTheOverlaysShapeAndTheFontCoversIt) {
     std::vector<std::vector<std::string>> groups(1);
     for (const std::string& line : readLines(dataDir() / "poem.txt")) {
         if (!line.empty() && line[0] == '#') continue;
