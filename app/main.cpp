@@ -1,26 +1,21 @@
 // Entry point of the timeline production: start-up, the frame loop and shutdown.
 #include "app/Capture.h"
-#include "app/DebugPrinter.h"
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
+#include "app/MainLoop.h"
 #include "democore/Demo.h"
-#include "demomath/Random.h"
-#include "demogui/GUIInput.h"
 #include "demogui/GUIManager.h"
-#include "democore/SyncManager.h"
+#include "demomath/Random.h"
 #include "platform/Files.h"
 #include "render/FontManager.h"
 #include "render/MeshManager.h"
-#include "render/RenderStatistics.h"
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
 #include "scenes/Still.h"
 #include "scenes/Title.h"
 
-#include <GL/glew.h>
-
-#include <iostream>
 #include <cstdint>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,9 +27,6 @@ namespace {
 struct ProcessInit {
     ProcessInit() { Logger::instance().openFile("log.txt"); }
 } processInit;
-
-// Clear colour of every frame.
-constexpr float kClearColor[3] = {0.0f, 0.0f, 0.0f};
 
 // Seed of the random generator in offline capture, so that two captures of
 // the same production are identical.
@@ -64,34 +56,6 @@ bool loadResources(democore::Demo& demo, std::optional<uint32_t> seed = std::nul
     textures.uploadTextures();
     ShaderManager::instance().loadShaders();
     return true;
-}
-
-// One pass of the loop; returns false when the loop must end after it. An
-// offline capture reads the finished picture back before it is presented.
-bool frame(DemoSystem& sys, democore::Demo& demo, int& exitCode, Capture* capture = nullptr) {
-    sys.update();
-    SyncManager::instance().update();
-    sys.setTitle(sys.titleText());
-    bool running = demo.isRunning();
-    if (sys.window().dispatchOneMessage() == GLWindow::Dispatch::Quit) {
-        running = false;
-        exitCode = 0;
-    }
-    DebugPrinter::instance().clear();
-    sys.developerKeys(demo);
-    demo.update();
-    resetRenderStatistics();
-    demogui::captureGUIInput();
-    // Shader compile errors stay on screen in developer mode until fixed.
-    ShaderManager::instance().showErrors();
-    glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    demo.draw();
-    if (sys.guiVisible()) demogui::GUIManager::instance().draw();
-    DebugPrinter::instance().draw();
-    if (capture) capture->grab(sys.window().width(), sys.window().height());
-    sys.swapBuffers();
-    return running;
 }
 
 // After the last frame: music paused, never-used resources listed, the
@@ -133,7 +97,7 @@ int runCapture(const CaptureOptions& options) {
     int exitCode = 0;
     while (!capture.done()) {
         sys.setClockOverride(capture.nextFrameTime());
-        frame(sys, *demo, exitCode, &capture);
+        runFrame(sys, *demo, exitCode, &capture);
     }
     const bool ok = capture.finish();
     shutdown(demo);
@@ -176,7 +140,7 @@ int main(int argc, char** argv) {
     demo->start();
 
     int exitCode = 0;
-    while (frame(sys, *demo, exitCode)) {
+    while (runFrame(sys, *demo, exitCode)) {
     }
 
     shutdown(demo);

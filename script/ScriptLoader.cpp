@@ -222,9 +222,8 @@ void ScriptLoader::interpret(ScriptTarget& target) {
             }
         } else if (key == "poem" || key == "songinfo") {
             if (poetry) {
-                // --- Poetry disk: the poem and songinfo readers join here.
-                // Until then their blocks are passed over without effect.
-                skipBlock();
+                if (key == "poem") readPoem(target);
+                else readSongInfo(target);
             } else {
                 reportParseError("poems are not supported in this prod type");
                 skipBlock();

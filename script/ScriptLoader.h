@@ -84,6 +84,9 @@ private:
     void readRenderTarget(const std::string& name);
     void readMesh(const std::string& name);
     void readMaterial(const std::string& name);
+    // Poetry disk (type 3): body lines keep their case, no "=" check.
+    void readPoem(ScriptTarget& target);
+    void readSongInfo(ScriptTarget& target);
 
     std::vector<ScriptLine> lines_;
     std::size_t cursor_ = 0;

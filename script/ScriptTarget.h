@@ -2,7 +2,13 @@
 // What a script read fills besides the process-wide registries: the
 // production it reads for. Its type decides which blocks are accepted
 // (1: the timeline production, 3: the poetry disk).
+#include <memory>
 #include <string>
+
+namespace poemdisk {
+class Poem;
+struct SongInfo;
+} // namespace poemdisk
 
 class ScriptTarget {
 public:
@@ -16,5 +22,8 @@ public:
     // Timeline production (type 1): the democonfig endtime.
     virtual void setEndTime(int ms) { (void)ms; }
 
-    // --- Poetry disk (type 3): addPoem and addSongInfo join here.
+    // Poetry disk (type 3): one call per poem and per songinfo block, in
+    // script order. The defaults discard the record.
+    virtual void addPoem(std::unique_ptr<poemdisk::Poem> poem);
+    virtual void addSongInfo(std::unique_ptr<poemdisk::SongInfo> song);
 };

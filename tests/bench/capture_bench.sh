@@ -20,7 +20,7 @@ run() { # prints seconds taken
     "$bin" --capture out --fps "$fps" --size "$size" --from "$from" --to "$to" "$@" 2>/dev/null
     end=$(date +%s.%N)
     rm -rf out
-    echo "$end - $start" | bc -l
+    awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
 }
 median() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
 
@@ -32,6 +32,7 @@ for i in 1 2 3; do
 done
 p=$(median "${plain[@]}") c=$(median "${capture[@]}")
 printf '%d frames at %s, %d fps, %d..%d ms (whole process, start-up included)\n' "$frames" "$size" "$fps" "$from" "$to"
-printf 'render only: median %.2f s = %.2f frames/s\n' "$p" "$(echo "$frames / $p" | bc -l)"
-printf 'capture:     median %.2f s = %.2f frames/s\n' "$c" "$(echo "$frames / $c" | bc -l)"
-printf 'capture / render-only throughput: %.3f\n' "$(echo "$p / $c" | bc -l)"
+awk -v n="$frames" -v p="$p" -v c="$c" 'BEGIN {
+    printf "render only: median %.2f s = %.2f frames/s\n", p, n / p
+    printf "capture:     median %.2f s = %.2f frames/s\n", c, n / c
+    printf "capture / render-only throughput: %.3f\n", p / c }'

@@ -1,11 +1,15 @@
 // songgen: synthesises the production's soundtrack and writes it as Ogg
 // Vorbis (stereo, 44.1 kHz) through libsndfile.
 //
-//   songgen OUT.ogg [QUALITY]
+//   songgen OUT.ogg [QUALITY] [--seed N] [--excerpt FROM SECONDS]
 //
 // QUALITY is Vorbis' 0..1 scale (default 0.4, about 110 kbit/s). Every run
 // writes the same bytes: the samples are synthesised from fixed seeds and the
 // Ogg stream's serial number is fixed after encoding.
+// --seed N (default 0, the production's song) varies the random choices of
+// the synthesis over the same form. --excerpt writes only SECONDS of the
+// song from FROM seconds on, faded in and out over 1.5 s each (the poetry
+// disk's jukebox songs are such excerpts).
 
 #include "synth.hpp"
 
@@ -22,6 +26,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +52,25 @@ void writeOgg(const std::string& path, const std::vector<float>& samples, double
         if (sf_writef_float(file.get(), samples.data() + done * 2, n) != n)
             throw std::runtime_error(std::string("write failed: ") + sf_strerror(file.get()));
     }
+}
+
+// A slice of the song from `from` seconds, `length` seconds long, with
+// smooth 1.5 s fades at both ends.
+std::vector<float> excerpt(const std::vector<float>& whole, double from, double length) {
+    const std::size_t total = whole.size() / 2;
+    const auto frame = [](double s) { return static_cast<std::size_t>(s * song::kSampleRate); };
+    const std::size_t first = std::min(total, frame(from));
+    const std::size_t count = std::min(total - first, frame(length));
+    const double fade = 1.5 * song::kSampleRate;
+    std::vector<float> out(count * 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double edge = std::min(static_cast<double>(i), static_cast<double>(count - 1 - i));
+        const double x = std::min(1.0, edge / fade);
+        const float g = static_cast<float>(x * x * (3.0 - 2.0 * x));
+        out[2 * i] = whole[2 * (first + i)] * g;
+        out[2 * i + 1] = whole[2 * (first + i) + 1] * g;
+    }
+    return out;
 }
 
 // libsndfile gives the Ogg stream a serial number drawn from the clock, the
@@ -97,23 +121,47 @@ void fixOggSerial(const std::string& path, std::uint32_t serial) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::cerr << "usage: songgen OUT.ogg [QUALITY]\n";
+    const char* usage = "usage: songgen OUT.ogg [QUALITY] [--seed N] [--excerpt FROM SECONDS]\n";
+    std::vector<std::string> positional;
+    std::uint64_t seed = 0;
+    double from = 0.0, length = -1.0;
+    try {
+        for (int i = 1; i < argc; ++i) {
+            const std::string a = argv[i];
+            if (a == "--seed" && i + 1 < argc) {
+                seed = std::stoull(argv[++i]);
+            } else if (a == "--excerpt" && i + 2 < argc) {
+                from = std::stod(argv[++i]);
+                length = std::stod(argv[++i]);
+                if (from < 0.0 || length <= 0.0) throw std::runtime_error("excerpt needs FROM >= 0 and SECONDS > 0");
+            } else if (a.rfind("--", 0) == 0) {
+                throw std::runtime_error("unknown or incomplete option " + a);
+            } else {
+                positional.push_back(a);
+            }
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "songgen: " << e.what() << "\n" << usage;
+        return 2;
+    }
+    if (positional.empty() || positional.size() > 2) {
+        std::cerr << usage;
         return 2;
     }
     try {
-        const double quality = argc == 3 ? std::stod(argv[2]) : 0.4;
+        const double quality = positional.size() == 2 ? std::stod(positional[1]) : 0.4;
         if (quality < 0.0 || quality > 1.0) throw std::runtime_error("quality must be 0..1");
-        const std::vector<float> samples = song::render();
+        std::vector<float> samples = song::render(seed);
+        if (length > 0.0) samples = excerpt(samples, from, length);
         float peak = 0.0f;
         double sum = 0.0;
         for (float s : samples) {
             peak = std::max(peak, std::fabs(s));
             sum += static_cast<double>(s) * s;
         }
-        writeOgg(argv[1], samples, quality);
-        fixOggSerial(argv[1], 0x56454c4du); // the letters VELM
-        std::cout << "songgen: " << argv[1] << ": " << samples.size() / 2.0 / song::kSampleRate
+        writeOgg(positional[0], samples, quality);
+        fixOggSerial(positional[0], 0x56454c4du); // the letters VELM
+        std::cout << "songgen: " << positional[0] << ": " << samples.size() / 2.0 / song::kSampleRate
                   << " s, " << song::kBpm << " BPM, peak " << 20.0 * std::log10(peak)
                   << " dBFS, RMS " << 10.0 * std::log10(sum / static_cast<double>(samples.size()))
                   << " dBFS (before encoding)\n";

@@ -506,7 +506,7 @@ std::vector<double> limiterGain(const std::vector<double>& need, std::size_t hol
 
 } // namespace
 
-std::vector<float> render() {
+std::vector<float> render(std::uint64_t seed) {
     const std::size_t frames = frameAt(kLengthSeconds);
     const std::vector<Span> spans = chordSpans();
 
@@ -525,13 +525,13 @@ std::vector<float> render() {
     const Curve airLevel{{{0.0, 0.02}, {tNight1, 0.03}, {tLift, 0.04}, {tSunrise, 0.025}, {kFadeEnd, 0.015}}};
 
     Bus pads(frames), bells(frames), low(frames), air(frames);
-    renderPads(pads, spans, 0.0, 0.030, padLevel, 101);
-    renderPads(pads, spans, 12.0, 0.016, shimmerLevel, 102);
-    renderBells(bells, 201);
+    renderPads(pads, spans, 0.0, 0.030, padLevel, 101 + seed * 1000);
+    renderPads(pads, spans, 12.0, 0.016, shimmerLevel, 102 + seed * 1000);
+    renderBells(bells, 201 + seed * 1000);
     renderLead(bells, 0.075);
     renderBass(low, spans, bassLevel);
     const std::vector<float> duck = renderKick(low, kickLevel);
-    renderAir(air, airLevel, 301);
+    renderAir(air, airLevel, 301 + seed * 1000);
 
     // Pads: two-stage low-pass with a slow drift of the cutoff, ducking
     // gently under the kick.

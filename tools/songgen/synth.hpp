@@ -4,6 +4,7 @@
 // follow it; the numbers below are the same.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace song {
@@ -23,7 +24,9 @@ constexpr double kFadeStart = 213.0; // seconds: master fade begins
 constexpr double kFadeEnd = 225.0;   // seconds: silence from here on
 
 // Renders the song: kLengthSeconds × kSampleRate frames, L/R interleaved,
-// peak below -1 dBFS.
-std::vector<float> render();
+// peak below -1 dBFS. seed 0 is the production's song; any other seed
+// varies the random choices (which bell tones sound, their timing and
+// velocity, pad phases, the air noise) over the same form.
+std::vector<float> render(std::uint64_t seed = 0);
 
 } // namespace song

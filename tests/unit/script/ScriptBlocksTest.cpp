@@ -83,7 +83,11 @@ TEST(ScriptBlocks, ProductionTypeDecidesWhichBlocksAreAccepted) {
               (Lines{err(1, "demo config not supported in this prod type"),
                      err(4, "timeline not supported in this prod type"), err(7, "beat not supported in this prod type"),
                      err(10, "triggers not supported in this prod type"),
-                     err(13, "events not supported in this prod type")}));
+                     err(13, "events not supported in this prod type"),
+                     // The poetry disk reads its blocks (tests/unit/poemdisk has the details).
+                     "reading poem: ", "    title = ", "    filename = ", "reading text data/poems/",
+                     "Poem::readText() - refusing poem file : not a plain file name", "reading song info: ",
+                     "    title = ", "    filename = ", "    composer = "}));
     EXPECT_NE(TextureManager::instance().getTextureSettings("a.png"), nullptr) << "resource blocks in every type";
 }
 

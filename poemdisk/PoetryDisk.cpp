@@ -1,0 +1,266 @@
+#include "poemdisk/PoetryDisk.h"
+
+#include "app/DemoSystem.h"
+#include "app/Logger.h"
+#include "app/StartupDialog.h"
+#include "platform/Clock.h"
+#include "render/Font.h"
+#include "render/FontManager.h"
+#include "script/ScriptLoader.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <string>
+
+namespace poemdisk {
+
+namespace {
+// Virtual-key codes of the page keys.
+constexpr int kVkBackspace = 8;
+constexpr int kVkEscape = 27;
+constexpr int kVkSpace = 32;
+constexpr int kVkPageUp = 33;
+constexpr int kVkPageDown = 34;
+constexpr int kVkUp = 38;
+constexpr int kVkDown = 40;
+constexpr int kVkF1 = 112;
+
+constexpr int kFadeMs = 500;
+constexpr int kTitleMs = 3000;
+constexpr int kStepMs = 10;
+// Text flags for plain top-left text.
+constexpr unsigned kTextFlags = 10;
+// The title lines are 40 px apart; see draw().
+constexpr float kTitleLineGap = 40.0f;
+
+// The script reader fills this production through its poems and songs.
+class PoetryScriptTarget : public ScriptTarget {
+public:
+    explicit PoetryScriptTarget(PoetryDisk& disk) : disk_(disk) {}
+    int productionType() const override { return disk_.type(); }
+    void addPoem(std::unique_ptr<Poem> poem) override { disk_.addPoem(std::move(poem)); }
+    void addSongInfo(std::unique_ptr<SongInfo> song) override { disk_.addSongInfo(std::move(song)); }
+
+private:
+    PoetryDisk& disk_;
+};
+} // namespace
+
+const char* const PoetryDisk::kTitleLines[2] = {
+    "Velmora - small hours",
+    "poems for the night and the first light",
+};
+
+const char* const PoetryDisk::kCreditLines[4] = {
+    "words by vox",
+    "music by vox, made with free software",
+    "set in DejaVu Sans",
+    "thank you for keeping the lamp lit",
+};
+
+PoetryDisk::PoetryDisk(int type, const std::string& scriptPath, Startup startup)
+    : DemoContext(type), scriptPath_(scriptPath) {
+    logLine() << "initializing poem disk" << std::endl;
+    poems_.clear();
+    readScript();
+    currentPage_ = requestedPage_ = kTitle;
+    if (startup == Startup::ScriptOnly) return;
+
+    StartupDialog dialog;
+    dialog.run();
+    const DisplaySettings settings = dialog.settings();
+    if (!settings.accepted) {
+        // No dialog at all (no window system) is a failure, not a cancel.
+        startFailed_ = !dialog.shown();
+        return;
+    }
+    DemoSystem& sys = DemoSystem::instance();
+    if (!sys.startWindow(settings)) {
+        // Nothing after this can run without a context: start-up stops here.
+        startFailed_ = true;
+        return;
+    }
+    logLine() << "loading sound " << sys.songName() << std::endl;
+    loaded_ = true;
+    sys.addLoadTotal(30);
+    sys.addLoadDone(2);
+    sys.drawLoadingBar();
+    // This production type reads no demo configuration, so it has no song of
+    // its own: no second audio output is opened for nothing. Its music is the
+    // jukebox's.
+    if (!sys.songName().empty()) sys.loadMusic("data/audio/" + sys.songName());
+    sys.addLoadDone(28);
+
+    // Music only for a disk that will run: a cancelled or failed start-up
+    // ends the program at once.
+    jukebox_.init();
+    // The dialog's Sound box holds for the jukebox too.
+    jukebox_.setVolume(sys.soundAllowed() ? 1.0f : 0.0f);
+    jukebox_.requestSong(0);
+}
+
+PoetryDisk::~PoetryDisk() {
+    if (loaded_) DemoSystem::instance().releaseMusic();
+    DemoSystem::instance().killWindow();
+}
+
+void PoetryDisk::readScript() {
+    PoetryScriptTarget target(*this);
+    ScriptLoader().load(scriptPath_, target);
+}
+
+void PoetryDisk::start() { DemoSystem::instance().timer().reset(); }
+
+void PoetryDisk::addPoem(std::unique_ptr<Poem> poem) { poems_.push_back(std::move(poem)); }
+
+void PoetryDisk::addSongInfo(std::unique_ptr<SongInfo> song) {
+    logLine() << "adding song info " << static_cast<const void*>(song.get()) << " " << song->title
+              << " to poetry disk" << std::endl;
+    jukebox_.addSong(std::move(song));
+}
+
+void PoetryDisk::selectPoem(int index) {
+    currentPoemIndex_ = index;
+    if (index < 0 || index >= static_cast<int>(poems_.size())) {
+        currentPoem_ = nullptr;
+        return;
+    }
+    currentPoem_ = poems_[static_cast<std::size_t>(index)].get();
+    logLine() << "switching to poem " << currentPoem_->title << std::endl;
+    requestPage(kPoem);
+    currentPoem_->view().startEntering();
+}
+
+void PoetryDisk::requestPage(int page) {
+    if (changePending()) return;
+    requestedPage_ = page;
+    transitionTime_ = 0;
+}
+
+void PoetryDisk::update() { updateAt(platform::millis()); }
+
+void PoetryDisk::updateAt(uint32_t nowMs) {
+    if (firstFrame_) {
+        lastTick_ = nowMs;
+        firstFrame_ = false;
+    }
+    const int d = static_cast<int>(nowMs - lastTick_);
+    lastTick_ = nowMs;
+    timeInState_ += d;
+    stepAccumulator_ += d;
+
+    fadeIn_ = std::min(static_cast<float>(timeInState_) / kFadeMs, 1.0f);
+    fadeOut_ = changePending() ? 1.0f - static_cast<float>(transitionTime_) / kFadeMs : 1.0f;
+
+    if (changePending()) {
+        transitionTime_ += d;
+        if (transitionTime_ > kFadeMs) {
+            timeInState_ = 0;
+            if (requestedPage_ == kList) currentPoem_ = nullptr;
+            currentPage_ = requestedPage_;
+        }
+    }
+
+    while (stepAccumulator_ > kStepMs) {
+        if (currentPage_ == kTitle && timeInState_ >= kTitleMs) requestPage(kList);
+        if (currentPage_ == kPoem && currentPoem_) currentPoem_->view().update(timeInState_, fadeIn_ * fadeOut_);
+        stepAccumulator_ -= kStepMs;
+    }
+}
+
+void PoetryDisk::handleKeys() {
+    GLWindow& window = DemoSystem::instance().window();
+    if (window.keyHit(kVkF1)) {
+        currentPoem_ = nullptr;
+        poems_.clear();
+        // The songs are read again too: without this every reload would
+        // append the script's songs once more.
+        jukebox_.clearSongs();
+        readScript();
+        // A remembered index beyond the new list leaves no current poem.
+        if (currentPoemIndex_ >= 0 && currentPoemIndex_ < static_cast<int>(poems_.size()))
+            currentPoem_ = poems_[static_cast<std::size_t>(currentPoemIndex_)].get();
+    }
+
+    switch (currentPage_) {
+    case kList:
+        if (window.keyHit(kVkEscape)) running_ = false;
+        if (window.keyHit('0')) selectPoem(9);
+        for (int k = 1; k <= 9; ++k)
+            if (window.keyHit('0' + k)) selectPoem(k - 1);
+        if (window.keyHit('C')) requestPage(kCredits);
+        break;
+    case kPoem:
+        if (window.keyHit(kVkEscape)) {
+            if (currentPoem_) currentPoem_->view().startLeaving();
+            requestPage(kList);
+        }
+        if (currentPoem_) {
+            PoemView& view = currentPoem_->view();
+            if (window.keyDown(kVkDown)) view.scroll(-0.5f);
+            if (window.keyDown(kVkUp)) view.scroll(0.5f);
+            if (window.keyHit(kVkPageDown) || window.keyHit(kVkSpace)) view.scroll(-6.0f);
+            if (window.keyHit(kVkPageUp)) view.scroll(6.0f);
+            else if (window.keyHit(kVkBackspace)) view.scroll(6.0f);
+        }
+        break;
+    default: // title and credits
+        if (window.keyHit(kVkEscape)) requestPage(kList);
+        break;
+    }
+
+    for (int k = 'A'; k <= 'Z'; ++k)
+        if (window.keyHit(k)) jukebox_.requestSong(k - 'A');
+}
+
+void PoetryDisk::draw() {
+    Font* font = FontManager::instance().getFont("debugfont");
+    if (!font) return;
+    const float previousScale = font->getScale();
+    const float alpha = fadeIn_ * fadeOut_;
+    auto beginText = [&] {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    };
+    switch (currentPage_) {
+    case kTitle: {
+        // Scale 2, unless the font's line would then be taller than the gap
+        // between the two title lines: they must not run into each other.
+        const float line = static_cast<float>(font->lineValue());
+        font->setScale(line > 0.0f ? std::min(2.0f, kTitleLineGap / line) : 2.0f);
+        beginText();
+        font->drawText(150.0f, 200.0f, kTitleLines[0], 1.0f, kTextFlags, true);
+        font->drawText(150.0f, 200.0f + kTitleLineGap, kTitleLines[1], 1.0f, kTextFlags, true);
+        break;
+    }
+    case kList: {
+        font->setScale(1.0f);
+        beginText();
+        float y = 200.0f;
+        for (std::size_t i = 0; i < poems_.size(); ++i) {
+            font->drawText(100.0f, y, std::to_string(i + 1) + ". " + poems_[i]->title, 1.0f, kTextFlags, true);
+            y += font->lineHeight();
+        }
+        break;
+    }
+    case kPoem:
+        font->setScale(1.0f);
+        if (currentPoem_) currentPoem_->view().draw(*font);
+        break;
+    case kCredits:
+        font->setScale(1.0f);
+        beginText();
+        for (int i = 0; i < 4; ++i)
+            font->drawText(150.0f, 200.0f + 40.0f * static_cast<float>(i), kCreditLines[i], 1.0f, kTextFlags, true);
+        break;
+    default:
+        break;
+    }
+    glDisable(GL_BLEND);
+    // The debug text shares this font.
+    font->setScale(previousScale);
+}
+
+} // namespace poemdisk

@@ -1,0 +1,100 @@
+#pragma once
+// The second production type (3): an interactive collection of poems. A
+// title page gives way after three seconds to a numbered list; a number key
+// flies into that poem, drawn as textured 3-D quads and scrolled with the
+// arrow and page keys; C opens the credits. Every page change fades out for
+// 500 ms, then the new page fades in over 500 ms. The letter keys switch the
+// jukebox's songs. Pages and animations run on the system millisecond
+// counter in fixed 10 ms steps, not on the demo clock.
+#include "app/DisplaySettings.h"
+#include "democore/DemoContext.h"
+#include "poemdisk/Jukebox.h"
+#include "poemdisk/Poem.h"
+#include "poemdisk/SongInfo.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace poemdisk {
+
+class PoetryDisk : public democore::DemoContext {
+public:
+    enum Page { kTitle = 1, kList = 2, kPoem = 3, kCredits = 4 };
+
+    // Interactive: reads the script, runs the start-up dialog, opens the
+    // window and starts the jukebox with its first song. ScriptOnly: reads
+    // the script and stops there (not loaded, no dialog, no window, no audio)
+    // for tools and tests.
+    enum class Startup { Interactive, ScriptOnly };
+    PoetryDisk(int type, const std::string& scriptPath, Startup startup = Startup::Interactive);
+    ~PoetryDisk() override;
+
+    void handleKeys() override;
+    bool isLoaded() override { return loaded_; }
+    // True when the dialog was accepted but the window or OpenGL could not start.
+    bool startFailed() const { return startFailed_; }
+    bool isRunning() override { return running_; }
+    void init() override {}
+    // Restarts the demo clock so that the developer title's time counts from
+    // the first frame; the pages do not read it.
+    void start() override;
+    void stop() override {}
+    void update() override;
+    void draw() override;
+
+    // update() with an explicit millisecond counter value (tests).
+    void updateAt(uint32_t nowMs);
+
+    // Called by the script's poem and songinfo blocks.
+    void addPoem(std::unique_ptr<Poem> poem);
+    void addSongInfo(std::unique_ptr<SongInfo> song);
+    // Index >= number of poems (or negative): no current poem, nothing else.
+    // Otherwise that poem becomes current, page 3 is requested and its view
+    // starts flying in.
+    void selectPoem(int index);
+    // Ignored while a change is pending.
+    void requestPage(int page);
+
+    // The two title lines and four credit lines of the production.
+    static const char* const kTitleLines[2];
+    static const char* const kCreditLines[4];
+
+    int currentPage() const { return currentPage_; }
+    int requestedPage() const { return requestedPage_; }
+    bool changePending() const { return currentPage_ != requestedPage_; }
+    int timeInState() const { return timeInState_; }
+    int transitionTime() const { return transitionTime_; }
+    float fadeIn() const { return fadeIn_; }
+    float fadeOut() const { return fadeOut_; }
+    const std::vector<std::unique_ptr<Poem>>& poems() const { return poems_; }
+    Poem* currentPoem() const { return currentPoem_; }
+    int currentPoemIndex() const { return currentPoemIndex_; }
+    Jukebox& jukebox() { return jukebox_; }
+    const std::string& scriptPath() const { return scriptPath_; }
+
+private:
+    void readScript();
+
+    Jukebox jukebox_;
+    std::string scriptPath_;
+    bool loaded_ = false;
+    bool startFailed_ = false;
+    bool firstFrame_ = true;
+    bool running_ = true;
+    uint32_t lastTick_ = 0;
+    int timeInState_ = 0;
+    int transitionTime_ = 0;
+    int currentPage_ = kTitle;
+    int requestedPage_ = kTitle;
+    float fadeOut_ = 1.0f;
+    float fadeIn_ = 0.0f;
+    // Milliseconds not yet taken by the fixed 10 ms steps.
+    int stepAccumulator_ = 0;
+    std::vector<std::unique_ptr<Poem>> poems_;
+    Poem* currentPoem_ = nullptr;
+    int currentPoemIndex_ = -1;
+};
+
+} // namespace poemdisk

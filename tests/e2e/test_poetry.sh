@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# velmora-poetry on the production's own content: the start-up dialog, the
+# title page, the poem list after three seconds, a poem after a number key,
+# another song with a letter key, back to the list with Escape, and the end
+# with Escape on the list. The
+# program writes a picture of every page once it has faded in (--shots);
+# each must show something and no two pages may look the same.
+source "$(dirname "$0")/lib.sh"
+
+[ -x "$VELMORA_BIN/velmora-poetry" ] || fail "velmora-poetry was not built"
+WORK=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
+trap 'kill -9 "$VPID" 2>/dev/null; rm -rf "$WORK"' EXIT
+ln -s "$VELMORA_SOURCE/data" "$WORK/data"
+SHOTS="$WORK/shots"
+
+# Waits up to $2 seconds for the file $1; fails naming what was expected ($3).
+wait_file() {
+    local i
+    for ((i = 0; i < $2 * 10; i++)); do
+        [ -s "$1" ] && return 0
+        kill -0 "$VPID" 2>/dev/null || { cat "$WORK/log.txt" >&2; fail "velmora-poetry ended before $3"; }
+        sleep 0.1
+    done
+    cat "$WORK/log.txt" >&2
+    fail "no $3 within $2 s"
+}
+
+# Prints, for each PNG given (8-bit RGB or RGBA, not interlaced), its name,
+# the share of pixels that are not black (a colour channel above 8) and a
+# digest of its decoded pixels: no image tools are needed.
+page_stats() {
+    python3 - "$@" <<'PY'
+import hashlib
+import struct
+import sys
+import zlib
+
+
+def decode(path):
+    data = open(path, 'rb').read()
+    if data[:8] != b'\x89PNG\r\n\x1a\n':
+        raise ValueError(path + ': not a PNG')
+    pos, idat = 8, b''
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b'IHDR':
+            width, height, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
+            if depth != 8 or colour not in (2, 6) or interlace:
+                raise ValueError(path + ': unsupported PNG layout')
+            bpp = 3 if colour == 2 else 4
+        elif kind == b'IDAT':
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        if f == 1:
+            for i in range(bpp, stride):
+                line[i] = (line[i] + line[i - bpp]) & 255
+        elif f == 2:
+            line = bytearray((a + b) & 255 for a, b in zip(line, prev))
+        elif f == 3:
+            for i in range(stride):
+                left = line[i - bpp] if i >= bpp else 0
+                line[i] = (line[i] + ((left + prev[i]) >> 1)) & 255
+        elif f == 4:
+            for i in range(stride):
+                a = line[i - bpp] if i >= bpp else 0
+                b = prev[i]
+                c = prev[i - bpp] if i >= bpp else 0
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 255
+        rows.append(bytes(line))
+        prev = line
+    return width, height, bpp, rows
+
+
+for path in sys.argv[1:]:
+    width, height, bpp, rows = decode(path)
+    lit = 0
+    digest = hashlib.sha1()
+    for row in rows:
+        digest.update(row)
+        for x in range(0, len(row), bpp):
+            if row[x] > 8 or row[x + 1] > 8 or row[x + 2] > 8:
+                lit += 1
+    print(path, '%.6f' % (lit / float(width * height)), digest.hexdigest())
+PY
+}
+
+( cd "$WORK" && exec env SDL_AUDIODRIVER=dummy "$VELMORA_BIN/velmora-poetry" --shots "$SHOTS" ) &
+VPID=$!
+accept_dialog
+# Found by its class: the title changes every frame (developer mode).
+WID=$(timeout 30 xdotool search --sync --onlyvisible --classname '^velmora-poetry$' | head -n 1)
+[ -n "$WID" ] || fail "no window appeared"
+started=$(date +%s%N)
+
+wait_file "$SHOTS/page1-1.png" 20 "title page"
+wait_file "$SHOTS/page2-1.png" 20 "poem list"
+# The title stays for three seconds, then fades out for half a second.
+listed=$(( ($(date +%s%N) - started) / 1000000 ))
+[ "$listed" -ge 3000 ] || fail "the list came after $listed ms, before the title's three seconds"
+
+xdotool windowfocus --sync "$WID" key 3
+wait_file "$SHOTS/page3-1.png" 20 "the third poem"
+# A letter key switches the jukebox to that song (B: the second).
+xdotool windowfocus --sync "$WID" key b
+xdotool windowfocus --sync "$WID" key Escape
+wait_file "$SHOTS/page2-2.png" 20 "the list again"
+xdotool windowfocus --sync "$WID" key Escape
+wait_velmora 20
+[ "$VRC" -eq 0 ] || { cat "$WORK/log.txt" >&2; fail "exit code $VRC"; }
+
+expect_log_order \
+    "initializing poem disk" \
+    "loading script data/poetry.txt" \
+    "reading poem: " \
+    "adding song Nightfall to index 0" \
+    "Parsing done!" \
+    "window created, starting up openGL" \
+    "FMOD init successful" \
+    "requesting song Nightfall with filename nightfall.ogg" \
+    "switching to poem Frost" \
+    "requesting song The Long Wait with filename the_long_wait.ogg"
+grep -q "Could not open file\|Cannot load sound stream\|Jukebox init error\|parse error" "$WORK/log.txt" &&
+    { log_messages >&2; fail "the production's content gave errors"; }
+
+# Every page shows something, and the pages differ from each other.
+stats=$(page_stats "$SHOTS"/page1-1.png "$SHOTS"/page2-1.png "$SHOTS"/page3-1.png) ||
+    fail "cannot read the page pictures"
+echo "$stats"
+while read -r file lit digest; do
+    awk -v l="$lit" 'BEGIN { exit !(l > 0.001) }' || fail "$(basename "$file") is black"
+done <<< "$stats"
+[ "$(cut -d' ' -f3 <<< "$stats" | sort -u | wc -l)" -eq 3 ] || fail "two pages look the same"
+echo ok
