@@ -2,7 +2,9 @@
 
 #include "app/Logger.h"
 #include "democore/DemoContext.h"
+#include "demogui/GUIManager.h"
 #include "platform/Window.h"
+#include "render/DrawOps.h"
 
 #include <GL/glew.h>
 
@@ -57,6 +59,7 @@ bool DemoSystem::startWindow(const DisplaySettings& s) {
     soundAllowed_ = s.sound;
     logLine() << "openGL started, starting up GLEW" << std::endl;
     if (glewInit() != GLEW_OK) logLine() << "cannot initialize GLEW!" << std::endl;
+    setDrawScaleFactors();
     return true;
 }
 
@@ -141,7 +144,9 @@ void DemoSystem::releaseMusic() {}
 
 void DemoSystem::developerKeys(democore::DemoContext& production) {
     if (!developerMode_) return;
-    // The developer GUI takes its input here once it exists (type 1 only).
+    // A GUI that used the input (open dialog, keyboard focus) keeps it from
+    // the time keys and the production's keys this frame.
+    if (guiVisible_ && production.type() == 1 && demogui::GUIManager::instance().handleInput()) return;
     const int step = platform::keyHeld(kVkShift) ? 2 : 1000;
     if (window_->keyDown(kVkLeft)) seek(-step);
     if (window_->keyDown(kVkRight)) seek(step);

@@ -4,7 +4,14 @@
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
 #include "democore/Demo.h"
+#include "demogui/GUIInput.h"
+#include "demogui/GUIManager.h"
 #include "platform/Files.h"
+#include "render/FontManager.h"
+#include "render/MeshManager.h"
+#include "render/RenderStatistics.h"
+#include "render/ShaderManager.h"
+#include "render/TextureManager.h"
 
 #include <GL/glew.h>
 
@@ -23,11 +30,25 @@ struct ProcessInit {
 // Clear colour of every frame.
 constexpr float kClearColor[3] = {0.0f, 0.0f, 0.0f};
 
-// Loads what the production needs after its window exists.
-void loadResources(democore::Demo& demo) {
+// Loads what the production needs after its window exists. False when
+// start-up cannot go on (framebuffer objects unusable, already logged).
+bool loadResources(democore::Demo& demo) {
     (void)demo;
-    // Images, meshes, fonts, random seed, GUI, scenes, texture upload and
-    // shaders join here as their managers arrive.
+    TextureManager& textures = TextureManager::instance();
+    if (!textures.startUp()) return false;
+    textures.loadImages();
+    MeshManager::instance().loadMeshes();
+    FontManager& fonts = FontManager::instance();
+    fonts.clear();
+    fonts.addFont("debugfont", "data/fonts/testi.fnt", "testi_0.png");
+    fonts.addFont("guifont", "data/fonts/testi.fnt", "testi_0.png");
+    fonts.addFont("tailue", "data/fonts/tailue.fnt", "tailue.png");
+    fonts.addFont("din", "data/fonts/din.fnt", "din.png");
+    // Random seed and scenes join here as their managers arrive.
+    demogui::initGUI(&demo); // after the fonts: it takes "guifont"
+    textures.uploadTextures();
+    ShaderManager::instance().loadShaders();
+    return true;
 }
 
 // One pass of the loop; returns false when the loop must end after it. An
@@ -43,9 +64,14 @@ bool frame(DemoSystem& sys, democore::Demo& demo, int& exitCode, Capture* captur
     DebugPrinter::instance().clear();
     sys.developerKeys(demo);
     demo.update();
+    resetRenderStatistics();
+    demogui::captureGUIInput();
+    // Shader compile errors stay on screen in developer mode until fixed.
+    ShaderManager::instance().showErrors();
     glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     demo.draw();
+    if (sys.guiVisible()) demogui::GUIManager::instance().draw();
     DebugPrinter::instance().draw();
     if (capture) capture->grab(sys.window().width(), sys.window().height());
     sys.swapBuffers();
@@ -68,7 +94,10 @@ int runCapture(const CaptureOptions& options) {
         std::cerr << "velmora: cannot open an OpenGL window for the capture (see log.txt)\n";
         return 1;
     }
-    loadResources(*demo);
+    if (!loadResources(*demo)) {
+        demo.reset();
+        return 1;
+    }
     demo->init();
     demo->start();
 
@@ -115,7 +144,10 @@ int main(int argc, char** argv) {
         return failed ? 1 : 0;
     }
 
-    loadResources(*demo);
+    if (!loadResources(*demo)) {
+        demo.reset();
+        return 1;
+    }
     demo->init();
     demo->start();
 
@@ -124,6 +156,8 @@ int main(int argc, char** argv) {
     }
 
     demo->stop();
+    TextureManager::instance().dumpUnusedImages();
+    ShaderManager::instance().dumpUnusedShaders();
     demo.reset();
     return exitCode;
 }

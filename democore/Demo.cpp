@@ -3,6 +3,7 @@
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
 #include "platform/Window.h"
+#include "render/ShaderManager.h"
 
 #include <algorithm>
 #include <sstream>
@@ -183,6 +184,8 @@ void Demo::handleKeys() {
     if (reload) {
         timeline_.clear();
         readScript();
+        ShaderManager::instance().releaseAll();
+        ShaderManager::instance().loadShaders();
         init();
     }
     if (reinit) {

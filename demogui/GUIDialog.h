@@ -1,0 +1,71 @@
+#pragma once
+// A modal window run by the GUIManager on behalf of another window. While it
+// is shown it takes all GUI input; when its update reports done the manager
+// hands its result to the requester.
+#include "demogui/GUIWindow.h"
+
+namespace demogui {
+
+class GUIDialog : public GUIWindow {
+public:
+    using GUIWindow::GUIWindow;
+
+    // Reset and show the default text.
+    virtual void open() = 0;
+    // The dialog's answer, read by the manager once update returned true.
+    virtual DialogResult result() const = 0;
+
+    // Frame, then widgets.
+    void draw() override;
+
+    // Stores the text and shows it in the field "textfield_text".
+    void setText(const std::string& text);
+    const std::string& text() const { return text_; }
+    bool done() const { return done_; }
+    bool answer() const { return answer_; }
+
+protected:
+    std::string text_;
+    bool done_ = false;
+    bool answer_ = false;
+};
+
+// Kinds a requester asks the manager for.
+enum class DialogKind { Confirmation = 1, Info = 2, TextInput = 3 };
+
+// Yes / no.
+class GUIConfirmationDialog : public GUIDialog {
+public:
+    using GUIDialog::GUIDialog;
+    void createWidgets() override;
+    void onButton(const std::string& name) override;
+    bool update() override;
+    void open() override;
+    DialogResult result() const override { return answer_; }
+};
+
+// A wrapped message and an ok button.
+class GUIInfoDialog : public GUIDialog {
+public:
+    using GUIDialog::GUIDialog;
+    void createWidgets() override;
+    void onButton(const std::string& name) override;
+    bool update() override;
+    void open() override;
+    DialogResult result() const override { return done_; }
+};
+
+// One editable line and an ok button; the result is the line.
+class GUITextInputDialog : public GUIDialog {
+public:
+    using GUIDialog::GUIDialog;
+    void createWidgets() override;
+    void onButton(const std::string& name) override;
+    bool update() override;
+    void open() override;
+    // With the mouse over none of the widgets the key goes to the field.
+    void onKey(int code) override;
+    DialogResult result() const override { return text_; }
+};
+
+} // namespace demogui

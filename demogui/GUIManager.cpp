@@ -1,0 +1,114 @@
+#include "demogui/GUIManager.h"
+
+#include "app/DemoSystem.h"
+#include "demogui/GUIDraw.h"
+#include "demogui/GUIInput.h"
+#include "demogui/GUIPalette.h"
+#include "demogui/InfoWindows.h"
+#include "render/FontManager.h"
+
+namespace demogui {
+
+void initGUI(democore::Demo* production) {
+    GLWindow& window = DemoSystem::instance().window();
+    setGUIScreen(window.width(), window.height());
+    Font* font = FontManager::instance().getFont("guifont");
+    if (font) font->setScale(0.5f);
+    setGUIFont(font);
+    palette().reset();
+    GUIManager::instance().setProduction(production);
+}
+
+GUIManager& GUIManager::instance() {
+    static GUIManager* manager = new GUIManager(); // never destroyed
+    return *manager;
+}
+
+GUIManager::GUIManager() { initialise(); }
+
+void GUIManager::initialise() {
+    const int w = guiScreenWidth(), h = guiScreenHeight();
+    dialogs_[0] = std::make_unique<GUIConfirmationDialog>((w - 200) / 2, (h - 100) / 2, 200, 100);
+    dialogs_[1] = std::make_unique<GUIInfoDialog>((w - 200) / 2, (h - 100) / 2, 200, 100);
+    dialogs_[2] = std::make_unique<GUITextInputDialog>((w - 200) / 2, (h - 100) / 2, 200, 100);
+    for (auto& d : dialogs_) {
+        d->setManager(this);
+        d->createWidgets();
+    }
+    // View 1 ("timeline view") gets the timeline window in front of these,
+    // view 2 ("spline editor view") the spline editor: both through addWindow.
+    generalInfo_ = static_cast<GeneralInfoWindow*>(
+        addWindow(std::make_unique<GeneralInfoWindow>(20, 35, 140, 72), {1, 3}));
+    renderStatistics_ = static_cast<RenderStatisticsWindow*>(
+        addWindow(std::make_unique<RenderStatisticsWindow>(20, 120, 150, 70), {1, 3}));
+    help_ = static_cast<HelpWindow*>(addWindow(std::make_unique<HelpWindow>(w - 200, 35, 150, 72), {1, 3}));
+    currentView_ = 1;
+}
+
+GUIWindow* GUIManager::addWindow(std::unique_ptr<GUIWindow> window, std::initializer_list<int> views, bool first) {
+    GUIWindow* raw = window.get();
+    windows_.push_back(std::move(window));
+    raw->setManager(this);
+    raw->createWidgets();
+    for (int v : views) {
+        auto& list = views_.at(v - 1);
+        list.insert(first ? list.begin() : list.end(), raw);
+    }
+    return raw;
+}
+
+GUIDialog* GUIManager::dialog(DialogKind kind) const { return dialogs_.at(static_cast<int>(kind) - 1).get(); }
+
+const char* GUIManager::viewName(int view) {
+    switch (view) {
+    case 1: return "timeline view";
+    case 2: return "spline editor view";
+    case 3: return "parameter view";
+    default: return "";
+    }
+}
+
+bool GUIManager::handleInput() {
+    const GUIInput& in = GUIInput::instance();
+    if (activeDialog_) {
+        GUIDialog* d = activeDialog_;
+        deliverMouseEvents(*d);
+        // Inside the dialog its own routing passes the key on (to the focused
+        // widget, or to the dialog itself); giving it here as well would type
+        // every character twice.
+        if (in.keyPressed && !d->contains(in.mouseX, in.mouseY)) d->onKey(in.keyCode);
+        if (!d->update()) return true;
+        lastResult_ = d->result();
+        activeDialog_ = nullptr;
+        if (requester_) requester_->onDialogResult(message_, lastResult_);
+        return true;
+    }
+    if (guiCtrlHeld()) {
+        for (int v = 1; v <= kViews; ++v)
+            if (guiKeyHeld('0' + v)) currentView_ = v;
+    }
+    bool used = false;
+    for (GUIWindow* w : views_.at(currentView_ - 1)) used = w->update() || used;
+    return used;
+}
+
+void GUIManager::draw() {
+    beginGUIDrawing();
+    for (GUIWindow* w : views_.at(currentView_ - 1)) w->draw();
+    const GUIInput& in = GUIInput::instance();
+    fillRect(in.mouseX - 2, in.mouseY - 2, 4, 4, Color4(1.0f, 0.0f, 0.0f, 1.0f));
+    if (activeDialog_) activeDialog_->draw();
+    endGUIDrawing();
+}
+
+GUIDialog* GUIManager::openDialog(GUIWindow* requester, DialogKind kind, const std::string& message) {
+    GUIDialog* d = dialog(kind);
+    d->open();
+    activeDialog_ = d;
+    requester_ = requester;
+    dialogKind_ = kind;
+    message_ = message;
+    return d;
+}
+
+} // namespace demogui

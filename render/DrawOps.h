@@ -1,0 +1,33 @@
+#pragma once
+// Drawing operations shared by the post-processing stack, the scenes and the
+// developer GUI: full-screen quads in a unit orthographic projection, the
+// texture-to-render-target copy, the camera axes for billboards, and line
+// width and point size scaled by fixed factors.
+#include <string>
+
+// Binds the texture on unit 0 and draws it over the unit square (texture
+// coordinates equal to the vertices) in a 1 x 1 orthographic projection,
+// then restores the perspective. Colour, blending, depth and any bound
+// program are the caller's.
+void drawFullscreenTexture(const std::string& name);
+
+// Draws source full-screen into the render target destination (blending off,
+// white) and returns to the window framebuffer and viewport. A program bound
+// by the caller stays in use; source and destination may be the same texture.
+void copyTextureToTarget(const std::string& source, const std::string& destination);
+
+// An untextured quad over the whole view in the given colour (depth test and
+// depth writes off during the draw; blending is the caller's).
+void drawFullscreenQuad(float r, float g, float b, float a);
+
+// Right, up and view axes of the current model-view matrix (rows of its
+// rotation part), each as x, y, z.
+void cameraAxes(float right[3], float up[3], float viewAxis[3]);
+
+// Line factor 1.4 and point factor 1.6; run once when the window exists.
+void setDrawScaleFactors();
+float lineScaleFactor();
+float pointScaleFactor();
+// glLineWidth / glPointSize scaled by the factors.
+void setLineWidth(float width);
+void setPointSize(float size);

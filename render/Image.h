@@ -1,0 +1,28 @@
+#pragma once
+// A CPU-side picture: width x height pixels of RGBA bytes, rows in the order
+// the decoder delivers them. The pixel array may be released after upload;
+// width and height stay so that callers can still ask for the aspect.
+#include <cstddef>
+#include <memory>
+
+class Image {
+public:
+    Image() = default;
+    // An image of the given size with every byte 0 (negative sizes count as 0).
+    Image(int width, int height);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // RGBA bytes, width * height * 4 of them, or nullptr once released.
+    unsigned char* pixels() { return pixels_.get(); }
+    const unsigned char* pixels() const { return pixels_.get(); }
+    std::size_t byteCount() const { return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4; }
+
+    // Frees the pixel array; width and height stay.
+    void releasePixels() { pixels_.reset(); }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::unique_ptr<unsigned char[]> pixels_;
+};

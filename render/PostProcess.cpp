@@ -1,0 +1,252 @@
+#include "render/PostProcess.h"
+
+#include "app/DemoSystem.h"
+#include "app/Logger.h"
+#include "render/DrawOps.h"
+#include "render/ShaderManager.h"
+#include "render/TextureManager.h"
+
+#include <GL/glew.h>
+
+#include <random>
+
+namespace {
+// Stand-in for the process-wide generator until demomath's lands.
+std::mt19937& generator() {
+    static std::mt19937 g;
+    return g;
+}
+float randomUnit() { return std::generate_canonical<float, 24>(generator()); }
+unsigned randomInt(unsigned n) { return generator()() % n; }
+
+constexpr const char* kTarget1024 = "postprocess_1024";
+constexpr const char* kTarget512 = "postprocess_512";
+constexpr const char* kTarget256 = "postprocess_256";
+constexpr const char* kTarget128 = "postprocess_128";
+constexpr const char* kTarget128b = "postprocess_128_2";
+} // namespace
+
+PostProcess& PostProcess::instance() {
+    static PostProcess* post = new PostProcess(); // never destroyed
+    return *post;
+}
+
+std::string PostProcess::targetName(int index) {
+    switch (index) {
+    case 0: return "postprocess_1024";
+    case 1: return "postprocess_1024_2";
+    case 2: return "postprocess_1024_3";
+    case 3: return "postprocess_1024_4";
+    default: return {};
+    }
+}
+
+void PostProcess::pushTarget() {
+    int index = static_cast<int>(stack_.size());
+    if (index > 3) {
+        logLine() << "PostProcess rendertarget stack size too high (" << stack_.size() << ")!" << std::endl;
+        index = 0;
+    }
+    stack_.push_back(index);
+}
+
+void PostProcess::beginTargets() {
+    if (stack_.empty()) {
+        logLine() << "Trying to do postprocessing without valid render targets!" << std::endl;
+        return;
+    }
+    TextureManager::instance().bindTextureFBO(targetName(stack_.back()));
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void PostProcess::popTarget() {
+    if (stack_.empty()) {
+        logLine() << "stack empty - trying to do too many postprocessing effects!" << std::endl;
+        return;
+    }
+    stack_.pop_back();
+    TextureManager& tm = TextureManager::instance();
+    if (!stack_.empty()) {
+        tm.bindTextureFBO(targetName(stack_.back()));
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        tm.unbindFBO();
+    }
+}
+
+Shader* PostProcess::requireShader(const std::string& name) {
+    Shader* shader = ShaderManager::instance().findShader(name);
+    if (!shader && reported_.insert("shader " + name).second)
+        logLine() << "PostProcess - shader " << name << " is missing, its effect draws nothing" << std::endl;
+    return shader;
+}
+
+bool PostProcess::requireTarget(const std::string& name) {
+    if (TextureManager::instance().hasTexture(name)) return true;
+    if (reported_.insert("texture " + name).second)
+        logLine() << "PostProcess - texture " << name << " is missing, its effect draws nothing" << std::endl;
+    return false;
+}
+
+template <class SetUniforms>
+void PostProcess::simplePass(const char* program, bool noise, SetUniforms setUniforms) {
+    // No source without a level: popTarget reports it.
+    if (stack_.empty()) {
+        popTarget();
+        return;
+    }
+    const int source = stack_.back();
+    const std::string sourceName = targetName(source);
+    Shader* shader = requireShader(program);
+    if (!shader || !requireTarget(sourceName)) {
+        popTarget(); // keeps the stack balanced
+        return;
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    shader->bind();
+    setUniforms(*shader);
+    if (noise) {
+        // Chosen after the uniforms' random numbers, in the generator's order.
+        const char* noiseName = kNoiseTextures[randomInt(3)];
+        if (!requireTarget(noiseName)) {
+            glDepthMask(GL_TRUE);
+            ShaderManager::instance().unbindShader();
+            popTarget();
+            return;
+        }
+        glActiveTexture(GL_TEXTURE1);
+        TextureManager::instance().bindTexture(noiseName, GL_TEXTURE1);
+    }
+    glDisable(GL_BLEND);
+    glColor3f(1, 1, 1);
+    popTarget();
+    drawFullscreenTexture(sourceName);
+    glDepthMask(GL_TRUE);
+    ShaderManager::instance().unbindShader();
+}
+
+void PostProcess::colorSplitPass(float red, float green, float blue, float power) {
+    simplePass("postprocess_colorsplit", true, [&](Shader& s) {
+        s.setUniform1i("tex0", 0);
+        s.setUniform1i("noisetex", 1);
+        const float r1 = randomUnit(), r2 = randomUnit();
+        s.setUniform2f("noise_r", r1 * red, r2 * red);
+        const float r3 = randomUnit(), r4 = randomUnit();
+        s.setUniform2f("noise_g", r3 * green, r4 * green);
+        const float r5 = randomUnit(), r6 = randomUnit();
+        s.setUniform2f("noise_b", r5 * blue, r6 * blue);
+        s.setUniform1f("noisepower", power);
+    });
+}
+
+void PostProcess::noisePass(float power) {
+    simplePass("postprocess_noise", true, [&](Shader& s) {
+        s.setUniform1f("power", power);
+        s.setUniform1i("tex0", 0);
+        s.setUniform1i("noisetex", 1);
+        const float x = randomUnit(), y = randomUnit();
+        s.setUniform2f("noiseoffset", x, y);
+    });
+}
+
+void PostProcess::invertPass(float blendFactor) {
+    simplePass("postprocess_invert", false, [&](Shader& s) {
+        s.setUniform1f("blendfactor", blendFactor);
+        s.setUniform1i("tex0", 0);
+    });
+}
+
+void PostProcess::stillPass() {
+    simplePass("postprocess_still", false, [](Shader& s) { s.setUniform1i("tex0", 0); });
+}
+
+void PostProcess::downsample(int index) {
+    // Copying postprocess_1024 onto itself would change nothing: skipped.
+    if (targetName(index) != kTarget1024) copyTextureToTarget(targetName(index), kTarget1024);
+    copyTextureToTarget(kTarget1024, kTarget512);
+    copyTextureToTarget(kTarget512, kTarget256);
+}
+
+void PostProcess::glowPass(int steps, float xStep, float yStep, float blurAlpha, float exponent) {
+    if (stack_.empty()) {
+        popTarget();
+        return;
+    }
+    const int source = stack_.back();
+    const std::string sourceName = targetName(source);
+    const bool useExp = exponent > 0.00001f;
+    const bool blur = steps > 0;
+
+    // Everything the effect needs, checked before anything is drawn.
+    ShaderManager& sm = ShaderManager::instance();
+    bool ready = true;
+    for (const char* t : {sourceName.c_str(), kTarget1024, kTarget512, kTarget256, kTarget128})
+        ready = requireTarget(t) && ready;
+    if (blur) ready = requireTarget(kTarget128b) && ready;
+    Shader* expShader = useExp ? requireShader("postprocess_exp") : nullptr;
+    Shader* blurx = blur ? requireShader("postprocess_blurx") : nullptr;
+    Shader* blury = blur ? requireShader("postprocess_blury") : nullptr;
+    Shader* combine = requireShader("postprocess_glowcombine");
+    if (!ready || (useExp && !expShader) || (blur && (!blurx || !blury)) || !combine) {
+        popTarget();
+        return;
+    }
+
+    DemoSystem& sys = DemoSystem::instance();
+    TextureManager& tm = TextureManager::instance();
+    TextureManager::resetTextureUnits();
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glColor3f(1, 1, 1);
+
+    downsample(source);
+    if (useExp) {
+        expShader->bind();
+        expShader->setUniform1f("expfactor", exponent);
+        expShader->setUniform1i("tex0", 0);
+    }
+    // With the exponent program this copy runs through it; it stays bound.
+    copyTextureToTarget(kTarget256, kTarget128);
+
+    for (int i = 0; i < steps; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(steps);
+        blurx->bind();
+        blurx->setUniform1f("blurscale", t * xStep);
+        blurx->setUniform1f("bluralpha", blurAlpha);
+        blurx->setUniform1i("tex", 0);
+        copyTextureToTarget(kTarget128, kTarget128b);
+        blury->bind();
+        blury->setUniform1f("blurscale", t * yStep);
+        blury->setUniform1f("bluralpha", blurAlpha);
+        blury->setUniform1i("tex", 0);
+        copyTextureToTarget(kTarget128b, kTarget128);
+    }
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glColor4f(1, 1, 1, 1);
+    sys.setOrthoProjection(1, 1);
+    popTarget();
+
+    combine->bind();
+    combine->setUniform1i("tex0", 0);
+    combine->setUniform1i("tex1", 1);
+    tm.bindTexture(sourceName, GL_TEXTURE0);
+    tm.bindTexture(kTarget128, GL_TEXTURE1);
+    static constexpr float kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    glBegin(GL_QUADS);
+    for (const auto& c : kCorners) {
+        glMultiTexCoord2fARB(GL_TEXTURE0, c[0], c[1]);
+        glVertex2f(c[0], c[1]);
+    }
+    glEnd();
+
+    sys.setPerspectiveProjection();
+    sm.unbindShader();
+    glDepthMask(GL_TRUE);
+    TextureManager::resetTextureUnits();
+    glDisable(GL_BLEND);
+}

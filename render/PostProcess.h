@@ -1,0 +1,53 @@
+#pragma once
+// Chained full-screen image effects. A scene pushes one render target per
+// effect it will apply, draws into the top one (beginTargets), and then runs
+// the effects: each reads the top target, pops it and draws the processed
+// picture into the target below, or into the window after the last one.
+// A process-wide singleton, created empty on first use.
+#include <set>
+#include <string>
+#include <vector>
+
+class Shader;
+
+class PostProcess {
+public:
+    static PostProcess& instance();
+
+    // Render target of a stack index: "postprocess_1024", "postprocess_1024_2",
+    // "postprocess_1024_3", "postprocess_1024_4"; empty for any other index.
+    static std::string targetName(int index);
+
+    void pushTarget();
+    void beginTargets();
+    void popTarget();
+
+    void colorSplitPass(float red, float green, float blue, float power);
+    void noisePass(float power);
+    void invertPass(float blendFactor);
+    void stillPass();
+    void glowPass(int steps, float xStep, float yStep, float blurAlpha, float exponent);
+
+    const std::vector<int>& stack() const { return stack_; }
+
+    // Noise textures the colour split and the noise pass choose from.
+    static constexpr const char* kNoiseTextures[3] = {"noise1.png", "noise2.png", "noise3.png"};
+
+private:
+    PostProcess() = default;
+    ~PostProcess() = delete; // never destroyed
+
+    // Shared frame of colour split, noise, invert and still. The uniform
+    // setter runs with the program bound; noise = bind a noise texture on unit 1.
+    template <class SetUniforms>
+    void simplePass(const char* program, bool noise, SetUniforms setUniforms);
+    void downsample(int index);
+
+    // A program / target that is missing is logged once per name; the effect
+    // then draws nothing but still pops its level.
+    Shader* requireShader(const std::string& name);
+    bool requireTarget(const std::string& name);
+
+    std::vector<int> stack_;
+    std::set<std::string> reported_;
+};

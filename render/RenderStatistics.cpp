@@ -1,0 +1,6 @@
+#include "render/RenderStatistics.h"
+
+RenderStatistics& RenderStatistics::instance() {
+    static RenderStatistics* statistics = new RenderStatistics(); // never destroyed
+    return *statistics;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// One GLSL program: a vertex and a fragment shader object, linked. Uniform
+// and attribute setters look their locations up by name on every call (no
+// cache) and report missing names in the log.
+#include <GL/glew.h>
+
+#include <string>
+
+class Shader {
+public:
+    Shader() = default;
+    Shader(const Shader&) = delete;
+    Shader& operator=(const Shader&) = delete;
+
+    // Builds the program; a GL error pending before each step is logged under
+    // that step's label. Compile and link failures do not stop anything: the
+    // shader stays usable and its error() says what went wrong.
+    void compile(const std::string& name, const char* vertexSource, const char* fragmentSource);
+
+    // Makes this the current program (counted in the render statistics).
+    void bind();
+
+    // Setters: true when the variable was found and set.
+    bool setUniform1f(const char* name, float x);
+    bool setUniform2f(const char* name, float x, float y);
+    bool setUniform3f(const char* name, float x, float y, float z);
+    bool setUniform4f(const char* name, float x, float y, float z, float w);
+    bool setUniform1i(const char* name, int x);
+    bool setUniform2i(const char* name, int x, int y);
+    bool setUniform3i(const char* name, int x, int y, int z);
+    bool setUniform4i(const char* name, int x, int y, int z, int w);
+    bool setUniform1fv(const char* name, int count, const float* values);
+    bool setUniform2fv(const char* name, int count, const float* values);
+    bool setUniform3fv(const char* name, int count, const float* values);
+    bool setUniform4fv(const char* name, int count, const float* values);
+    bool setUniform1iv(const char* name, int count, const int* values);
+    bool setUniform2iv(const char* name, int count, const int* values);
+    bool setUniform3iv(const char* name, int count, const int* values);
+    bool setUniform4iv(const char* name, int count, const int* values);
+    bool setUniformMatrix2fv(const char* name, int count, bool transpose, const float* values);
+    bool setUniformMatrix3fv(const char* name, int count, bool transpose, const float* values);
+    bool setUniformMatrix4fv(const char* name, int count, bool transpose, const float* values);
+    bool setVertexAttrib1f(const char* name, float x);
+    bool setVertexAttrib2f(const char* name, float x, float y);
+    bool setVertexAttrib3f(const char* name, float x, float y, float z);
+    bool setVertexAttrib4f(const char* name, float x, float y, float z, float w);
+
+    // Location of a uniform / attribute, -1 (logged) when the program lacks it.
+    GLint uniformLocation(const char* name);
+    GLint attribLocation(const char* name);
+
+    const std::string& name() const { return name_; }
+    bool bound() const { return bound_; }
+    void setBound(bool b) { bound_ = b; }
+    bool used() const { return used_; }
+    GLuint program() const { return program_; }
+    GLuint vertexObject() const { return vertex_; }
+    GLuint fragmentObject() const { return fragment_; }
+    // Empty when compile and link succeeded; otherwise the first line of the
+    // failing info log (or a short reason when the log is empty).
+    const std::string& error() const { return error_; }
+
+private:
+    void checkBound();
+    // Logs heading and the info log of a shader object when it has one;
+    // returns the log text.
+    std::string printInfoLog(const char* heading, GLuint object);
+
+    bool bound_ = false;
+    bool used_ = false;
+    std::string name_;
+    std::string error_;
+    GLuint vertex_ = 0;
+    GLuint fragment_ = 0;
+    GLuint program_ = 0;
+};

@@ -1,0 +1,116 @@
+#include "render/ShaderManager.h"
+
+#include "app/DebugPrinter.h"
+#include "app/DemoSystem.h"
+#include "app/Logger.h"
+#include "platform/Files.h"
+
+#include <iostream>
+#include <vector>
+
+ShaderManager& ShaderManager::instance() {
+    static ShaderManager* manager = new ShaderManager(); // never destroyed
+    return *manager;
+}
+
+namespace {
+// The listing pattern "*.vs*" / "*.fs*": the extension only has to begin with
+// the two letters, so backup files such as x.vsbak are listed too.
+std::vector<platform::DirEntry> listWithExtension(const std::string& folder, const std::string& ext) {
+    std::vector<platform::DirEntry> out;
+    for (auto& entry : platform::listDirectory(folder))
+        if (entry.name.find(ext) != std::string::npos) out.push_back(std::move(entry));
+    return out;
+}
+} // namespace
+
+std::optional<std::string> ShaderManager::readShaderSource(const std::string& path) {
+    std::string contents;
+    if (!platform::readFile(path, contents)) {
+        logLine() << "Cannot open shader source file " << path << std::endl;
+        return std::nullopt;
+    }
+    return contents;
+}
+
+void ShaderManager::loadShaders(const std::string& folder) {
+    // Both lists come sorted by the same rule, so x.vs meets x.fs by position.
+    const auto vertexFiles = listWithExtension(folder, ".vs");
+    const auto fragmentFiles = listWithExtension(folder, ".fs");
+
+    if (vertexFiles.size() != fragmentFiles.size()) {
+        logLine() << "Error! Vertex and fragment shader counts do not match!" << std::endl;
+        logLine() << "    " << vertexFiles.size() << " vertex and " << fragmentFiles.size() << " fragment shaders"
+                  << std::endl;
+        for (const auto& f : vertexFiles) std::cout << "   vertex shader filename: " << f.name << std::endl;
+        for (const auto& f : fragmentFiles) std::cout << "   fragment shader filename: " << f.name << std::endl;
+        return;
+    }
+
+    logLine() << std::endl;
+    logLine() << "loadShaders()" << std::endl;
+    logLine() << "-------------" << std::endl;
+    for (std::size_t i = 0; i < vertexFiles.size(); ++i) {
+        const std::string& vsName = vertexFiles[i].name;
+        const std::string name = vsName.size() >= 3 ? vsName.substr(0, vsName.size() - 3) : std::string();
+        logLine() << "shader #" << i << ": " << name << std::endl;
+        const auto vertexSource = readShaderSource(vertexFiles[i].path);
+        const auto fragmentSource = readShaderSource(fragmentFiles[i].path);
+        if (vertexSource && fragmentSource) {
+            auto shader = std::make_unique<Shader>();
+            shader->compile(name, vertexSource->c_str(), fragmentSource->c_str());
+            auto& slot = shaders_[name];
+            if (slot && current_ == slot.get()) current_ = nullptr; // never left dangling
+            slot = std::move(shader);
+        } else {
+            logLine() << "can't load " << name << ", not compiled, will not work, sky will fall etc" << std::endl;
+        }
+    }
+    logLine() << std::endl;
+}
+
+Shader* ShaderManager::findShader(const std::string& name) {
+    auto it = shaders_.find(name);
+    return it == shaders_.end() ? nullptr : it->second.get();
+}
+
+Shader* ShaderManager::getShader(const std::string& name) {
+    Shader* shader = findShader(name);
+    if (!shader) logLine() << "Cannot find shader " << name << "!" << std::endl;
+    return shader;
+}
+
+void ShaderManager::unbindShader() {
+    if (current_) {
+        current_->setBound(false);
+        current_ = nullptr;
+    } else {
+        logLine() << "trying to unbind a shader when none are bound!" << std::endl;
+    }
+    glUseProgramObjectARB(0);
+}
+
+void ShaderManager::releaseAll() {
+    for (auto& [name, shader] : shaders_) {
+        glDeleteShader(shader->vertexObject());
+        glDeleteShader(shader->fragmentObject());
+        glDeleteProgram(shader->program());
+    }
+    shaders_.clear();
+    current_ = nullptr;
+}
+
+void ShaderManager::dumpUnusedShaders() {
+    logLine() << std::endl;
+    logLine() << "ShaderManager::dumpUnusedShaders()" << std::endl;
+    logLine() << "-------------------" << std::endl;
+    for (const auto& [name, shader] : shaders_)
+        if (!shader->used()) logLine() << "  unused shader: " << name << std::endl;
+    logLine() << std::endl;
+}
+
+void ShaderManager::showErrors() {
+    if (!DemoSystem::instance().developerMode()) return;
+    for (const auto& [name, shader] : shaders_)
+        if (!shader->error().empty()) DebugPrinter::instance().addLine("shader " + name + " failed: " + shader->error());
+}

@@ -1,0 +1,258 @@
+#include "render/TextureManager.h"
+
+#include "app/DemoSystem.h"
+#include "app/Logger.h"
+#include "platform/Files.h"
+#include "render/FBOManager.h"
+#include "render/RenderStatistics.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+#include <IL/il.h>
+
+#include <cstring>
+
+TextureManager& TextureManager::instance() {
+    static TextureManager* manager = new TextureManager(); // never destroyed
+    return *manager;
+}
+
+std::unique_ptr<Image> TextureManager::createBlankImage(int width, int height) {
+    return std::make_unique<Image>(width, height);
+}
+
+Image* TextureManager::getImage(const std::string& name) {
+    auto it = images_.find(name);
+    return it == images_.end() ? nullptr : it->second.get();
+}
+
+void TextureManager::addImage(const std::string& name, std::unique_ptr<Image> image) {
+    images_[name] = std::move(image);
+}
+
+void TextureManager::setTextureSettings(const std::string& name, const TextureSettings& settings) {
+    settings_[name] = settings;
+}
+
+const TextureSettings* TextureManager::getTextureSettings(const std::string& name) const {
+    auto it = settings_.find(name);
+    return it == settings_.end() ? nullptr : &it->second;
+}
+
+// --- OpenGL side ------------------------------------------------------------
+
+namespace {
+constexpr int kPlainSizes[] = {32, 64, 128, 256, 512, 1024};
+
+bool isPlainSize(int side) {
+    for (int s : kPlainSizes)
+        if (s == side) return true;
+    return false;
+}
+
+// Decodes path with DevIL into RGBA; format is IL_RGB or IL_RGBA.
+std::unique_ptr<Image> loadWithDevIL(const std::string& path, ILenum format) {
+    ilInit();
+    ILuint id = 0;
+    ilGenImages(1, &id);
+    ilBindImage(id);
+    if (!ilLoadImage(path.c_str())) {
+        logLine() << "loading image " << path << " failed!" << std::endl;
+        ilDeleteImages(1, &id);
+        return nullptr;
+    }
+    const int width = ilGetInteger(IL_IMAGE_WIDTH);
+    const int height = ilGetInteger(IL_IMAGE_HEIGHT);
+    if (width < 1 || height < 1 || !ilConvertImage(format, IL_UNSIGNED_BYTE)) {
+        logLine() << "loading image " << path << " failed!" << std::endl;
+        ilDeleteImages(1, &id);
+        return nullptr;
+    }
+    auto image = std::make_unique<Image>(width, height);
+    const unsigned char* src = ilGetData();
+    unsigned char* dst = image->pixels();
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (format == IL_RGBA) {
+        std::memcpy(dst, src, count * 4);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            dst[i * 4 + 0] = src[i * 3 + 0];
+            dst[i * 4 + 1] = src[i * 3 + 1];
+            dst[i * 4 + 2] = src[i * 3 + 2];
+            dst[i * 4 + 3] = 255;
+        }
+    }
+    ilDeleteImages(1, &id);
+    return image;
+}
+
+// Creates the OpenGL texture of an image: a plain upload for square power-of-two
+// sizes from 32 to 1024 without mipmaps, else a GLU mipmap chain (which also
+// rescales other sizes).
+std::unique_ptr<Texture> createTexture(const Image& image, const TextureSettings& settings) {
+    auto texture = std::make_unique<Texture>();
+    glGenTextures(1, &texture->glName);
+    glBindTexture(GL_TEXTURE_2D, texture->glName);
+    const int w = image.width();
+    const int h = image.height();
+    // An empty render target (no size, no pixels) gets a texture without contents.
+    const bool hasData = w > 0 && h > 0 && image.pixels() != nullptr;
+    if (isPlainSize(w) && h == w && !settings.mipmap) {
+        const GLint filter = settings.linear ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (hasData) glTexImage2D(GL_TEXTURE_2D, 0, 4, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels());
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        if (hasData) gluBuild2DMipmaps(GL_TEXTURE_2D, 4, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels());
+    }
+    texture->settings = settings;
+    texture->used = false;
+    return texture;
+}
+} // namespace
+
+std::unique_ptr<Image> TextureManager::loadImageRGB(const std::string& path) { return loadWithDevIL(path, IL_RGB); }
+std::unique_ptr<Image> TextureManager::loadImageRGBA(const std::string& path) { return loadWithDevIL(path, IL_RGBA); }
+
+bool TextureManager::startUp() {
+    logLine() << "starting up FBO manager" << std::endl;
+    fbo_ = std::make_unique<FBOManager>();
+    const bool ok = fbo_->initialize();
+    boundName_.fill(kNoTexture);
+    return ok;
+}
+
+void TextureManager::loadImages(const std::string& folder) {
+    DemoSystem& sys = DemoSystem::instance();
+    const auto files = platform::listDirectory(folder);
+    sys.addLoadTotal(2 * static_cast<int>(files.size()));
+    for (const auto& file : files) {
+        const std::string& name = file.name;
+        const std::string ending = name.size() >= 3 ? name.substr(name.size() - 3) : std::string();
+        if (ending == "jpg" || ending == "png") {
+            // Registered under the lower-cased name, opened by the real one.
+            auto image = ending == "jpg" ? loadImageRGB(file.path) : loadImageRGBA(file.path);
+            if (image) addImage(name, std::move(image));
+            sys.addLoadDone(1);
+        } else {
+            logLine() << "non-image file " << name << " found in graphics directory!" << std::endl;
+        }
+        sys.drawLoadingBar();
+    }
+}
+
+void TextureManager::uploadTextures() {
+    DemoSystem& sys = DemoSystem::instance();
+    logLine() << "uploading textures to OpenGL" << std::endl;
+    settings_[kNoTexture] = TextureSettings();
+    glEnable(GL_TEXTURE_2D);
+    int count = 0;
+    long long total = 0;
+    for (auto& [name, image] : images_) {
+        auto it = settings_.find(name);
+        if (it == settings_.end()) it = settings_.emplace(name, TextureSettings()).first;
+        const TextureSettings settings = it->second;
+        if (settings.upload) {
+            textures_[name] = createTexture(*image, settings);
+            ++count;
+            total += static_cast<long long>(image->width()) * image->height() * 4;
+        }
+        if (!settings.retain) image->releasePixels();
+        sys.addLoadDone(1);
+        sys.drawLoadingBar();
+    }
+    logLine() << "uploaded " << count << " textures, total video memory usage: " << total / 1000 << "k" << std::endl;
+}
+
+Texture* TextureManager::getTexture(const std::string& name) {
+    auto it = textures_.find(name);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureManager::bindTexture(const std::string& name, unsigned int unit) {
+    if (unit < GL_TEXTURE0 || unit >= GL_TEXTURE0 + kTextureUnits) {
+        logLine() << "trying to bind texture " << name << " to an invalid texture unit << "
+                  << static_cast<int>(unit - GL_TEXTURE0) << "!" << std::endl;
+        return;
+    }
+    Texture* texture = getTexture(name);
+    if (!texture) {
+        logLine() << "trying to bind texture " << name << " that does not exist!" << std::endl;
+        return;
+    }
+    const std::size_t index = unit - GL_TEXTURE0;
+    // Settings missing from the map (possible only before uploadTextures ran)
+    // count as the defaults.
+    const TextureSettings* previousPtr = getTextureSettings(boundName_[index]);
+    const TextureSettings* nextPtr = getTextureSettings(name);
+    const TextureSettings previous = previousPtr ? *previousPtr : TextureSettings();
+    const TextureSettings next = nextPtr ? *nextPtr : TextureSettings();
+
+    glActiveTexture(unit);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture->glName);
+    texture->used = true;
+    if (next.linear != previous.linear) {
+        const GLint filter = next.linear ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    }
+    if (next.repeat != previous.repeat) {
+        const GLint wrap = next.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    }
+    boundName_[index] = name;
+    ++RenderStatistics::instance().texturesBound;
+}
+
+void TextureManager::resetTextureUnits() {
+    for (int i = kTextureUnits - 1; i >= 0; --i) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glDisable(GL_TEXTURE_2D);
+    }
+}
+
+void TextureManager::bindTextureFBO(const std::string& name) {
+    Image* image = getImage(name);
+    if (!image) {
+        logLine() << "TextureManager::bindTextureFBO - can't find image " << name << std::endl;
+        return;
+    }
+    Texture* texture = getTexture(name);
+    if (!texture) {
+        logLine() << "TextureManager::bindTextureFBO - can't find texture " << name << std::endl;
+        return;
+    }
+    // The image's own size decides; the pool covers the square sizes 32 ... 2048.
+    if (!fbo_ || image->width() != image->height() || !fbo_->bindTextureFBO(image->width(), texture->glName))
+        logLine() << "Trying to bind texture " << name << " to a FBO but there is no suitable FBO available!"
+                  << std::endl;
+}
+
+void TextureManager::bindDepthTextureFBO() {
+    if (fbo_) fbo_->bindDepthTextureFBO1024();
+}
+
+void TextureManager::unbindFBO() {
+    if (fbo_) fbo_->unbindFBO();
+}
+
+void TextureManager::dumpUnusedImages() {
+    logLine() << std::endl;
+    logLine() << "TextureManager::dumpUnusedImages()" << std::endl;
+    logLine() << "-------------------" << std::endl;
+    for (const auto& [name, texture] : textures_)
+        if (!texture->countsAsUsed()) logLine() << "  unused texture: " << name << std::endl;
+    logLine() << std::endl;
+}

@@ -1,0 +1,113 @@
+#pragma once
+// Every picture the production uses, by exact (case-sensitive) name: the
+// CPU-side images, the per-texture settings from the script's texture blocks
+// and the OpenGL textures made from them. A process-wide singleton, created
+// on first use and never destroyed.
+//
+// This file holds the registration side (filled by the script reader before
+// any OpenGL exists). The OpenGL side (start-up with the FBO manager, image
+// loading, upload, binding, FBO binding, unused-texture dump) is added to this
+// same class at the marked places.
+#include "render/Image.h"
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+
+class FBOManager;
+
+// Five flags per texture name. A script texture block starts from these
+// defaults and sets the fields it names.
+struct TextureSettings {
+    bool upload = true;  // make an OpenGL texture of the image
+    bool retain = false; // keep the pixels after the upload
+    bool linear = true;  // filter: linear (true) or nearest (false)
+    bool repeat = true;  // wrap: repeat (true) or clamp to edge (false)
+    bool mipmap = false; // build a mipmap chain at upload
+
+    bool operator==(const TextureSettings&) const = default;
+};
+
+// One uploaded image: the settings as they were at upload, the OpenGL texture
+// object and whether it was ever bound.
+struct Texture {
+    TextureSettings settings;
+    unsigned int glName = ~0u; // all bits set until created
+    bool used = false;         // set by bindTexture
+    // Only textures that were uploaded and bound count as used.
+    bool countsAsUsed() const { return used && settings.upload; }
+};
+
+class TextureManager {
+public:
+    static TextureManager& instance();
+
+    static constexpr int kTextureUnits = 8;
+
+    // A new image of that size whose bytes are all 0 (render targets).
+    static std::unique_ptr<Image> createBlankImage(int width, int height);
+
+    // The image registered under name, or nullptr; registers nothing.
+    Image* getImage(const std::string& name);
+    // Registers or replaces the image under name; the manager owns it from now on.
+    void addImage(const std::string& name, std::unique_ptr<Image> image);
+    // Registers or replaces the settings for name.
+    void setTextureSettings(const std::string& name, const TextureSettings& settings);
+    // The settings registered under name, or nullptr.
+    const TextureSettings* getTextureSettings(const std::string& name) const;
+
+    // Maps in byte order of the names (the dump and the checker walk them).
+    const std::map<std::string, std::unique_ptr<Image>>& images() const { return images_; }
+    const std::map<std::string, TextureSettings>& textureSettings() const { return settings_; }
+    const std::map<std::string, std::unique_ptr<Texture>>& textures() const { return textures_; }
+
+    // --- OpenGL side -------------------------------------------------------
+    static constexpr const char* kGraphicsFolder = "data/graphics/";
+    static constexpr const char* kNoTexture = "no texture";
+
+    // Starts the FBO manager and marks every unit "no texture". False when
+    // framebuffer objects cannot be used: start-up cannot go on.
+    bool startUp();
+    // Decodes every .jpg and .png of the folder, registered under the
+    // lower-cased names of the listing, advancing the loading bar.
+    void loadImages() { loadImages(kGraphicsFolder); }
+    void loadImages(const std::string& folder);
+    // Makes an OpenGL texture of every image whose settings ask for one.
+    void uploadTextures();
+    // unit is GL_TEXTURE0 ... GL_TEXTURE7. Filter and wrap parameters are set
+    // only where they differ from the settings of the unit's previous texture.
+    void bindTexture(const std::string& name, unsigned int unit);
+    // The named texture becomes the colour target of the FBO of its size.
+    void bindTextureFBO(const std::string& name);
+    void bindDepthTextureFBO();
+    // Window framebuffer and window viewport again.
+    void unbindFBO();
+    void dumpUnusedImages();
+    // Every unit from 7 down to 0: linear, repeat, texturing off. Touches no
+    // manager state; unit 0 is active afterwards.
+    static void resetTextureUnits();
+
+    // The texture under name, or nullptr; nothing is logged.
+    Texture* getTexture(const std::string& name);
+    bool hasTexture(const std::string& name) const { return textures_.count(name) != 0; }
+    const std::string& boundName(int unitIndex) const { return boundName_.at(static_cast<std::size_t>(unitIndex)); }
+    FBOManager* fboManager() { return fbo_.get(); }
+
+    // DevIL loaders (full path): null, logged, when decoding fails.
+    static std::unique_ptr<Image> loadImageRGB(const std::string& path);
+    static std::unique_ptr<Image> loadImageRGBA(const std::string& path);
+
+private:
+    TextureManager() = default;
+    ~TextureManager() = delete; // never destroyed
+
+    std::map<std::string, std::unique_ptr<Image>> images_;
+    std::map<std::string, std::unique_ptr<Texture>> textures_;
+    std::map<std::string, TextureSettings> settings_;
+    // Name of the texture last bound to each unit GL_TEXTURE0 ... GL_TEXTURE7;
+    // "no texture" after startUp.
+    std::array<std::string, kTextureUnits> boundName_;
+
+    std::unique_ptr<FBOManager> fbo_; // created by startUp
+};

@@ -1,0 +1,235 @@
+// The post-processing stack with the production's own programs from
+// data/shaders/, results read back from the targets and the window.
+#include "GLFixture.h"
+
+#include "render/DrawOps.h"
+#include "render/PostProcess.h"
+#include "render/RenderStatistics.h"
+#include "render/ShaderManager.h"
+#include "render/TextureManager.h"
+
+#include <array>
+#include <cmath>
+#include <map>
+
+namespace {
+class PostProcessGL : public RenderGLTest {
+protected:
+    void SetUp() override {
+        RenderGLTest::SetUp();
+        if (HasFatalFailure()) return;
+        TextureManager& tm = TextureManager::instance();
+        ASSERT_TRUE(tm.startUp());
+        for (const char* name : {"postprocess_1024", "postprocess_1024_2", "postprocess_1024_3"})
+            tm.addImage(name, TextureManager::createBlankImage(1024, 1024));
+        tm.addImage("postprocess_512", TextureManager::createBlankImage(512, 512));
+        tm.addImage("postprocess_256", TextureManager::createBlankImage(256, 256));
+        tm.addImage("postprocess_128", TextureManager::createBlankImage(128, 128));
+        tm.addImage("postprocess_128_2", TextureManager::createBlankImage(128, 128));
+        for (const char* name : {"noise1.png", "noise2.png", "noise3.png"})
+            tm.addImage(name, TextureManager::createBlankImage(64, 64));
+        tm.uploadTextures();
+        if (loadPrograms) ShaderManager::instance().loadShaders(sourceDir() + "/data/shaders/");
+        clearLog();
+    }
+
+    // The colour attachment of the bound framebuffer object (0 for the window).
+    static GLuint attachedTexture() {
+        GLint fb = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &fb);
+        if (fb == 0) return 0;
+        GLint name = 0;
+        glGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
+                                                 GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_EXT, &name);
+        return static_cast<GLuint>(name);
+    }
+    static GLuint glName(const std::string& name) { return TextureManager::instance().getTexture(name)->glName; }
+
+    static std::vector<unsigned char> readTexture(const std::string& name, int size) {
+        std::vector<unsigned char> px(static_cast<std::size_t>(size) * size * 4);
+        glBindTexture(GL_TEXTURE_2D, glName(name));
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    }
+
+    bool loadPrograms = true;
+};
+
+// Bilinear sample (clamped to edge) of channel 0 of an RGBA square image.
+float sample(const std::vector<unsigned char>& px, int size, float u, float v) {
+    auto at = [&](int x, int y) {
+        x = std::clamp(x, 0, size - 1);
+        y = std::clamp(y, 0, size - 1);
+        return static_cast<float>(px[(static_cast<std::size_t>(y) * size + x) * 4]);
+    };
+    const float x = u * size - 0.5f, y = v * size - 0.5f;
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const float fx = x - x0, fy = y - y0;
+    return (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) +
+           (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
+}
+
+// A quad in unit coordinates, red channel ramping from left to right.
+void drawShape() {
+    DemoSystem::instance().setOrthoProjection(1, 1);
+    TextureManager::resetTextureUnits();
+    glDisable(GL_DEPTH_TEST);
+    glBegin(GL_QUADS);
+    glColor3f(0.3f, 0.3f, 0.3f);
+    glVertex2f(0.3f, 0.27f);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glVertex2f(0.61f, 0.27f);
+    glVertex2f(0.61f, 0.58f);
+    glColor3f(0.3f, 0.3f, 0.3f);
+    glVertex2f(0.3f, 0.58f);
+    glEnd();
+}
+} // namespace
+
+TEST_F(PostProcessGL, EffectsWalkDownTheStackIntoTheWindow) {
+    PostProcess& pp = PostProcess::instance();
+    pp.pushTarget();
+    pp.pushTarget();
+    pp.pushTarget();
+    EXPECT_EQ(pp.stack(), (std::vector<int>{0, 1, 2}));
+    glClearColor(1, 0, 0, 1);
+    pp.beginTargets(); // the scene's picture: red
+    EXPECT_EQ(attachedTexture(), glName("postprocess_1024_3"));
+    glClearColor(0, 0, 0, 1);
+
+    pp.invertPass(1.0f); // red becomes cyan, into the second target
+    EXPECT_EQ(attachedTexture(), glName("postprocess_1024_2"));
+    pp.stillPass();
+    EXPECT_EQ(attachedTexture(), glName("postprocess_1024"));
+    const auto before = readTexture("postprocess_1024_2", 1024);
+    EXPECT_EQ(std::vector<int>(before.begin(), before.begin() + 3), (std::vector<int>{0, 255, 255}));
+    pp.stillPass();
+    EXPECT_EQ(attachedTexture(), 0u);
+    EXPECT_TRUE(pp.stack().empty());
+
+    unsigned char px[4] = {};
+    glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(std::vector<int>(px, px + 3), (std::vector<int>{0, 255, 255}));
+    GLint vp[4] = {};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    EXPECT_EQ(vp[2], kWidth);
+    EXPECT_TRUE(lines().empty()) << log_.str();
+
+    pp.popTarget();
+    pp.beginTargets();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"stack empty - trying to do too many postprocessing effects!",
+                                                 "Trying to do postprocessing without valid render targets!"}));
+}
+
+TEST_F(PostProcessGL, GlowWithoutStepsAddsTheDownsampledPicture) {
+    PostProcess& pp = PostProcess::instance();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); // the window under the stack is black
+    pp.pushTarget(); // index 0: the source is postprocess_1024 itself
+    pp.beginTargets();
+    drawShape();
+    pp.glowPass(0, 0.01f, 0.01f, 1.0f, 0.0f);
+    EXPECT_TRUE(pp.stack().empty());
+    EXPECT_TRUE(lines().empty()) << log_.str();
+
+    // The 128 target is the source averaged over 8 x 8 blocks (three exact halvings).
+    const auto source = readTexture("postprocess_1024", 1024);
+    const auto small = readTexture("postprocess_128", 128);
+    int worst = 0;
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            int sum = 0;
+            for (int j = 0; j < 8; ++j)
+                for (int i = 0; i < 8; ++i) sum += source[((y * 8 + j) * 1024 + x * 8 + i) * 4];
+            worst = std::max(worst, std::abs(sum / 64 - small[(y * 128 + x) * 4]));
+        }
+    }
+    EXPECT_LE(worst, 3);
+
+    // The window shows source plus the stretched small copy, clamped.
+    std::vector<unsigned char> window(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+    int worstWindow = 0;
+    int glowOnly = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const float u = (x + 0.5f) / kWidth, v = (y + 0.5f) / kHeight;
+            const float s = sample(source, 1024, u, v), g = sample(small, 128, u, v);
+            const int expected = std::min(255, static_cast<int>(std::lround(s + g)));
+            worstWindow = std::max(worstWindow, std::abs(expected - window[(y * kWidth + x) * 4]));
+            if (s < 1 && g > 10) ++glowOnly;
+        }
+    }
+    EXPECT_LE(worstWindow, 4);
+    EXPECT_GT(glowOnly, 0); // the glow reaches beyond the shape's edge
+}
+
+TEST_F(PostProcessGL, NoiseTexturesAreChosenAboutEquallyOften) {
+    PostProcess& pp = PostProcess::instance();
+    std::map<std::string, int> counts;
+    for (int frame = 0; frame < 120; ++frame) {
+        pp.pushTarget();
+        pp.beginTargets();
+        pp.noisePass(0.1f);
+        ++counts[TextureManager::instance().boundName(1)];
+    }
+    ASSERT_EQ(counts.size(), 3u);
+    for (const auto& [name, n] : counts) EXPECT_GT(n, 20) << name;
+    EXPECT_TRUE(lines().empty()) << log_.str();
+}
+
+class PostProcessWithoutProgramsGL : public PostProcessGL {
+protected:
+    void SetUp() override {
+        loadPrograms = false;
+        PostProcessGL::SetUp();
+    }
+};
+
+TEST_F(PostProcessWithoutProgramsGL, MissingProgramsDrawNothingAndKeepTheStackBalanced) {
+    PostProcess& pp = PostProcess::instance();
+    for (int frame = 0; frame < 2; ++frame) {
+        pp.pushTarget();
+        pp.pushTarget();
+        pp.beginTargets();
+        pp.stillPass();
+        pp.glowPass(2, 1, 1, 1, 2);
+        EXPECT_TRUE(pp.stack().empty());
+        EXPECT_EQ(attachedTexture(), 0u);
+    }
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           "PostProcess - shader postprocess_still is missing, its effect draws nothing",
+                           "PostProcess - shader postprocess_exp is missing, its effect draws nothing",
+                           "PostProcess - shader postprocess_blurx is missing, its effect draws nothing",
+                           "PostProcess - shader postprocess_blury is missing, its effect draws nothing",
+                           "PostProcess - shader postprocess_glowcombine is missing, its effect draws nothing",
+                       }));
+    GLint vp[4] = {};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    EXPECT_EQ(vp[3], kHeight);
+}
+
+TEST_F(PostProcessGL, RenderStatisticsCountBindsOfTheFrame) {
+    resetRenderStatistics();
+    ShaderManager& sm = ShaderManager::instance();
+    sm.getShader("postprocess_still")->bind();
+    sm.getShader("postprocess_invert")->bind();
+    TextureManager& tm = TextureManager::instance();
+    for (const char* name : {"noise1.png", "noise2.png", "noise3.png", "postprocess_512", "postprocess_256"})
+        tm.bindTexture(name, GL_TEXTURE0);
+    tm.bindTexture("absent.png", GL_TEXTURE0); // failed binds are not counted
+    const RenderStatistics& rs = RenderStatistics::instance();
+    EXPECT_EQ((std::array<int, 5>{rs.meshesDrawn, rs.meshesCulled, rs.shadersBound, rs.texturesBound,
+                                  rs.materialsBound}),
+              (std::array<int, 5>{0, 0, 2, 5, 0}));
+    resetRenderStatistics();
+    EXPECT_EQ(rs.shadersBound + rs.texturesBound, 0);
+
+    setDrawScaleFactors();
+    setLineWidth(2);
+    setPointSize(2);
+    float width = 0, size = 0;
+    glGetFloatv(GL_LINE_WIDTH, &width);
+    glGetFloatv(GL_POINT_SIZE, &size);
+    EXPECT_FLOAT_EQ(width, 2.8f);
+    EXPECT_FLOAT_EQ(size, 3.2f);
+}
