@@ -4,6 +4,7 @@
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
 #include "democore/Demo.h"
+#include "democore/SyncManager.h"
 #include "demogui/GUIInput.h"
 #include "demogui/GUIManager.h"
 #include "platform/Files.h"
@@ -55,6 +56,7 @@ bool loadResources(democore::Demo& demo) {
 // offline capture reads the finished picture back before it is presented.
 bool frame(DemoSystem& sys, democore::Demo& demo, int& exitCode, Capture* capture = nullptr) {
     sys.update();
+    SyncManager::instance().update();
     sys.setTitle(sys.titleText());
     bool running = demo.isRunning();
     if (sys.window().dispatchOneMessage() == GLWindow::Dispatch::Quit) {

@@ -2,8 +2,10 @@
 
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
+#include "democore/SyncManager.h"
 #include "platform/Window.h"
 #include "render/ShaderManager.h"
+#include "script/ScriptLoader.h"
 
 #include <algorithm>
 #include <sstream>
@@ -18,9 +20,19 @@ constexpr int kVkSpace = 32;
 constexpr int kVkF1 = 112;
 constexpr int kVkF2 = 113;
 
-// Until the script reader and the start-up dialog exist, the production runs
-// this long with the dialog's default choices.
-constexpr int kStandInEndTime = 3000;
+// The script reader fills this production through its timeline and end time.
+class DemoScriptTarget : public ScriptTarget {
+public:
+    explicit DemoScriptTarget(Demo& demo) : demo_(demo) {}
+    int productionType() const override { return demo_.type(); }
+    void addTimelineEntry(const std::string& scene, int start, int end, int priority) override {
+        demo_.addTimelineEntry(scene, start, end, priority);
+    }
+    void setEndTime(int ms) override { demo_.setEndTime(ms); }
+
+private:
+    Demo& demo_;
+};
 
 DisplaySettings runStartupDialog() {
     DisplaySettings s;
@@ -70,7 +82,12 @@ Demo::~Demo() {
     DemoSystem::instance().killWindow();
 }
 
-void Demo::readScript() { endTime_ = kStandInEndTime; }
+void Demo::readScript() {
+    // The loader empties the sync registry and the parameter values itself
+    // once the file is open; a missing file leaves everything as it was.
+    DemoScriptTarget target(*this);
+    ScriptLoader().load(scriptPath_, target);
+}
 
 bool Demo::isRunning() {
     DemoSystem& sys = DemoSystem::instance();
@@ -142,6 +159,8 @@ void Demo::update() {
             entry->stepper.consume();
         }
     }
+    // Every step of this frame has seen the beat flags; the next frame's beat update raises them anew.
+    SyncManager::instance().clearBeatFlags();
 }
 
 void Demo::draw() {

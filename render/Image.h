@@ -3,12 +3,14 @@
 // the decoder delivers them. The pixel array may be released after upload;
 // width and height stay so that callers can still ask for the aspect.
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 
 class Image {
 public:
     Image() = default;
     // An image of the given size with every byte 0 (negative sizes count as 0).
+    // When the pixels cannot be allocated the image has none.
     Image(int width, int height);
 
     int width() const { return width_; }
@@ -24,5 +26,9 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    std::unique_ptr<unsigned char[]> pixels_;
+    // Zeroed by calloc: a blank render target costs no memory until written.
+    struct Free {
+        void operator()(unsigned char* p) const { std::free(p); }
+    };
+    std::unique_ptr<unsigned char[], Free> pixels_;
 };

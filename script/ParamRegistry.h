@@ -1,0 +1,69 @@
+#pragma once
+// Every tunable value of the production, typed and grouped in namespaces,
+// filled by the script's namespace blocks and read by name by the scenes at
+// the moment of use (so a script reload shows on the next frame).
+//
+// Adds keep the first value of a name and log the duplicate; gets of a
+// missing name log it and return the type's fallback. Both create the
+// namespace entry on demand; entries are never removed. A process-wide
+// singleton, created on first use.
+#include "script/Params.h"
+
+#include <map>
+#include <string>
+
+class ParamRegistry {
+public:
+    static ParamRegistry& instance();
+
+    // Lower-cases name and makes it the namespace of the one-argument getters.
+    void setNamespace(const std::string& name);
+    const std::string& currentNamespace() const { return currentNamespace_; }
+
+    void addFloat(const std::string& ns, const std::string& name, float value);
+    void addInt(const std::string& ns, const std::string& name, int value);
+    void addVector3(const std::string& ns, const std::string& name, const demomath::Vector3& value);
+    void addColor3(const std::string& ns, const std::string& name, const demomath::Color3& value);
+    void addColor4(const std::string& ns, const std::string& name, const demomath::Color4& value);
+    void addString(const std::string& ns, const std::string& name, const std::string& value);
+    void addBool(const std::string& ns, const std::string& name, bool value);
+    void addBlendMode(const std::string& ns, const std::string& name, unsigned int value);
+    void addRange(const std::string& ns, const std::string& name, const demomath::Range& value);
+
+    // Fallbacks: 0, 0, (0,0,0), black, (0,0,0,0) with alphaScale 1, "", true,
+    // 0 (GL_ZERO), (0,0).
+    float getFloat(const std::string& ns, const std::string& name);
+    int getInt(const std::string& ns, const std::string& name);
+    demomath::Vector3 getVector3(const std::string& ns, const std::string& name);
+    demomath::Color3 getColor3(const std::string& ns, const std::string& name);
+    demomath::Color4 getColor4(const std::string& ns, const std::string& name);
+    std::string getString(const std::string& ns, const std::string& name);
+    bool getBool(const std::string& ns, const std::string& name);
+    unsigned int getBlendMode(const std::string& ns, const std::string& name);
+    demomath::Range getRange(const std::string& ns, const std::string& name);
+
+    // The same in the current namespace.
+    float getFloat(const std::string& name) { return getFloat(currentNamespace_, name); }
+    int getInt(const std::string& name) { return getInt(currentNamespace_, name); }
+    demomath::Vector3 getVector3(const std::string& name) { return getVector3(currentNamespace_, name); }
+    demomath::Color3 getColor3(const std::string& name) { return getColor3(currentNamespace_, name); }
+    demomath::Color4 getColor4(const std::string& name) { return getColor4(currentNamespace_, name); }
+    std::string getString(const std::string& name) { return getString(currentNamespace_, name); }
+    bool getBool(const std::string& name) { return getBool(currentNamespace_, name); }
+    unsigned int getBlendMode(const std::string& name) { return getBlendMode(currentNamespace_, name); }
+    demomath::Range getRange(const std::string& name) { return getRange(currentNamespace_, name); }
+
+    // Empties every table of every namespace; the namespaces stay. Runs at
+    // the start of every script read.
+    void clearValues();
+
+    // Namespaces in byte order of their names (the dump walks them).
+    const std::map<std::string, Params>& namespaces() const { return namespaces_; }
+
+private:
+    ParamRegistry() = default;
+    ~ParamRegistry() = delete; // never destroyed
+
+    std::string currentNamespace_;
+    std::map<std::string, Params> namespaces_;
+};

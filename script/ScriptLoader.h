@@ -1,0 +1,93 @@
+#pragma once
+// Reads a production script and turns it into engine state: parameters,
+// the timeline, synchronisation data, demo configuration and resource
+// settings. Short-lived: make one per read, load, discard.
+//
+// The format is line-oriented: a header line (keyword, usually a name), a
+// "{" line, one entry per line, a "}" line. Errors never stop a read; each
+// one is a log line naming the physical line number.
+//
+// Every stored line holds at least one token (lines of blanks only are
+// skipped like empty ones), and no reader looks at a token that is not
+// there: lines shorter than their form are reported as incomplete.
+#include "script/ScriptTarget.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ScriptLine {
+    int number = 0; // physical line number, the file's first line is 1
+    std::string text;
+};
+
+class ScriptLoader {
+public:
+    using Tokens = std::vector<std::string>;
+
+    // Logs "loading script <fileName>", reads and interprets the whole file
+    // and always ends with "Parsing done!". A file that cannot be opened
+    // changes nothing; false then.
+    bool load(const std::string& fileName, ScriptTarget& target);
+    // The same for a script held in memory; name stands for the file name in the log.
+    void loadText(const std::string& text, const std::string& name, ScriptTarget& target);
+
+    // Fills the stored lines; false (logged) when the file cannot be opened.
+    bool readFile(const std::string& fileName);
+    // Fills the stored lines from text, with the rules of readFile.
+    void readText(const std::string& text);
+
+    // False when no stored line is left; otherwise the next line's tokens
+    // (optionally lower-casing the stored line first).
+    bool nextLine(Tokens& tokens, bool lowerCase);
+    // Takes lines (lower-cased) up to and including one whose first token is "}".
+    void skipBlock();
+    // "!! parse error on line(<n>) : <message>" for the line last taken.
+    void reportParseError(const std::string& message);
+
+    // Stream input in the classic locale: the leading number of the token,
+    // the rest ignored. False (out untouched) when no number could be read.
+    static bool parseFloat(const std::string& token, float& out);
+    static bool parseInt(const std::string& token, int& out);
+
+    // Splits at runs of whitespace.
+    static Tokens tokenize(const std::string& line);
+
+    int parseErrorCount() const { return parseErrors_; }
+    const std::vector<ScriptLine>& lines() const { return lines_; }
+
+private:
+    void interpret(ScriptTarget& target);
+
+    // Header checks: a block keyword that needs a name and has none is
+    // reported and its block skipped; true when the header is complete.
+    bool hasName(const Tokens& header);
+    // Takes the line after a header and requires "{"; reports startMessage otherwise.
+    bool openBlock(const std::string& startMessage);
+    // True when the entry has `count` value tokens from token `first` (0-based)
+    // on; otherwise reports the entry as incomplete.
+    bool hasValues(const Tokens& tokens, std::size_t first, std::size_t count);
+    // Runs the entries of a keyed block (key, "=", values) up to its "}".
+    // handle(tokens) returns false for a key the block does not know. A
+    // line without "=" ends the block reader early with "syntax error".
+    void readEntries(const std::function<bool(const Tokens&)>& handle);
+
+    void readNamespace();
+    void readNamespaceEntry(const Tokens& tokens);
+    void readDemoConfig(ScriptTarget& target);
+    void readTimeline(ScriptTarget& target);
+    void readBpm(const std::string& name);
+    void readTrigger(const std::string& name);
+    void readEvent(const std::string& name);
+    void readTexture(const std::string& name);
+    void readRenderTarget(const std::string& name);
+    void readMesh(const std::string& name);
+    void readMaterial(const std::string& name);
+
+    std::vector<ScriptLine> lines_;
+    std::size_t cursor_ = 0;
+    int currentLine_ = 0; // physical number of the line last taken
+    std::string namespace_;
+    int parseErrors_ = 0;
+};

@@ -1,0 +1,46 @@
+// libFuzzer target for the script reader: any byte string is read as a whole
+// script into a recording production. The first byte picks the production
+// type (timeline or poetry disk) so that both acceptance paths are reached.
+// Seed it with the test scripts:
+//   script_fuzz -max_total_time=600 corpus/ tests/fixtures/script data
+#include "app/Logger.h"
+#include "render/TextureManager.h"
+#include "script/ScriptLoader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+class FuzzTarget : public ScriptTarget {
+public:
+    explicit FuzzTarget(int type) : type_(type) {}
+    int productionType() const override { return type_; }
+    void addTimelineEntry(const std::string& scene, int start, int end, int priority) override {
+        checksum_ += scene.size() + static_cast<std::size_t>(start ^ end ^ priority);
+    }
+    void setEndTime(int ms) override { checksum_ += static_cast<std::size_t>(ms); }
+
+private:
+    int type_;
+    std::size_t checksum_ = 0;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool quiet = [] {
+        Logger::instance().setStream(nullptr); // discard: the log is not under test
+        return true;
+    }();
+    (void)quiet;
+    const int type = size > 0 && (data[0] & 1) ? 3 : 1;
+    FuzzTarget target(type);
+    ScriptLoader loader;
+    loader.loadText(std::string(reinterpret_cast<const char*>(data), size), "fuzz", target);
+    // Render-target names outlive a read by design; their pixels need not
+    // outlive this input.
+    for (const auto& [name, image] : TextureManager::instance().images()) image->releasePixels();
+    return 0;
+}
