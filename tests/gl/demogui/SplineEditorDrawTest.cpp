@@ -61,9 +61,9 @@ TEST(SplineEditorDraw, CurveAndTimelineStrips) {
     SyncManager::instance().addEvent("flash", std::make_unique<Event>("flash", 0, 2000));
     DemoSystem::instance().setJumpTime(50000); // its blue line off the window
     drawGUI();
-    EXPECT_EQ(pixel(320, 500), (RGB{255, 0, 0})) << "current time";
+    EXPECT_EQ(pixel(320, 400), (RGB{255, 0, 0})) << "current time";
     EXPECT_EQ(pixel(330, 420), (RGB{0, 0, 0})) << "event outline, top edge";
-    EXPECT_EQ(pixel(500, 500)[0], 230) << "window background (white at 0.9 over blue)";
+    EXPECT_EQ(pixel(500, 400)[0], 230) << "window background (white at 0.9 over blue)";
 
     // Spline editor (view 2, at y 100): keys (0, 0.2) and (4000, 0.2) give a
     // flat red curve at y = 100 + 0.2 x 550 = 210 from x 0 to 500.
