@@ -165,6 +165,13 @@ bool SplineEditorWindow::update() {
     return used;
 }
 
+bool SplineEditorWindow::contains(int px, int py) const {
+    if (GUIWindow::contains(px, py)) return true;
+    for (const auto& widget : widgets())
+        if (widget->contains(px, py)) return true;
+    return false;
+}
+
 void SplineEditorWindow::onLeftPressed() {
     const GUIInput& in = GUIInput::instance();
     if (editMode_ == AddPoints) {

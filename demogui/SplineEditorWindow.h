@@ -29,6 +29,10 @@ public:
     // (see the .cpp for the steps, in order). Returns the routing's result.
     bool update() override;
     void draw() override;
+    // The window's rectangle, or any of its widgets: with a large GUI font
+    // the lower buttons of the left column reach below the window's bottom
+    // edge, and they must still take clicks.
+    bool contains(int px, int py) const override;
 
     void onLeftPressed() override;
     void onLeftHeld() override;

@@ -6,11 +6,15 @@
 # spline" brings the keys back.
 source "$(dirname "$0")/lib.sh"
 make_workdir spine-long
-# The GUI font's metrics place the widgets; its picture is not needed.
-mkdir -p "$WORK/data/fonts"
+# The production's GUI font places the widgets (one text row is 22 pixels,
+# so the last buttons stand below the editor window's bottom edge).
+mkdir -p "$WORK/data/fonts" "$WORK/data/graphics"
 cp "$VELMORA_SOURCE/data/fonts/testi.fnt" "$WORK/data/fonts/"
+cp "$VELMORA_SOURCE/data/graphics/testi_0.png" "$WORK/data/graphics/"
 
 start_velmora
+# A failed check must not leave the program running.
+trap 'kill -9 "$VPID" 2>/dev/null; rm -rf "$WORK"' EXIT
 # Branches with the start-up dialog accept it first.
 if declare -F accept_dialog >/dev/null; then accept_dialog; fi
 wait_window 30
@@ -63,7 +67,7 @@ expect_log_order "saved spline testispline"
 mv "$FILE" "$FILE.saved"
 click_at 60 "$DELETE"
 click_at 60 "$SAVE"
-[ ! -e "$FILE" ] || fail "save spline wrote a file after delete spline"
+[ ! -e "$FILE" ] || { log_messages >&2; fail "save spline wrote a file after delete spline"; }
 
 # Reloaded: the keys are back, and saving writes them again.
 mv "$FILE.saved" "$FILE"

@@ -135,6 +135,11 @@ TEST_F(SplineEditor, WidgetsAsLaidOut) {
     EXPECT_TRUE(editor->findTextField("textfield_splinename")->isEditable());
     EXPECT_EQ(editor->findTextField("textfield_splinename")->text(), "testispline");
     EXPECT_EQ(SplineManager::instance().getSpline("testispline"), &editor->spline());
+    // Widgets below the window's bottom edge (here the diagnostics field at
+    // h + 10) still count as the window's for input.
+    const GUIWidget* below = editor->findWidget("debugtextfield");
+    EXPECT_TRUE(editor->contains(below->x() + 1, below->y() + 1));
+    EXPECT_FALSE(editor->contains(600, 100 + 550 + 11));
 }
 
 TEST_F(SplineEditor, AddPointsModeAddsWhereClicked) {
