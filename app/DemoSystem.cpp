@@ -2,7 +2,10 @@
 
 #include "app/Logger.h"
 #include "democore/DemoContext.h"
+#include "democore/Sound.h"
+#include "democore/SoundStream.h"
 #include "demogui/GUIManager.h"
+#include "platform/Files.h"
 #include "platform/Window.h"
 #include "render/DrawOps.h"
 
@@ -63,9 +66,27 @@ bool DemoSystem::startWindow(const DisplaySettings& s) {
     return true;
 }
 
-bool DemoSystem::loadMusic(const std::string& /*path*/) {
+bool DemoSystem::loadMusic(const std::string& path) {
     soundOn_ = true;
-    // No audio layer yet: the clock runs free on the system counter.
+    if (!audio_) {
+        audio_ = Sound::create();
+        audio_->init();
+    }
+    music_ = std::make_unique<SoundStream>();
+    // The song's name comes from the script: it must stay inside its folder,
+    // and is matched case-insensitively because the script lower-cases it.
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const bool climbs = ("/" + folder + "/").find("/../") != std::string::npos;
+    if (!name.empty() && (climbs || !platform::isPlainFileName(name))) {
+        logLine() << "DemoSystem::loadMusic() - refusing song " << path << ": not a plain file name" << std::endl;
+    } else {
+        const std::string found = name.empty() ? std::string() : platform::findFileNoCase(folder, name);
+        music_->load(found.empty() ? path : found);
+    }
+    Sound::setSoundSwitch(isSoundEnabled());
+    music_->setVolume(1.0f);
     return true;
 }
 
@@ -123,24 +144,55 @@ void DemoSystem::updateFps(int t) {
     }
 }
 
-int DemoSystem::musicPosition() const { return 0; }
-int DemoSystem::musicLength() const { return 0; }
+int DemoSystem::musicPosition() const { return music_ ? music_->position() : 0; }
+int DemoSystem::musicLength() const { return music_ ? music_->length() : 0; }
 
-void DemoSystem::startMusic() { timer_->reset(); }
+void DemoSystem::startMusic() {
+    if (music_) music_->play();
+    timer_->reset();
+}
 
-void DemoSystem::pause(bool paused) { timer_->setPaused(paused); }
+void DemoSystem::pause(bool paused) {
+    if (music_) music_->pause(paused);
+    timer_->setPaused(paused);
+}
 
-void DemoSystem::stopMusic() { timer_->stop(); }
+void DemoSystem::stopMusic() {
+    if (music_) music_->pause(true);
+    timer_->stop();
+}
 
-void DemoSystem::seek(int delta) { timer_->add(delta); }
+void DemoSystem::seek(int delta) {
+    if (music_) music_->seek(delta);
+    timer_->add(delta);
+}
 
-void DemoSystem::jump() { timer_->set(jumpTime_); }
+void DemoSystem::jump() {
+    if (music_) music_->setPosition(jumpTime_);
+    timer_->set(jumpTime_);
+}
 
-void DemoSystem::toggleSound() { soundOn_ = !soundOn_; }
+void DemoSystem::toggleSound() {
+    soundOn_ = !soundOn_;
+    if (music_) music_->setVolume(soundOn_ ? 1.0f : 0.0f);
+}
 
-void DemoSystem::setSoundEnabled(bool enabled) { soundEnabled_ = enabled && soundAllowed_; }
+void DemoSystem::setSoundEnabled(bool enabled) {
+    soundEnabled_ = enabled && soundAllowed_;
+    if (audio_ && music_) music_->setVolume(1.0f);
+}
 
-void DemoSystem::releaseMusic() {}
+void DemoSystem::releaseMusic() {
+    if (music_) {
+        music_->pause(true);
+        music_->release();
+        music_.reset();
+    }
+    if (audio_) {
+        audio_->release();
+        audio_.reset();
+    }
+}
 
 void DemoSystem::developerKeys(democore::DemoContext& production) {
     if (!developerMode_) return;

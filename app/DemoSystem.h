@@ -101,6 +101,8 @@ public:
     void setSongName(const std::string& name) { songName_ = name; }
     bool soundAllowed() const { return soundAllowed_; }
     bool soundOn() const { return soundOn_; }
+    // The song being played, or nullptr before loadMusic and after releaseMusic.
+    SoundStream* music() { return music_.get(); }
 
     // The window title outside developer mode and the dialog's caption.
     static constexpr const char* kTitle = "Velmora";
@@ -129,4 +131,7 @@ private:
     bool soundAllowed_ = true;
     bool soundOn_ = true;
     std::optional<int> clockOverride_;
+    // The single Sound instance and the song, from loadMusic to releaseMusic.
+    std::unique_ptr<Sound> audio_;
+    std::unique_ptr<SoundStream> music_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The viewer's choices from the start-up dialog, read by DemoSystem to open
-// the window.
+// the window. Fresh values are the dialog's reset state; the dialog fills in
+// the selected mode's width, height and refresh rate when it is accepted.
 struct DisplaySettings {
     int width = 1024;
     int height = 768;
@@ -9,7 +10,7 @@ struct DisplaySettings {
     // 0..4: 0, 2, 4, 8, 16 samples; the window asks for 2^index (1 meaning none).
     int multisampleIndex = 4;
     bool fullscreen = false;
-    bool alwaysOnTop = false;
+    bool alwaysOnTop = false; // only meaningful in windowed mode
     bool sound = false;
     bool accepted = false;
     // Offline capture: the window is never shown.

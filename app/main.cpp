@@ -4,20 +4,25 @@
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
 #include "democore/Demo.h"
-#include "democore/SyncManager.h"
+#include "demomath/Random.h"
 #include "demogui/GUIInput.h"
 #include "demogui/GUIManager.h"
+#include "democore/SyncManager.h"
 #include "platform/Files.h"
 #include "render/FontManager.h"
 #include "render/MeshManager.h"
 #include "render/RenderStatistics.h"
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
+#include "scenes/Still.h"
+#include "scenes/Title.h"
 
 #include <GL/glew.h>
 
 #include <iostream>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,10 +36,15 @@ struct ProcessInit {
 // Clear colour of every frame.
 constexpr float kClearColor[3] = {0.0f, 0.0f, 0.0f};
 
+// Seed of the random generator in offline capture, so that two captures of
+// the same production are identical.
+constexpr uint32_t kCaptureSeed = 5489;
+
 // Loads what the production needs after its window exists. False when
 // start-up cannot go on (framebuffer objects unusable, already logged).
-bool loadResources(democore::Demo& demo) {
-    (void)demo;
+// Normal runs seed the random generator from the clock; a capture passes a
+// fixed seed.
+bool loadResources(democore::Demo& demo, std::optional<uint32_t> seed = std::nullopt) {
     TextureManager& textures = TextureManager::instance();
     if (!textures.startUp()) return false;
     textures.loadImages();
@@ -45,8 +55,12 @@ bool loadResources(democore::Demo& demo) {
     fonts.addFont("guifont", "data/fonts/testi.fnt", "testi_0.png");
     fonts.addFont("tailue", "data/fonts/tailue.fnt", "tailue.png");
     fonts.addFont("din", "data/fonts/din.fnt", "din.png");
-    // Random seed and scenes join here as their managers arrive.
-    demogui::initGUI(&demo); // after the fonts: it takes "guifont"
+    if (seed) demomath::randomSeed(*seed);
+    else demomath::randomSeedFromClock();
+    // The GUI takes "guifont", so it starts after the fonts.
+    demogui::initGUI(&demo);
+    demo.addScene("title", std::make_unique<scenes::Title>());
+    demo.addScene("still", std::make_unique<scenes::Still>());
     textures.uploadTextures();
     ShaderManager::instance().loadShaders();
     return true;
@@ -96,7 +110,7 @@ int runCapture(const CaptureOptions& options) {
         std::cerr << "velmora: cannot open an OpenGL window for the capture (see log.txt)\n";
         return 1;
     }
-    if (!loadResources(*demo)) {
+    if (!loadResources(*demo, kCaptureSeed)) {
         demo.reset();
         return 1;
     }

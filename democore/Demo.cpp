@@ -2,6 +2,7 @@
 
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
+#include "app/StartupDialog.h"
 #include "democore/SyncManager.h"
 #include "platform/Window.h"
 #include "render/ShaderManager.h"
@@ -34,14 +35,14 @@ private:
     Demo& demo_;
 };
 
-DisplaySettings runStartupDialog() {
-    DisplaySettings s;
-    s.width = 1024;
-    s.height = 768;
-    s.multisampleIndex = 3;
-    s.sound = true;
-    s.accepted = true;
-    return s;
+// Shows the start-up dialog and returns the viewer's choices. failed is set
+// when no dialog could be shown at all (no window system): then nothing can
+// be shown later either, and start-up ends as a failure, not as a cancel.
+DisplaySettings runStartupDialog(bool& failed) {
+    StartupDialog dialog;
+    dialog.run();
+    failed = !dialog.shown();
+    return dialog.settings();
 }
 } // namespace
 
@@ -50,9 +51,11 @@ Demo::Demo(int type, const std::string& scriptPath, Startup startup, const Displ
     logLine() << "initializing demo" << std::endl;
     readScript();
     if (startup == Startup::ScriptOnly) return;
-    const DisplaySettings settings = startup == Startup::Offline ? offlineSettings : runStartupDialog();
+    bool dialogFailed = false;
+    const DisplaySettings settings = startup == Startup::Offline ? offlineSettings : runStartupDialog(dialogFailed);
     if (!settings.accepted) {
         loaded_ = false;
+        startFailed_ = dialogFailed;
         return;
     }
     DemoSystem& sys = DemoSystem::instance();

@@ -18,7 +18,10 @@ public:
     // Frame, then widgets.
     void draw() override;
 
-    // Stores the text and shows it in the field "textfield_text".
+    // Every dialog shows its text in the text field of this name.
+    static constexpr const char* kTextField = "textfield_text";
+
+    // Stores the text and shows it in the text field.
     void setText(const std::string& text);
     const std::string& text() const { return text_; }
     bool done() const { return done_; }
@@ -32,40 +35,5 @@ protected:
 
 // Kinds a requester asks the manager for.
 enum class DialogKind { Confirmation = 1, Info = 2, TextInput = 3 };
-
-// Yes / no.
-class GUIConfirmationDialog : public GUIDialog {
-public:
-    using GUIDialog::GUIDialog;
-    void createWidgets() override;
-    void onButton(const std::string& name) override;
-    bool update() override;
-    void open() override;
-    DialogResult result() const override { return answer_; }
-};
-
-// A wrapped message and an ok button.
-class GUIInfoDialog : public GUIDialog {
-public:
-    using GUIDialog::GUIDialog;
-    void createWidgets() override;
-    void onButton(const std::string& name) override;
-    bool update() override;
-    void open() override;
-    DialogResult result() const override { return done_; }
-};
-
-// One editable line and an ok button; the result is the line.
-class GUITextInputDialog : public GUIDialog {
-public:
-    using GUIDialog::GUIDialog;
-    void createWidgets() override;
-    void onButton(const std::string& name) override;
-    bool update() override;
-    void open() override;
-    // With the mouse over none of the widgets the key goes to the field.
-    void onKey(int code) override;
-    DialogResult result() const override { return text_; }
-};
 
 } // namespace demogui

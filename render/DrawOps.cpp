@@ -37,28 +37,26 @@ void copyTextureToTarget(const std::string& source, const std::string& destinati
     tm.unbindFBO();
 }
 
-void drawFullscreenQuad(float r, float g, float b, float a) {
+void drawFullscreenQuad(const demomath::Color4& colour) {
     DemoSystem& sys = DemoSystem::instance();
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     sys.setOrthoProjection(1, 1);
     glLoadIdentity();
     TextureManager::resetTextureUnits();
-    glColor4f(r, g, b, a);
+    colour.apply();
     unitQuad(false);
     glDepthMask(GL_TRUE);
     sys.setPerspectiveProjection();
     glLoadIdentity();
 }
 
-void cameraAxes(float right[3], float up[3], float viewAxis[3]) {
+void cameraAxes(demomath::Vector3& right, demomath::Vector3& up, demomath::Vector3& viewAxis) {
     float m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
-    for (int i = 0; i < 3; ++i) {
-        right[i] = m[i * 4 + 0];
-        up[i] = m[i * 4 + 1];
-        viewAxis[i] = m[i * 4 + 2];
-    }
+    right = demomath::Vector3(m[0], m[4], m[8]);
+    up = demomath::Vector3(m[1], m[5], m[9]);
+    viewAxis = demomath::Vector3(m[2], m[6], m[10]);
 }
 
 void setDrawScaleFactors() {

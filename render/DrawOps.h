@@ -3,6 +3,9 @@
 // developer GUI: full-screen quads in a unit orthographic projection, the
 // texture-to-render-target copy, the camera axes for billboards, and line
 // width and point size scaled by fixed factors.
+#include "demomath/Color.h"
+#include "demomath/Vector3.h"
+
 #include <string>
 
 // Binds the texture on unit 0 and draws it over the unit square (texture
@@ -16,13 +19,14 @@ void drawFullscreenTexture(const std::string& name);
 // by the caller stays in use; source and destination may be the same texture.
 void copyTextureToTarget(const std::string& source, const std::string& destination);
 
-// An untextured quad over the whole view in the given colour (depth test and
-// depth writes off during the draw; blending is the caller's).
-void drawFullscreenQuad(float r, float g, float b, float a);
+// An untextured quad over the whole view in the given colour, applied with
+// its alpha scale (depth test and depth writes off during the draw; blending
+// is the caller's).
+void drawFullscreenQuad(const demomath::Color4& colour);
 
-// Right, up and view axes of the current model-view matrix (rows of its
-// rotation part), each as x, y, z.
-void cameraAxes(float right[3], float up[3], float viewAxis[3]);
+// Right, up and view axes of the current model-view matrix (the rows of its
+// rotation part), for quads that face the camera.
+void cameraAxes(demomath::Vector3& right, demomath::Vector3& up, demomath::Vector3& viewAxis);
 
 // Line factor 1.4 and point factor 1.6; run once when the window exists.
 void setDrawScaleFactors();

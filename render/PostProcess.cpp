@@ -2,22 +2,17 @@
 
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
+#include "demomath/Random.h"
 #include "render/DrawOps.h"
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
 
 #include <GL/glew.h>
 
-#include <random>
 
 namespace {
-// Stand-in for the process-wide generator until demomath's lands.
-std::mt19937& generator() {
-    static std::mt19937 g;
-    return g;
-}
-float randomUnit() { return std::generate_canonical<float, 24>(generator()); }
-unsigned randomInt(unsigned n) { return generator()() % n; }
+using demomath::randomInt;
+using demomath::randomUnit;
 
 constexpr const char* kTarget1024 = "postprocess_1024";
 constexpr const char* kTarget512 = "postprocess_512";

@@ -3,6 +3,7 @@
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
 #include "platform/Files.h"
+#include "platform/Window.h"
 #include "render/FBOManager.h"
 #include "render/RenderStatistics.h"
 
@@ -125,6 +126,8 @@ bool TextureManager::startUp() {
     fbo_ = std::make_unique<FBOManager>();
     const bool ok = fbo_->initialize();
     boundName_.fill(kNoTexture);
+    // Start-up cannot go on: say so where the user looks, not only in the log.
+    if (!ok) platform::messageBox("Error", "Framebuffer objects are not usable on this system (see log.txt).");
     return ok;
 }
 

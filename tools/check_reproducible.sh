@@ -5,13 +5,10 @@
 # (The song is compared by its decoded samples in songcheck --reproduce.)
 set -eu
 fontgen=$1 imagegen=$2 data=$3 scratch=$4
-fonts=${VELMORA_FONT_DIR:-/usr/share/fonts/truetype/dejavu}
 rm -rf "$scratch"
 mkdir -p "$scratch/fonts" "$scratch/graphics"
-"$fontgen" "$fonts/DejaVuSans.ttf" 32 "$scratch/fonts/testi.fnt" "$scratch/graphics/testi_0.png" --latin1 >/dev/null
-"$fontgen" "$fonts/DejaVuSans-ExtraLight.ttf" 48 "$scratch/fonts/tailue.fnt" "$scratch/graphics/tailue.png" --latin1 >/dev/null
-"$fontgen" "$fonts/DejaVuSansCondensed.ttf" 26 "$scratch/fonts/din.fnt" "$scratch/graphics/din.png" --latin1 >/dev/null
-"$imagegen" "$fonts" "$scratch/graphics" >/dev/null
+VELMORA_SKIP_SONG=1 sh "$(dirname "$0")/make_content.sh" "$fontgen" "$imagegen" none "$scratch" >/dev/null
+rmdir "$scratch/audio" 2>/dev/null || true
 status=0
 for f in "$scratch"/fonts/* "$scratch"/graphics/*; do
     rel=${f#"$scratch"/}

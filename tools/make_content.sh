@@ -9,12 +9,14 @@ fontgen=$1 imagegen=$2 songgen=$3 data=$4
 fonts=${VELMORA_FONT_DIR:-/usr/share/fonts/truetype/dejavu}
 mkdir -p "$data/fonts" "$data/graphics" "$data/audio"
 
-# testi: debug and GUI text (the GUI draws it at half scale).
-"$fontgen" "$fonts/DejaVuSans.ttf" 32 "$data/fonts/testi.fnt" "$data/graphics/testi_0.png" --latin1
+# testi: debug and GUI text; sized so that half scale (the GUI) fits its
+# fixed window layouts and stays legible.
+"$fontgen" "$fonts/DejaVuSans.ttf" 22 "$data/fonts/testi.fnt" "$data/graphics/testi_0.png" --latin1
 # tailue: the thin display face.
 "$fontgen" "$fonts/DejaVuSans-ExtraLight.ttf" 48 "$data/fonts/tailue.fnt" "$data/graphics/tailue.png" --latin1
 # din: the poem, upper case at scale 0.7.
 "$fontgen" "$fonts/DejaVuSansCondensed.ttf" 26 "$data/fonts/din.fnt" "$data/graphics/din.png" --latin1
 
 "$imagegen" "$fonts" "$data/graphics"
-"$songgen" "$data/audio/velmora.ogg" 0.4
+# The song takes longest; the reproducibility check of fonts and pictures skips it.
+[ "${VELMORA_SKIP_SONG:-0}" = 1 ] || "$songgen" "$data/audio/velmora.ogg" 0.4

@@ -33,8 +33,10 @@ wait_velmora() {
 }
 
 # Waits until the program's main window exists and returns its id in WID.
+# Only mapped windows count: GTK leaves an unmapped 10x10 leader window named
+# after the program once the start-up dialog has run.
 wait_window() {
-    WID=$(timeout "${1:-30}" xdotool search --sync --name "${2:-^(time = |Velmora$)}" | head -n 1)
+    WID=$(timeout "${1:-30}" xdotool search --sync --onlyvisible --name "${2:-^(time = |Velmora$)}" | head -n 1)
     [ -n "$WID" ] || fail "no window appeared"
 }
 
@@ -48,3 +50,32 @@ expect_log_order() {
         i <= n && index($0, w[i]) { i++ } END { exit (i <= n) }' <(log_messages) ||
         { log_messages >&2; fail "log lines missing or out of order: $*"; }
 }
+
+# The start-up dialog ("Velmora", shown before the program's window). GTK
+# ignores the synthetic events of `xdotool key --window`, and without a window
+# manager nothing activates windows: give the dialog the focus, then type.
+# Sets DID to the dialog's window id.
+find_dialog() {
+    DID=$(timeout "${1:-30}" xdotool search --sync --onlyvisible --name '^Velmora$' | head -n 1)
+    [ -n "$DID" ] || fail "no start-up dialog appeared"
+}
+
+# Waits until the dialog found by find_dialog is gone.
+wait_dialog_closed() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+        xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null | grep -qx "$DID" || return 0
+        sleep 0.1
+    done
+    fail "the start-up dialog did not close"
+}
+
+# Presses key $1 on the start-up dialog and waits until the dialog is gone.
+dialog_key() {
+    find_dialog "${2:-30}"
+    xdotool windowfocus --sync "$DID" key "$1"
+    wait_dialog_closed
+}
+
+# Accepts the start-up dialog with its preselection (Enter on the focused "+").
+accept_dialog() { dialog_key Return "${1:-30}"; }

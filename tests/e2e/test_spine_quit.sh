@@ -7,6 +7,7 @@ source "$(dirname "$0")/lib.sh"
 for fixture in spine-long spine-release; do
     make_workdir "$fixture"
     start_velmora
+    accept_dialog
     wait_window 30
     sleep 1
     xdotool windowfocus --sync "$WID" key Escape
@@ -19,6 +20,7 @@ done
 # A quit request (what the close box sends) ends the loop the same way.
 make_workdir spine-long
 start_velmora
+accept_dialog
 wait_window 30
 sleep 1
 kill -TERM "$VPID"

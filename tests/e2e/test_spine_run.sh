@@ -3,15 +3,18 @@
 # writing the start-up and shutdown lines in order, each with the UTC prefix.
 source "$(dirname "$0")/lib.sh"
 make_workdir spine
+# The dialog preselects the screen's own mode (the only one a bare X server has).
+read -r SCREEN_W SCREEN_H < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
 
 start_velmora
+accept_dialog
 wait_velmora 60
 [ "$VRC" -eq 0 ] || { cat "$WORK/log.txt" >&2; fail "exit code $VRC"; }
 
 expect_log_order \
     "initializing demo" \
     "sound loaded, creating window" \
-    "creating window 1024x768x32 fsaa = 8" \
+    "creating window ${SCREEN_W}x${SCREEN_H}x32 fsaa = 8" \
     "window created, starting up openGL" \
     "openGL started, starting up GLEW" \
     "loading sound " \

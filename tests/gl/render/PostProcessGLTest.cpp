@@ -2,6 +2,7 @@
 // data/shaders/, results read back from the targets and the window.
 #include "GLFixture.h"
 
+#include "demomath/Random.h"
 #include "render/DrawOps.h"
 #include "render/PostProcess.h"
 #include "render/RenderStatistics.h"
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <map>
 
 namespace {
@@ -164,6 +166,7 @@ TEST_F(PostProcessGL, GlowWithoutStepsAddsTheDownsampledPicture) {
 }
 
 TEST_F(PostProcessGL, NoiseTexturesAreChosenAboutEquallyOften) {
+    demomath::randomSeed(20261215);
     PostProcess& pp = PostProcess::instance();
     std::map<std::string, int> counts;
     for (int frame = 0; frame < 120; ++frame) {
@@ -232,4 +235,61 @@ TEST_F(PostProcessGL, RenderStatisticsCountBindsOfTheFrame) {
     glGetFloatv(GL_POINT_SIZE, &size);
     EXPECT_FLOAT_EQ(width, 2.8f);
     EXPECT_FLOAT_EQ(size, 3.2f);
+}
+
+TEST_F(PostProcessGL, FullscreenQuadAppliesAlphaScaleAndCameraAxesReadTheModelView) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    demomath::Color4 green(0, 1, 0, 1);
+    green.alphaScale = 0.5f;
+    drawFullscreenQuad(green);
+    glDisable(GL_BLEND);
+    unsigned char px[4] = {};
+    glReadPixels(5, kHeight - 5, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(px[0], 0);
+    EXPECT_NEAR(px[1], 128, 2);
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    EXPECT_EQ(depthWrites, GL_TRUE);
+
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(90, 0, 0, 1);
+    demomath::Vector3 right, up, view;
+    cameraAxes(right, up, view);
+    EXPECT_NEAR(right.x, 0, 1e-6);
+    EXPECT_NEAR(right.y, -1, 1e-6);
+    EXPECT_NEAR(up.x, 1, 1e-6);
+    EXPECT_NEAR(up.y, 0, 1e-6);
+    EXPECT_NEAR(view.z, 1, 1e-6);
+}
+
+TEST_F(PostProcessGL, GlowBlurStepsUseScalesFromZeroUpToOneStepShortOfTheArgument) {
+    // Blur programs that add their scale (x pass to red, y pass to green), so
+    // the 128 target ends up holding the sum of the scales used.
+    const auto folder = dir_ / "shaders";
+    std::filesystem::copy(sourceDir() + "/data/shaders", folder);
+    std::ofstream(folder / "postprocess_blurx.fs")
+        << "#version 120\nuniform sampler2D tex; uniform float blurscale; uniform float bluralpha;\n"
+           "void main() { gl_FragColor = vec4(texture2D(tex, gl_TexCoord[0].st).rgb + vec3(blurscale, 0.0, 0.0), bluralpha); }\n";
+    std::ofstream(folder / "postprocess_blury.fs")
+        << "#version 120\nuniform sampler2D tex; uniform float blurscale; uniform float bluralpha;\n"
+           "void main() { gl_FragColor = vec4(texture2D(tex, gl_TexCoord[0].st).rgb + vec3(0.0, blurscale, 0.0), bluralpha); }\n";
+    ShaderManager::instance().releaseAll();
+    ShaderManager::instance().loadShaders(folder.string() + "/");
+    clearLog();
+
+    PostProcess& pp = PostProcess::instance();
+    pp.pushTarget();
+    glClearColor(0, 0, 0, 1);
+    pp.beginTargets();
+    pp.glowPass(4, 0.1f, 0.2f, 1.0f, 0.0f);
+    const auto small = readTexture("postprocess_128", 128);
+    const std::size_t centre = (64 * 128 + 64) * 4;
+    // Scales 0, 0.25, 0.5, 0.75 of the step arguments: 1.5 × 0.1 and 1.5 × 0.2.
+    EXPECT_NEAR(small[centre], 0.15 * 255, 2);
+    EXPECT_NEAR(small[centre + 1], 0.30 * 255, 2);
+    EXPECT_TRUE(lines().empty()) << log_.str();
 }

@@ -4,7 +4,9 @@
 
 #include "demogui/GUIButton.h"
 #include "demogui/GUITextField.h"
-#include "demogui/InfoWindows.h"
+#include "demogui/GeneralInfoWindow.h"
+#include "demogui/HelpWindow.h"
+#include "demogui/RenderStatisticsWindow.h"
 
 #include <vector>
 

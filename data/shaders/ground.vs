@@ -1,0 +1,14 @@
+#version 120
+// Ground grid: passes the texture coordinate and the distance of the vertex
+// from the camera (world space) for the fog.
+uniform vec3 cameraposition;
+varying vec2 uv;
+varying float distance_to_camera;
+
+void main()
+{
+    uv = gl_MultiTexCoord0.xy;
+    distance_to_camera = distance(gl_Vertex.xyz, cameraposition);
+    gl_FrontColor = gl_Color;
+    gl_Position = ftransform();
+}

@@ -1,0 +1,19 @@
+#version 120
+// Horizon band: a glow that is strongest at the ground and fades out upwards.
+// Its colour blends from col to sunrisecolor with sunrise (which also lifts
+// the glow higher); fade (0..1) brings the whole band in from nothing.
+uniform vec3 col;
+uniform vec3 sunrisecolor;
+uniform float fade;
+uniform float sunrise;
+varying float t;
+
+void main()
+{
+    vec3 colour = mix(col, sunrisecolor, clamp(sunrise, 0.0, 1.0));
+    // The scene draws the band twice (directly and through the feedback, added
+    // on top), so a band at 0.55 already reads as a full glow.
+    float height = pow(clamp(t, 0.0, 1.0), mix(2.6, 1.6, clamp(sunrise, 0.0, 1.0))) * 0.55;
+    float alpha = height * clamp(fade, 0.0, 1.0);
+    gl_FragColor = vec4(colour, alpha);
+}

@@ -1,0 +1,70 @@
+#include "scenes/AirParticles.h"
+
+#include "demomath/Random.h"
+#include "render/TextureManager.h"
+#include "scenes/SceneUtil.h"
+#include "script/ParamRegistry.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+
+namespace scenes {
+
+int AirParticles::budget(int maxParticles, float particlesEvent) {
+    return static_cast<int>(static_cast<float>(maxParticles) * particlesEvent);
+}
+
+void AirParticles::update(int budget) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < particles_.size(); ++i) {
+        AirParticle p = particles_[i];
+        p.energy -= 0.01f;
+        if (p.energy < 0.0f) continue; // removed; the rest keep their order
+        p.position += p.velocity;
+        p.life = 1.0f - p.energy / p.maxEnergy;
+        if (p.position.y < 0.0f) p.energy = 0.0f; // removed on the next step
+        const float s = std::sin(p.life * kScenePi);
+        p.size = (0.3f * s + 0.7f) * p.baseSize;
+        p.alpha = s * p.baseAlpha;
+        particles_[kept++] = p;
+    }
+    particles_.resize(kept);
+    if (static_cast<long long>(particles_.size()) < budget) spawn();
+}
+
+void AirParticles::spawn() {
+    ParamRegistry& params = ParamRegistry::instance();
+    AirParticle p;
+    const float r = params.getRange("airparticlespawnradius").random();
+    p.position = demomath::randomOnSphere(1.0f) * r;
+    p.position.y = std::fabs(p.position.y);
+    p.energy = p.maxEnergy = params.getRange("airparticleenergy").random();
+    p.baseSize = params.getRange("airparticlesize").random();
+    p.size = 0.0f;
+    p.baseAlpha = params.getRange("airparticlealpha").random();
+    p.alpha = 0.0f;
+    p.life = 0.0f;
+    const float w = params.getRange("airparticlespeed").random();
+    p.velocity = (demomath::Vector3(0.0f, -1.0f, 0.0f) + demomath::randomOnSphere(1.0f)) * w;
+    particles_.push_back(p);
+}
+
+void AirParticles::draw() const {
+    TextureManager::instance().bindTexture("drop1.png", GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    const demomath::Color3 colour = ParamRegistry::instance().getColor3("still", "airparticlecolor");
+    demomath::Vector3 right, up;
+    cameraRightUp(right, up);
+    static constexpr float kTex[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    glBegin(GL_QUADS);
+    for (const AirParticle& p : particles_) {
+        glColor4f(colour.r, colour.g, colour.b, p.alpha);
+        billboardCorners(p.position, right, up, p.size, p.size, kTex);
+    }
+    glEnd();
+}
+
+} // namespace scenes

@@ -1,0 +1,135 @@
+#include "scenes/FeedbackFlow.h"
+
+#include "app/DemoSystem.h"
+#include "demomath/Random.h"
+#include "render/DrawOps.h"
+#include "render/ShaderManager.h"
+#include "render/TextureManager.h"
+
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <utility>
+
+namespace scenes {
+
+namespace {
+constexpr const char* kNoiseTextures[3] = {"kohina1.png", "kohina2.png", "kohina3.png"};
+}
+
+FeedbackFlow::FeedbackFlow() = default;
+
+void FeedbackFlow::setTargetName(const std::string& name, const std::string& partner) {
+    targetName_ = name;
+    partnerName_ = partner;
+}
+
+std::string FeedbackFlow::causticName(int n) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "cau_%03d.jpg", n);
+    return buffer;
+}
+
+void FeedbackFlow::beginCapture() {
+    TextureManager::instance().bindTextureFBO(targetName_);
+    // The colour is the effect's memory and stays. The depth buffer is shared
+    // with every other target of the same size and holds whatever the last
+    // pass left there, which would hide parts of the new geometry at random.
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
+
+void FeedbackFlow::applyFeedback(float time) {
+    TextureManager& textures = TextureManager::instance();
+    ShaderManager& shaders = ShaderManager::instance();
+    Shader* shader = shaders.getShader("feedback");
+    textures.bindTexture(targetName_, GL_TEXTURE0);
+    textures.bindTexture(targetName_, GL_TEXTURE1);
+    textures.bindTexture(feedTexture_, GL_TEXTURE2);
+    textures.bindTexture(kNoiseTextures[demomath::randomInt(3)], GL_TEXTURE3);
+    if (shader) {
+        shader->bind();
+        shader->setUniform1i("sourcetexture", 0);
+        shader->setUniform1i("destinationtexture", 1);
+        shader->setUniform1i("feedtexture", 2);
+        shader->setUniform1i("randomtexture", 3);
+        shader->setUniform1f("effecttime", timeModifier * time);
+        shader->setUniform1f("effectspeed", effectSpeed);
+        shader->setUniform1f("feedpower", feedPower);
+        shader->setUniform1f("noisepower", noisePower);
+        shader->setUniform1f("vorticity", vorticity);
+    }
+    glDisable(GL_DEPTH_TEST);
+    const bool pingPong = !partnerName_.empty() && textures.hasTexture(partnerName_);
+    if (pingPong) {
+        copyTextureToTarget(targetName_, partnerName_);
+        std::swap(targetName_, partnerName_);
+    } else {
+        copyTextureToTarget(targetName_, targetName_);
+    }
+    shaders.unbindShader();
+    glEnable(GL_DEPTH_TEST);
+    TextureManager::resetTextureUnits();
+}
+
+void FeedbackFlow::drawResult() { drawFullscreenTexture(targetName_); }
+
+void FeedbackFlow::advanceFlow() {
+    phase_ += 0.01f;
+    while (phase_ > 0.5f) {
+        frameNumber_ += 1;
+        if (frameNumber_ == 33) frameNumber_ = 1;
+        sourceTexture_ = causticName(frameNumber_);
+        nextTexture_ = causticName(frameNumber_ == 32 ? 1 : frameNumber_ + 1);
+        phase_ -= 0.5f;
+    }
+    fade_ = phase_ * 2.0f;
+}
+
+void FeedbackFlow::updateFlow() {
+    if (!flowOn_) return;
+    advanceFlow();
+    DemoSystem& sys = DemoSystem::instance();
+    TextureManager& textures = TextureManager::instance();
+    textures.bindTextureFBO("feedbackflow");
+    textures.bindTexture(sourceTexture_, GL_TEXTURE0);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ZERO);
+    sys.setOrthoProjection(1, 1);
+    auto quad = [] {
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex2f(0, 0);
+        glTexCoord2f(1, 0);
+        glVertex2f(1, 0);
+        glTexCoord2f(1, 1);
+        glVertex2f(1, 1);
+        glTexCoord2f(0, 1);
+        glVertex2f(0, 1);
+        glEnd();
+    };
+    glColor4f(1, 1, 1, 1.0f - fade_);
+    quad();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    textures.bindTexture(nextTexture_, GL_TEXTURE0);
+    glColor4f(1, 1, 1, fade_);
+    quad();
+    textures.unbindFBO();
+    sys.setPerspectiveProjection();
+}
+
+void FeedbackFlow::setFlowMode(bool on) {
+    if (on && !flowOn_) {
+        flowOn_ = true;
+        feedTexture_ = "feedbackflow";
+        sourceTexture_ = "cau_001.jpg";
+        nextTexture_ = "cau_002.jpg";
+        fade_ = 0.0f;
+    } else if (!on && flowOn_) {
+        flowOn_ = false;
+        sourceTexture_ = nextTexture_ = feedTexture_ = "flowtest.png";
+    }
+}
+
+} // namespace scenes

@@ -1,0 +1,68 @@
+#pragma once
+// A self-feeding image effect. A render target keeps its picture from frame to
+// frame; the scene draws new geometry into it, a shader pass re-renders the
+// target through the "feedback" program (mixing in a feed texture and a
+// random noise texture), so that what was drawn smears, drifts and decays,
+// and the scene finally adds the target's picture over its own frame.
+//
+// The pass reads the target and writes the result into a partner target of
+// the same size, then the two swap names: a texture that is sampled while it
+// is being rendered to gives undefined results in OpenGL (on tiled renderers
+// visibly so). Without a partner target the pass falls back to drawing the
+// target onto itself.
+#include <string>
+
+namespace scenes {
+
+class FeedbackFlow {
+public:
+    FeedbackFlow();
+
+    // Drawing goes into the target; its previous colour stays (the depth is cleared).
+    void beginCapture();
+    // The feedback pass; time is the scene's position scaled by timeModifier.
+    void applyFeedback(float time);
+    // The target drawn over the whole current viewport (blending is the caller's).
+    void drawResult();
+    // One 10 ms step of the flow mode; nothing while it is off.
+    void updateFlow();
+    void setFlowMode(bool on);
+
+    // Advances the caustic cross-fade by one step (the CPU half of updateFlow).
+    void advanceFlow();
+    // "cau_" + n in three digits + ".jpg".
+    static std::string causticName(int n);
+
+    // The target the effect works in, and its ping-pong partner ("" for none).
+    void setTargetName(const std::string& name, const std::string& partner = "");
+    const std::string& targetName() const { return targetName_; }
+    const std::string& partnerName() const { return partnerName_; }
+
+    bool flowOn() const { return flowOn_; }
+    float phase() const { return phase_; }
+    int frameNumber() const { return frameNumber_; }
+    const std::string& sourceTexture() const { return sourceTexture_; }
+    const std::string& nextTexture() const { return nextTexture_; }
+    const std::string& feedTexture() const { return feedTexture_; }
+    float fade() const { return fade_; }
+
+    // Tunables, copied in by the scene every update.
+    float effectSpeed = 1.0f;
+    float feedPower = 0.01f;
+    float noisePower = 0.01f;
+    float vorticity = 0.1f;
+    float timeModifier = 1.0f;
+
+private:
+    bool flowOn_ = false;
+    float phase_ = 0.0f;
+    int frameNumber_ = 1;
+    std::string sourceTexture_ = "flowtest.png";
+    std::string nextTexture_ = "flowtest.png";
+    std::string feedTexture_ = "flowtest.png";
+    float fade_ = 0.0f;
+    std::string targetName_ = "feedback_0";
+    std::string partnerName_;
+};
+
+} // namespace scenes

@@ -1,0 +1,80 @@
+#include "scenes/Ground.h"
+
+#include "render/ShaderManager.h"
+#include "render/TextureManager.h"
+#include "script/ParamRegistry.h"
+
+#include <GL/glew.h>
+
+#include <cmath>
+
+namespace scenes {
+
+void Ground::init() {
+    ParamRegistry& params = ParamRegistry::instance();
+    params.setNamespace("still");
+    squareSize_ = params.getFloat("groundsquaresize");
+    squareCount_ = params.getInt("groundsquarecount");
+    textureName_ = params.getString("groundtexture");
+    lastCamera_ = demomath::Vector3();
+    offset_ = demomath::Vector3();
+}
+
+void Ground::follow(const demomath::Vector3& camera) {
+    offset_ += camera - lastCamera_;
+    // fmod by 0 would give NaN and lose the grid for good; a zero square size
+    // draws nothing anyway, so the offset simply stays unwrapped then.
+    if (squareSize_ != 0.0f) {
+        offset_.x = std::fmod(offset_.x, squareSize_);
+        offset_.z = std::fmod(offset_.z, squareSize_);
+    }
+    lastCamera_ = camera;
+}
+
+void Ground::squareOrigin(int i, int j, int count, float size, float& x0, float& z0) {
+    const int half = count / 2;
+    x0 = static_cast<float>(j - half) * size;
+    z0 = static_cast<float>(i - half) * size;
+}
+
+void Ground::draw() const {
+    ParamRegistry& params = ParamRegistry::instance();
+    ShaderManager& shaders = ShaderManager::instance();
+    glPushMatrix();
+    Shader* shader = shaders.getShader("ground");
+    if (shader) shader->bind();
+    glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    TextureManager::instance().bindTexture(textureName_, GL_TEXTURE0);
+    if (shader) {
+        shader->setUniform3f("cameraposition", lastCamera_.x, lastCamera_.y, lastCamera_.z);
+        shader->setUniform1f("fogstart", params.getFloat("fogstart"));
+        shader->setUniform1f("fogend", params.getFloat("fogend"));
+        shader->setUniform1i("groundtexture", 0);
+    }
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+
+    const float s = squareSize_;
+    const demomath::Vector3& o = offset_;
+    glBegin(GL_QUADS);
+    for (int i = 0; i < squareCount_; ++i) {
+        for (int j = 0; j < squareCount_; ++j) {
+            float x0 = 0.0f, z0 = 0.0f;
+            squareOrigin(i, j, squareCount_, s, x0, z0);
+            glTexCoord2f(0, 0);
+            glVertex3f(x0 - o.x, -o.y, z0 - o.z);
+            glTexCoord2f(1, 0);
+            glVertex3f(x0 + s - o.x, -o.y, z0 - o.z);
+            glTexCoord2f(1, 1);
+            glVertex3f(x0 + s - o.x, -o.y, z0 + s - o.z);
+            glTexCoord2f(0, 1);
+            glVertex3f(x0 - o.x, -o.y, z0 + s - o.z);
+        }
+    }
+    glEnd();
+    shaders.unbindShader();
+    glPopMatrix();
+}
+
+} // namespace scenes

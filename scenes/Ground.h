@@ -1,0 +1,40 @@
+#pragma once
+// The Still scene's ground: a grid of textured squares under the camera. The
+// grid follows the camera by whole squares, so it seems endless while only
+// squareCount x squareCount squares are drawn; its shader fogs it by distance.
+#include "demomath/Vector3.h"
+
+#include <string>
+
+namespace scenes {
+
+class Ground {
+public:
+    // Reads "groundsquaresize", "groundsquarecount" and "groundtexture" of
+    // namespace still; lastCamera and offset start at (0,0,0).
+    void init();
+    // Accumulates the camera's movement since the last follow; x and z wrap
+    // inside one square (remainder with the sign of the dividend), y does not,
+    // so the grid stays at height -camera.y.
+    void follow(const demomath::Vector3& camera);
+    // One quad per square through the "ground" program (needs a GL context).
+    void draw() const;
+
+    const demomath::Vector3& lastCamera() const { return lastCamera_; }
+    const demomath::Vector3& offset() const { return offset_; }
+    float squareSize() const { return squareSize_; }
+    int squareCount() const { return squareCount_; }
+    const std::string& textureName() const { return textureName_; }
+
+    // The corner (x0, z0) of square (row i, column j) before the offset is taken off.
+    static void squareOrigin(int i, int j, int count, float size, float& x0, float& z0);
+
+private:
+    demomath::Vector3 lastCamera_;
+    demomath::Vector3 offset_;
+    float squareSize_ = 0.0f;
+    int squareCount_ = 0;
+    std::string textureName_;
+};
+
+} // namespace scenes

@@ -1,0 +1,132 @@
+#include "scenes/Still.h"
+
+#include "demomath/Random.h"
+#include "scenes/SceneUtil.h"
+#include "script/ParamRegistry.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include <cmath>
+
+namespace scenes {
+
+namespace {
+constexpr const char* kNamespace = "still";
+} // namespace
+
+Still::Still() = default;
+Still::~Still() = default;
+
+void Still::init() {
+    ParamRegistry& params = ParamRegistry::instance();
+    params.setNamespace(kNamespace);
+    seeds_.clear();
+    demomath::randomSeed(static_cast<std::uint32_t>(params.getInt("cameraseed")));
+    shotCount_ = 0;
+    seeds_.reserve(400);
+    for (int i = 0; i < 400; ++i) seeds_.push_back(demomath::randomInt(4294967295u));
+
+    ground_ = std::make_unique<Ground>();
+    ground_->init();
+    noiseFrameCounter_ = 0;
+
+    feedback_ = std::make_unique<FeedbackFlow>();
+    feedback_->setTargetName("feedback_1", "feedback_0");
+
+    airParticles_ = std::make_unique<AirParticles>();
+
+    stars_.clear();
+    secondStars_.clear();
+    const int starCount = params.getInt("starcount");
+    const demomath::Range starFade = params.getRange("starfade");
+    for (int i = 0; i < starCount; ++i) stars_.push_back(Star::create(starFade));
+    for (int i = 0; i < starCount / 2; ++i) secondStars_.push_back(Star::create(starFade));
+
+    totems_.clear();
+    const int totemCount = params.getInt("totemcount");
+    for (int i = 0; i < totemCount; ++i) {
+        totems_.emplace_back();
+        totems_.back().build();
+    }
+
+    const int rainCount = params.getInt("raintotemcount");
+    rainTotems_.clear();
+    for (int i = 0; i < rainCount; ++i) rainTotems_.push_back(createRainTotem());
+
+    dust_.clear();
+    const int dustCount = params.getInt("dustcount");
+    for (int i = 0; i < dustCount; ++i) dust_.push_back(DustSpeck::create());
+
+    startCameraShot();
+
+    // The poem's words are content; re-reading them here lets an author see
+    // an edited poem after a reload.
+    poem_ = PoemOverlay(PoemOverlay::readPoemFile(PoemOverlay::kPoemFile));
+}
+
+void Still::startCameraShot() {
+    ParamRegistry& params = ParamRegistry::instance();
+    shotCount_ += 1;
+    const float h = params.getRange("cameraheight").random();
+    const float r = params.getRange("cameraradius").random();
+    const float a = 2.0f * kScenePi * demomath::randomUnit();
+    cameraPosition_ = demomath::Vector3(r * std::sin(a), h, r * std::cos(a));
+    if (shotCount_ == 3)
+        cameraTarget_ = moonPosition_;
+    else if (shotCount_ == 7)
+        cameraTarget_ = moonPosition_ + demomath::Vector3(100.0f, -40.0f, 0.0f);
+    else
+        cameraTarget_ = demomath::Vector3(0.0f, h, 0.0f) + demomath::randomOnSphere(1.0f) * 2.0f;
+    cameraUp_ = demomath::Vector3(0.0f, 1.0f, 0.0f);
+    shotLength_ = shotTimeLeft_ = params.getRange("cameratime").random();
+    const float s = params.getRange("cameraspeed").random();
+    const float v = params.getRange("cameratargetspeed").random();
+    cameraVelocity_ = demomath::randomOnSphere(1.0f) * s;
+    targetVelocity_ = demomath::randomOnSphere(1.0f) * v;
+    targetVelocity_.y = std::fabs(targetVelocity_.y); // the target never sinks
+    cameraFade_ = 0.0f;
+}
+
+float Still::shotFade(float timeLeft, float length, float exponent) {
+    if (!(length > 0.0f)) return 0.0f;
+    const float s = std::sin(kScenePi * timeLeft / length);
+    // Past either end of the shot the sine turns negative, which a fractional
+    // exponent would turn into NaN; the shot is over there, so the picture is black.
+    if (!(s > 0.0f)) return 0.0f;
+    return std::pow(s, exponent);
+}
+
+void Still::update() {
+    if (!ground_) return; // not initialised yet
+    ParamRegistry& params = ParamRegistry::instance();
+    params.setNamespace(kNamespace);
+    airParticles_->update(AirParticles::budget(params.getInt("maxairparticles"), eventValue("particles")));
+    noiseFrameCounter_ += 1;
+
+    feedback_->effectSpeed = params.getFloat("effectspeed1");
+    feedback_->noisePower = params.getFloat("noisepower1");
+    feedback_->feedPower = params.getFloat("feedpower1");
+    feedback_->vorticity = params.getFloat("vorticity1");
+    feedback_->timeModifier = params.getFloat("timemodifier1");
+
+    cameraPosition_ += cameraVelocity_;
+    cameraTarget_ += targetVelocity_;
+    ground_->follow(cameraPosition_);
+
+    // At 100 steps per second a shot lasts "cameratime" seconds while the
+    // camera is at height 1 or above, and runs out five times faster below.
+    shotTimeLeft_ -= cameraPosition_.y < 1.0f ? 0.05f : 0.01f;
+    cameraFade_ = shotFade(shotTimeLeft_, shotLength_, params.getFloat("camerafadeexp"));
+    if (shotTimeLeft_ < 0.0f) startCameraShot();
+    feedback_->updateFlow();
+}
+
+void Still::applyCamera() const {
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(cameraPosition_.x, cameraPosition_.y, cameraPosition_.z, cameraTarget_.x, cameraTarget_.y,
+              cameraTarget_.z, cameraUp_.x, cameraUp_.y, cameraUp_.z);
+}
+
+} // namespace scenes

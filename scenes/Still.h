@@ -1,0 +1,93 @@
+#pragma once
+// The production's main scene: a night field seen by a slowly drifting camera
+// that cuts between random shots. A fogged ground grid, a dome of stars, two
+// moons and a glowing horizon band; totems, rain totems, dust and air
+// particles; all through a self-feeding render target and the noise, glow
+// and still passes, darkened by a fade that follows the events "fadein" and
+// "fadeout" and each shot's envelope, with the poem over it.
+//
+// Every random number comes from the process-wide generator, reseeded with
+// "cameraseed" at init: the same seed gives the same stars, totems, rain
+// totems, dust and first camera shot.
+#include "democore/Scene.h"
+#include "demomath/Vector3.h"
+#include "scenes/AirParticles.h"
+#include "scenes/DustSpeck.h"
+#include "scenes/FeedbackFlow.h"
+#include "scenes/Ground.h"
+#include "scenes/PoemOverlay.h"
+#include "scenes/Star.h"
+#include "scenes/Totem.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace scenes {
+
+class Still : public democore::Scene {
+public:
+    Still();
+    ~Still() override;
+
+    void init() override;
+    void deinit() override {}
+    void update() override;
+    void draw() override;
+
+    // The envelope of a shot: sin(pi timeLeft / length)^exponent, 0 at both
+    // ends of the shot and 1 at its middle; 0 outside the shot.
+    static float shotFade(float timeLeft, float length, float exponent);
+
+    // What the sky pass stores when it draws the first moon (exposed so that
+    // the shot logic can be exercised without drawing).
+    void setMoonPosition(const demomath::Vector3& p) { moonPosition_ = p; }
+    const demomath::Vector3& moonPosition() const { return moonPosition_; }
+
+    const std::vector<Star>& stars() const { return stars_; }
+    const std::vector<Star>& secondStars() const { return secondStars_; }
+    const std::vector<Totem>& totems() const { return totems_; }
+    const std::vector<TotemItem>& rainTotems() const { return rainTotems_; }
+    const std::vector<DustSpeck>& dust() const { return dust_; }
+    const std::vector<std::uint32_t>& seeds() const { return seeds_; }
+    int shotCount() const { return shotCount_; }
+    float shotTimeLeft() const { return shotTimeLeft_; }
+    float shotLength() const { return shotLength_; }
+    float cameraFade() const { return cameraFade_; }
+    const demomath::Vector3& cameraPosition() const { return cameraPosition_; }
+    const demomath::Vector3& cameraTarget() const { return cameraTarget_; }
+    const demomath::Vector3& cameraVelocity() const { return cameraVelocity_; }
+    const demomath::Vector3& targetVelocity() const { return targetVelocity_; }
+    int noiseFrameCounter() const { return noiseFrameCounter_; }
+    Ground* ground() { return ground_.get(); }
+    AirParticles* airParticles() { return airParticles_.get(); }
+    FeedbackFlow* feedback() { return feedback_.get(); }
+    const PoemOverlay& poem() const { return poem_; }
+
+private:
+    void startCameraShot();
+    void applyCamera() const;
+    void drawSky(bool withGround);
+    void drawTotems(int mode);
+    void drawDust() const;
+
+    std::unique_ptr<Ground> ground_;
+    std::unique_ptr<AirParticles> airParticles_;
+    std::unique_ptr<FeedbackFlow> feedback_;
+    PoemOverlay poem_;
+    demomath::Vector3 cameraPosition_, cameraTarget_, cameraUp_;
+    demomath::Vector3 cameraVelocity_, targetVelocity_;
+    std::vector<TotemItem> rainTotems_;
+    std::vector<std::uint32_t> seeds_; // 400 draws at init; nothing reads them
+    int shotCount_ = 0;
+    float shotTimeLeft_ = 0.0f, shotLength_ = 0.0f;
+    float cameraFade_ = 0.0f;
+    demomath::Vector3 moonPosition_;
+    std::vector<Totem> totems_;
+    std::vector<DustSpeck> dust_;
+    std::vector<Star> stars_;
+    std::vector<Star> secondStars_; // built at init, never drawn
+    int noiseFrameCounter_ = 0;
+};
+
+} // namespace scenes

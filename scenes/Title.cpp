@@ -1,0 +1,102 @@
+#include "scenes/Title.h"
+
+#include "render/Image.h"
+#include "render/PostProcess.h"
+#include "render/TextureManager.h"
+#include "scenes/SceneUtil.h"
+#include "script/ParamRegistry.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+namespace scenes {
+
+namespace {
+// The store lowercases namespace names: this selects "title".
+constexpr const char* kNamespace = "Title";
+} // namespace
+
+void Title::init() {
+    ParamRegistry::instance().setNamespace(kNamespace);
+    // The camera is fixed. Setting it here as well as in update keeps a draw
+    // that comes before the first update step (the very first frame) from
+    // looking from the origin at the origin, a degenerate view.
+    setCamera();
+}
+
+void Title::setCamera() {
+    cameraPosition_ = demomath::Vector3(0.0f, 0.0f, -10.0f);
+    cameraTarget_ = demomath::Vector3(0.0f, 0.0f, 0.0f);
+    cameraUp_ = demomath::Vector3(0.0f, 1.0f, 0.0f);
+}
+
+void Title::update() {
+    ParamRegistry::instance().setNamespace(kNamespace);
+    setCamera();
+}
+
+float Title::logoAlpha(float eventValue) { return std::sin(kScenePi * eventValue); }
+
+Title::LogoQuad Title::logoQuad(const demomath::Vector3& pos, const demomath::Vector3& delta, float logoSize,
+                                int w, int h, float t) {
+    LogoQuad quad;
+    quad.centre = pos + delta * t;
+    quad.width = static_cast<float>(w) * logoSize;
+    quad.height = static_cast<float>(h) * logoSize;
+    return quad;
+}
+
+void Title::drawLogo(const std::string& name, float alpha) {
+    TextureManager& textures = TextureManager::instance();
+    ParamRegistry& params = ParamRegistry::instance();
+    textures.bindTexture(name, GL_TEXTURE0);
+    const Image* image = textures.getImage(name);
+    const int w = image ? image->width() : 0;
+    const int h = image ? image->height() : 0;
+    const LogoQuad q = logoQuad(params.getVector3("logopos"), params.getVector3("logodelta"),
+                                params.getFloat("logosize"), w, h, position);
+    const demomath::Vector3& p = q.centre;
+    const float hw = q.width / 2.0f, hh = q.height / 2.0f;
+
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    // The camera looks along +z from z = -10, so world x runs to the left on
+    // screen and the texture's horizontal axis runs against it.
+    glBegin(GL_QUADS);
+    glTexCoord2f(1, 1);
+    glVertex3f(p.x - hw, p.y - hh, p.z);
+    glTexCoord2f(0, 1);
+    glVertex3f(p.x + hw, p.y - hh, p.z);
+    glTexCoord2f(0, 0);
+    glVertex3f(p.x + hw, p.y + hh, p.z);
+    glTexCoord2f(1, 0);
+    glVertex3f(p.x - hw, p.y + hh, p.z);
+    glEnd();
+    glEnable(GL_DEPTH_TEST);
+}
+
+void Title::draw() {
+    ParamRegistry& params = ParamRegistry::instance();
+    PostProcess& post = PostProcess::instance();
+    params.setNamespace(kNamespace);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(cameraPosition_.x, cameraPosition_.y, cameraPosition_.z, cameraTarget_.x, cameraTarget_.y,
+              cameraTarget_.z, cameraUp_.x, cameraUp_.y, cameraUp_.z);
+    TextureManager::resetTextureUnits();
+
+    post.pushTarget();
+    post.pushTarget();
+    post.beginTargets();
+    drawLogo("voxlogo.png", logoAlpha(eventValue("grouplogo")));
+    drawLogo("title.png", logoAlpha(eventValue("demotitle")));
+    const float split = splitAmplitude(position);
+    post.colorSplitPass(split, split, split, 0.01f);
+    TextureManager::resetTextureUnits();
+    post.glowPass(params.getInt("glowsteps"), params.getFloat("glowxstep"), params.getFloat("glowystep"),
+                  params.getFloat("glowbluralpha"), params.getFloat("glowexp"));
+}
+
+} // namespace scenes

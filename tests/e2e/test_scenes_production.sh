@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The whole production with its real content, rendered offline at 1280 x 720
+# and one frame per second of demo time from start to end: the program exits
+# 0, the log holds no missing-resource or OpenGL error line, and the pictures
+# at the group logo, the title, the first poem line, the second stanza and the
+# sunrise are not black and differ from each other.
+source "$(dirname "$0")/lib.sh"
+WORK=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+cp -r "$VELMORA_SOURCE/data" "$WORK/data"
+cd "$WORK"
+
+"$VELMORA_BIN/velmora" --capture out --fps 1 --size 1280x720 >out.txt 2>err.txt ||
+    { cat err.txt log.txt >&2; fail "capture of the production failed"; }
+
+bad=$(cut -c25- log.txt | grep -E "Cannot find|does not exist|doesn't exist|can't load|OpenGL error!" | sort | uniq -c || true)
+[ -z "$bad" ] || fail "log reports missing resources or GL errors:
+$bad"
+grep -q 'added scene "title" to the demo' log.txt || fail "title scene not registered"
+grep -q 'added scene "still" to the demo' log.txt || fail "still scene not registered"
+
+# Frame k shows demo time k s. Keep copies outside the repository when asked.
+frames="5 14 25 140 205"
+if [ -n "${VELMORA_SCREENSHOTS:-}" ]; then
+    mkdir -p "$VELMORA_SCREENSHOTS"
+    for s in $frames; do cp "out/frames/$(printf %06d "$s").png" "$VELMORA_SCREENSHOTS/scene_${s}s.png"; done
+fi
+
+python3 - $frames <<'PY' || fail "pictures black or alike"
+import struct, sys, zlib
+
+def read_png(path):
+    data = open(path, 'rb').read()
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', path
+    pos, idat, w = 8, b'', 0
+    while pos < len(data):
+        n, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + n]
+        if kind == b'IHDR':
+            w, h, depth, ctype = struct.unpack('>IIBB', body[:10])
+            assert depth == 8 and ctype in (2, 6), (depth, ctype)
+            bpp = 4 if ctype == 6 else 3
+        elif kind == b'IDAT':
+            idat += body
+        pos += 12 + n
+    raw = zlib.decompress(idat)
+    stride = w * bpp
+    prev = bytearray(stride)
+    rows = []
+    for y in range(h):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        if f == 1:
+            for i in range(bpp, stride): line[i] = (line[i] + line[i - bpp]) & 255
+        elif f == 2:
+            line = bytearray((a + b) & 255 for a, b in zip(line, prev))
+        elif f == 3:
+            for i in range(stride):
+                left = line[i - bpp] if i >= bpp else 0
+                line[i] = (line[i] + ((left + prev[i]) >> 1)) & 255
+        elif f == 4:
+            for i in range(stride):
+                a = line[i - bpp] if i >= bpp else 0
+                b = prev[i]
+                c = prev[i - bpp] if i >= bpp else 0
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 255
+        rows.append(line)
+        prev = line
+    # grey levels of an 80 x 45 grid of samples (every 16th pixel)
+    return [sum(rows[y][x * bpp:x * bpp + 3]) / 3 for y in range(0, h, 16) for x in range(0, w, 16)]
+
+pictures = {}
+for s in sys.argv[1:]:
+    g = read_png('out/frames/%06d.png' % int(s))
+    mean = sum(g) / len(g)
+    lit = sum(1 for v in g if v > 24) / len(g)
+    print('%4s s: mean %.2f, lit %.4f' % (s, mean, lit))
+    if mean < 1.0 and lit < 0.002:
+        sys.exit('%s s is black' % s)
+    pictures[s] = g
+names = list(pictures)
+for i, a in enumerate(names):
+    for b in names[i + 1:]:
+        d = sum(abs(x - y) for x, y in zip(pictures[a], pictures[b])) / len(pictures[a])
+        print('%4s s vs %4s s: mean difference %.2f' % (a, b, d))
+        if d < 0.5:
+            sys.exit('%s s and %s s look the same' % (a, b))
+PY
+echo ok

@@ -1,0 +1,87 @@
+// The scene programs from data/shaders/ against a real context, and the
+// feedback effect's pass over real render targets.
+#include "../render/GLFixture.h"
+
+#include "render/DrawOps.h"
+#include "render/ShaderManager.h"
+#include "render/TextureManager.h"
+#include "scenes/FeedbackFlow.h"
+
+#include <map>
+#include <numeric>
+
+namespace {
+
+class SceneGL : public RenderGLTest {
+protected:
+    static double mean(const std::string& name, int size) {
+        std::vector<unsigned char> px(static_cast<std::size_t>(size) * size * 4);
+        glBindTexture(GL_TEXTURE_2D, TextureManager::instance().getTexture(name)->glName);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        double sum = 0;
+        for (std::size_t i = 0; i < px.size(); i += 4) sum += px[i];
+        return sum / (static_cast<double>(size) * size);
+    }
+};
+
+// Every sampler and uniform the scenes set must survive compilation: a
+// uniform the program does not use is optimised away and then reported as
+// missing every time it is set.
+TEST_F(SceneGL, SceneProgramsCompileAndKeepEveryUniformTheScenesSet) {
+    ShaderManager& sm = ShaderManager::instance();
+    sm.loadShaders(sourceDir() + "/data/shaders/");
+    const std::map<std::string, std::vector<const char*>> programs = {
+        {"ground", {"cameraposition", "fogstart", "fogend", "groundtexture"}},
+        {"horizon", {"col", "sunrisecolor", "fade", "sunrise"}},
+        {"font", {"tex0", "alpha"}},
+        {"feedback",
+         {"sourcetexture", "destinationtexture", "feedtexture", "randomtexture", "effecttime", "effectspeed",
+          "feedpower", "noisepower", "vorticity"}},
+    };
+    for (const auto& [name, uniforms] : programs) {
+        Shader* shader = sm.findShader(name);
+        ASSERT_NE(shader, nullptr) << name;
+        EXPECT_EQ(shader->error(), "") << name;
+        for (const char* uniform : uniforms)
+            EXPECT_NE(glGetUniformLocationARB(shader->program(), uniform), -1) << name << "." << uniform;
+    }
+    for (const auto& line : lines()) EXPECT_EQ(line.find("rror"), std::string::npos) << line;
+}
+
+// The pass reads one target and writes its partner, then the two swap: the
+// stroke drawn into the capture target moves on to the partner, and without
+// new strokes the picture decays pass after pass.
+TEST_F(SceneGL, FeedbackPassPingPongsAndDecays) {
+    TextureManager& tm = TextureManager::instance();
+    ASSERT_TRUE(tm.startUp());
+    for (const char* name : {"feedback_0", "feedback_1"}) tm.addImage(name, TextureManager::createBlankImage(64, 64));
+    for (const char* name : {"flowtest.png", "kohina1.png", "kohina2.png", "kohina3.png"})
+        tm.addImage(name, TextureManager::createBlankImage(16, 16));
+    tm.uploadTextures();
+    ShaderManager::instance().loadShaders(sourceDir() + "/data/shaders/");
+    clearLog();
+
+    scenes::FeedbackFlow feedback;
+    feedback.setTargetName("feedback_1", "feedback_0");
+    feedback.beginCapture();
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawFullscreenQuad(demomath::Color4(1.0f, 1.0f, 1.0f, 1.0f));
+    tm.unbindFBO();
+    EXPECT_GT(mean("feedback_1", 64), 250.0);
+
+    feedback.applyFeedback(0.5f);
+    EXPECT_EQ(feedback.targetName(), "feedback_0");
+    EXPECT_EQ(feedback.partnerName(), "feedback_1");
+    const double first = mean("feedback_0", 64);
+    EXPECT_GT(first, 200.0);
+    for (int i = 0; i < 20; ++i) feedback.applyFeedback(0.5f);
+    EXPECT_EQ(feedback.targetName(), "feedback_0"); // 21 passes: an odd count ends on the partner
+    const double later = mean("feedback_0", 64);
+    EXPECT_LT(later, first * 0.7);
+    EXPECT_GT(later, 0.0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    for (const auto& line : lines()) ADD_FAILURE() << "unexpected log line: " << line;
+}
+
+} // namespace

@@ -1,0 +1,315 @@
+#include "StillParams.h"
+
+#include "app/DemoSystem.h"
+#include "app/Logger.h"
+#include "demomath/Random.h"
+#include "democore/SyncManager.h"
+#include "scenes/AirParticles.h"
+#include "scenes/FeedbackFlow.h"
+#include "scenes/Ground.h"
+#include "scenes/PoemOverlay.h"
+#include "scenes/SceneUtil.h"
+#include "scenes/Title.h"
+#include "scenes/Totem.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+using demomath::Range;
+using demomath::Vector3;
+using namespace scenes;
+
+namespace {
+
+struct Quiet {
+    std::ostringstream out;
+    Quiet() { Logger::instance().setStream(&out); }
+    ~Quiet() { Logger::instance().setStream(nullptr); }
+};
+
+TEST(Ground, FollowAccumulatesAndWrapsWithTheSignOfTheDividend) {
+    Quiet quiet;
+    scenes_test::addStillParams(); // square size 10
+    Ground g;
+    g.init();
+    EXPECT_EQ(g.squareSize(), 10.0f);
+    EXPECT_EQ(g.squareCount(), 8);
+    EXPECT_EQ(g.textureName(), "ground.png");
+    g.follow(Vector3(25, 3, -13));
+    EXPECT_FLOAT_EQ(g.offset().x, 5);
+    EXPECT_FLOAT_EQ(g.offset().y, 3); // y is not wrapped: the camera height
+    EXPECT_FLOAT_EQ(g.offset().z, -3);
+    g.follow(Vector3(-7, 40, -13)); // moved -32 in x: 5 - 32 = -27 -> -7
+    EXPECT_FLOAT_EQ(g.offset().x, -7);
+    EXPECT_GT(g.offset().x, -10.0f);
+    EXPECT_FLOAT_EQ(g.offset().y, 40);
+    EXPECT_EQ(g.lastCamera(), Vector3(-7, 40, -13));
+
+    float x0 = 1, z0 = 1;
+    Ground::squareOrigin(0, 0, 1, 10, x0, z0); // one square starts at the origin
+    EXPECT_EQ(x0, 0.0f);
+    EXPECT_EQ(z0, 0.0f);
+    Ground::squareOrigin(2, 0, 8, 10, x0, z0); // h = 4
+    EXPECT_EQ(x0, -40.0f);
+    EXPECT_EQ(z0, -20.0f);
+}
+
+TEST(Ground, ZeroSquareSizeKeepsTheOffsetFinite) {
+    Quiet quiet;
+    ParamRegistry::instance().addFloat("still", "groundsquaresize", 0.0f);
+    scenes_test::addStillParams();
+    Ground g;
+    g.init();
+    g.follow(Vector3(3, 1, 2));
+    EXPECT_FALSE(std::isnan(g.offset().x));
+}
+
+TEST(AirParticles, BudgetSpawnsOnePerStepAndNeverCulls) {
+    Quiet quiet;
+    scenes_test::addStillParams();
+    ParamRegistry::instance().setNamespace("still");
+    EXPECT_EQ(AirParticles::budget(50, 0.5f), 25);
+    EXPECT_EQ(AirParticles::budget(50, 0.0f), 0);
+    EXPECT_EQ(AirParticles::budget(3, 0.99f), 2);
+
+    AirParticles ps;
+    ps.update(0);
+    EXPECT_TRUE(ps.particles().empty()); // event at 0: nothing spawns
+    for (int i = 0; i < 5; ++i) ps.update(3);
+    EXPECT_EQ(ps.particles().size(), 3u); // one per step up to the budget
+    ps.update(1);
+    EXPECT_EQ(ps.particles().size(), 3u); // a lower budget removes nothing early
+    for (const AirParticle& p : ps.particles()) {
+        EXPECT_GE(p.position.y, 0.0f);
+        EXPECT_LE(p.velocity.y, 0.0f); // particles sink
+        EXPECT_GE(p.maxEnergy, 2.0f);
+        EXPECT_GT(p.baseSize, 0.0f);
+    }
+}
+
+TEST(AirParticles, LifeShapesSizeAndAlphaAndDeathBelowGround) {
+    Quiet quiet;
+    AirParticles ps;
+    AirParticle p;
+    p.position = Vector3(0, 5, 0);
+    p.energy = p.maxEnergy = 1.0f;
+    p.baseSize = 2.0f;
+    p.baseAlpha = 0.5f;
+    ps.particles().push_back(p);
+    for (int i = 0; i < 50; ++i) ps.update(0); // half its life
+    ASSERT_EQ(ps.particles().size(), 1u);
+    EXPECT_NEAR(ps.particles()[0].life, 0.5f, 1e-3f);
+    EXPECT_NEAR(ps.particles()[0].size, 2.0f, 1e-3f);
+    EXPECT_NEAR(ps.particles()[0].alpha, 0.5f, 1e-3f);
+    for (int i = 0; i < 52; ++i) ps.update(0); // 1 s of energy (float steps: a step either way)
+    EXPECT_TRUE(ps.particles().empty());       // energy ran out
+
+    // At y = 0 moving down: below ground after the first step, energy 0, and
+    // removed by the second.
+    AirParticle q;
+    q.energy = q.maxEnergy = 3.0f;
+    q.velocity = Vector3(0, -0.01f, 0);
+    AirParticle r = q;
+    r.position = Vector3(0, 10, 0); // a neighbour keeps its place in the list
+    ps.particles() = {q, r};
+    ps.update(0);
+    EXPECT_EQ(ps.particles().size(), 2u);
+    ps.update(0);
+    ASSERT_EQ(ps.particles().size(), 1u);
+    EXPECT_GT(ps.particles()[0].position.y, 9.0f);
+}
+
+TEST(RainTotems, FadeWindows) {
+    struct Case { float start, end, t, expected; };
+    const Case cases[] = {
+        {0.2f, 0.4f, 0.1f, -1},   // before
+        {0.2f, 0.4f, 0.2f, -1},   // at the start: not yet
+        {0.2f, 0.4f, 0.3f, 0.5f}, // halfway in
+        {0.2f, 0.4f, 0.2001f, -1}, // p = 0.0005: still skipped
+        {0.2f, 0.4f, 0.4f, 1},    // at the end and after: full
+        {0.2f, 0.4f, 0.9f, 1},
+        {0.5f, 0.5f, 0.5f, -1},   // start == end: not at the start itself
+        {0.5f, 0.5f, 0.5001f, 1}, // ... full as soon as t passes it
+    };
+    for (const Case& c : cases) {
+        TotemItem item;
+        item.start = c.start;
+        item.end = c.end;
+        EXPECT_NEAR(rainTotemFade(item, c.t), c.expected, 1e-4f) << c.start << " " << c.end << " " << c.t;
+    }
+}
+
+TEST(Totems, LevelsFadeAndTruncatedItemCount) {
+    EXPECT_EQ(Totem::levelFade(0), 0.0f);
+    EXPECT_NEAR(Totem::levelFade(1), std::pow(0.1f, 0.2f), 1e-6f);
+    EXPECT_NEAR(Totem::levelFade(2), std::pow(0.2f, 0.2f), 1e-6f);
+    EXPECT_NEAR(Totem::levelFade(5), 0.5f, 1e-6f);
+    EXPECT_EQ(Totem::levelFade(10), 1.0f);
+    EXPECT_EQ(Totem::levelFade(25), 1.0f);
+    EXPECT_EQ(Totem::levelFade(-3), 0.0f); // negative levels: invisible, not NaN
+
+    Quiet quiet;
+    ParamRegistry::instance().addRange("still", "totemitemcount", Range(0.9f, 0.9f));
+    scenes_test::addStillParams();
+    ParamRegistry::instance().setNamespace("still");
+    Totem t;
+    t.build();
+    EXPECT_TRUE(t.items.empty());
+
+    ParamRegistry::instance().clearValues();
+    scenes_test::addStillParams();
+    demomath::randomSeed(5);
+    t.build();
+    ASSERT_FALSE(t.items.empty());
+    for (const TotemItem& item : t.items) {
+        const float level = item.centre.y / 0.5f;
+        EXPECT_FLOAT_EQ(level, std::floor(level)); // whole levels of one half-height
+        EXPECT_NEAR(item.texCoords[2][0] - item.texCoords[0][0], 0.1f, 1e-6f);
+        EXPECT_NEAR(item.texCoords[2][1] - item.texCoords[0][1], 0.05f, 1e-6f);
+    }
+    // every item of a totem stands on the same circle point
+    EXPECT_NEAR(t.items.front().centre.z, t.items.back().centre.z, 1e-4f);
+}
+
+TEST(PoemOverlay, ScheduleAndAlpha) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 32; ++i) texts.push_back("line " + std::to_string(i));
+    const PoemOverlay poem(texts);
+    const auto& lines = poem.lines();
+    ASSERT_EQ(lines.size(), 32u);
+    EXPECT_EQ(lines[0].start, 20000);
+    EXPECT_EQ(lines[0].end, 30000);
+    EXPECT_EQ(lines[15].start, 117500); // the first stanza runs to 127.5 s
+    EXPECT_EQ(lines[15].end, 127500);
+    EXPECT_EQ(lines[15].y, 420.0f);
+    EXPECT_EQ(lines[16].start, 130000);
+    EXPECT_EQ(lines[16].y, 120.0f);
+    EXPECT_EQ(lines[28].end, 218000);
+    EXPECT_EQ(lines[29].text, "line 29");
+    EXPECT_EQ(lines[31].end, 224000);
+    EXPECT_EQ(lines[31].y, 160.0f);
+
+    EXPECT_NEAR(PoemOverlay::lineAlpha(lines[0], 20000), 0.0f, 1e-6f);
+    EXPECT_NEAR(PoemOverlay::lineAlpha(lines[0], 25000), 1.0f, 1e-6f);
+    EXPECT_NEAR(PoemOverlay::lineAlpha(lines[0], 30000), 0.0f, 1e-5f);
+    EXPECT_LT(PoemOverlay::lineAlpha(lines[0], 30001), 0.0f);
+    EXPECT_LT(PoemOverlay::lineAlpha(lines[0], 19999), 0.0f);
+
+    // At 218 s the second stanza's last line ends while the title and first
+    // credit lines show; at most three lines are visible at any time.
+    auto visible = [&](int t) {
+        int n = 0;
+        for (const PoemLine& l : lines) n += PoemOverlay::lineAlpha(l, t) >= 0.0f;
+        return n;
+    };
+    EXPECT_GE(PoemOverlay::lineAlpha(lines[28], 218000), 0.0f);
+    EXPECT_GE(PoemOverlay::lineAlpha(lines[29], 218000), 0.0f);
+    EXPECT_GE(PoemOverlay::lineAlpha(lines[30], 218000), 0.0f);
+    EXPECT_LT(PoemOverlay::lineAlpha(lines[31], 218000), 0.0f);
+    for (int t = 0; t < 230000; t += 250) EXPECT_LE(visible(t), 3) << t;
+}
+
+TEST(PoemOverlay, ReadsTextsExactlyAndReportsAShortPoem) {
+    const std::string path = ::testing::TempDir() + "poem_test.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "# a comment\r\nfirst line \r\n\r\n   \n\"quoted\"\nlast";
+    }
+    std::ostringstream log;
+    Logger::instance().setStream(&log);
+    const auto texts = PoemOverlay::readPoemFile(path);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "first line "); // trailing blank kept, CR dropped
+    EXPECT_EQ(texts[1], "\"quoted\"");
+    EXPECT_EQ(texts[2], "last");
+    EXPECT_NE(log.str().find("PoemOverlay::readPoemFile() - " + path + " holds 3 lines, 32 expected"),
+              std::string::npos);
+    EXPECT_TRUE(PoemOverlay::readPoemFile(path + ".missing").empty());
+    EXPECT_NE(log.str().find("cannot open file"), std::string::npos);
+    Logger::instance().setStream(nullptr);
+    const PoemOverlay poem(texts);
+    EXPECT_EQ(poem.lines()[31].text, ""); // missing texts stay empty lines
+}
+
+TEST(FeedbackFlow, CausticFrameSequence) {
+    FeedbackFlow f;
+    EXPECT_EQ(f.targetName(), "feedback_0");
+    EXPECT_EQ(f.feedTexture(), "flowtest.png");
+    EXPECT_EQ(FeedbackFlow::causticName(7), "cau_007.jpg");
+    f.setFlowMode(true);
+    EXPECT_EQ(f.feedTexture(), "feedbackflow");
+    EXPECT_EQ(f.sourceTexture(), "cau_001.jpg");
+    f.setFlowMode(true); // twice: no change
+    EXPECT_EQ(f.sourceTexture(), "cau_001.jpg");
+
+    // Each image shows for 50 steps (0.5 s); record every change of frame.
+    std::vector<std::pair<std::string, std::string>> seen;
+    int lastFrame = f.frameNumber();
+    for (int step = 0; step < 50 * 33; ++step) {
+        f.advanceFlow();
+        EXPECT_NEAR(f.fade(), f.phase() * 2.0f, 1e-6f);
+        if (f.frameNumber() != lastFrame) {
+            lastFrame = f.frameNumber();
+            seen.emplace_back(f.sourceTexture(), f.nextTexture());
+        }
+    }
+    ASSERT_GE(seen.size(), 32u);
+    EXPECT_EQ(seen[0], std::make_pair(std::string("cau_002.jpg"), std::string("cau_003.jpg")));
+    EXPECT_EQ(seen[7], std::make_pair(std::string("cau_009.jpg"), std::string("cau_010.jpg")));
+    EXPECT_EQ(seen[8], std::make_pair(std::string("cau_010.jpg"), std::string("cau_011.jpg")));
+    EXPECT_EQ(seen[30], std::make_pair(std::string("cau_032.jpg"), std::string("cau_001.jpg")));
+    EXPECT_EQ(seen[31], std::make_pair(std::string("cau_001.jpg"), std::string("cau_002.jpg")));
+
+    f.setFlowMode(false);
+    EXPECT_FALSE(f.flowOn());
+    EXPECT_EQ(f.feedTexture(), "flowtest.png");
+    EXPECT_EQ(f.sourceTexture(), "flowtest.png");
+    const int frame = f.frameNumber();
+    f.updateFlow(); // off: nothing happens (and no drawing without a context)
+    EXPECT_EQ(f.frameNumber(), frame);
+}
+
+TEST(Title, LogoAlphaSplitAndSize) {
+    EXPECT_EQ(Title::logoAlpha(0.0f), 0.0f);
+    EXPECT_NEAR(Title::logoAlpha(0.5f), 1.0f, 1e-6f);
+    EXPECT_NEAR(Title::logoAlpha(1.0f), 0.0f, 1e-6f);
+    EXPECT_EQ(Title::splitAmplitude(0.0f), 0.0f);
+    EXPECT_GT(Title::splitAmplitude(0.10f), 0.0f); // sign changes about every 0.105
+    EXPECT_LT(Title::splitAmplitude(0.11f), 0.0f);
+
+    const Title::LogoQuad q = Title::logoQuad(Vector3(1, 2, 3), Vector3(10, 0, -2), 0.01f, 512, 256, 0.5f);
+    EXPECT_FLOAT_EQ(q.width, 5.12f);
+    EXPECT_FLOAT_EQ(q.height, 2.56f);
+    EXPECT_EQ(q.centre, Vector3(6, 2, 2));
+
+    Quiet quiet;
+    Title t;
+    t.init(); // the fixed camera is there before the first update
+    EXPECT_EQ(t.cameraPosition(), Vector3(0, 0, -10));
+    EXPECT_EQ(ParamRegistry::instance().currentNamespace(), "title");
+}
+
+} // namespace
+
+namespace {
+
+TEST(SceneEvents, MissingEventReadsZeroAndIsReportedOnce) {
+    std::ostringstream log;
+    Logger::instance().setStream(&log);
+    EXPECT_EQ(scenes::eventValue("nosuchevent"), 0.0f);
+    EXPECT_EQ(scenes::eventValue("nosuchevent"), 0.0f);
+    SyncManager::instance().addEvent("later", std::make_unique<Event>("later", 0, 0));
+    EXPECT_EQ(scenes::eventValue("later"), 1.0f); // length 0: 1 from its time on
+    Logger::instance().setStream(nullptr);
+    std::size_t count = 0;
+    for (std::size_t at = log.str().find("Cannot find event nosuchevent!"); at != std::string::npos;
+         at = log.str().find("Cannot find event nosuchevent!", at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u);
+}
+
+} // namespace
