@@ -6,8 +6,8 @@
 # spline" brings the keys back.
 source "$(dirname "$0")/lib.sh"
 make_workdir spine-long
-# The production's GUI font places the widgets (one text row is 22 pixels,
-# so the last buttons stand below the editor window's bottom edge).
+# The production's GUI font places the widgets; its picture keeps the log free
+# of missing-texture lines.
 mkdir -p "$WORK/data/fonts" "$WORK/data/graphics"
 cp "$VELMORA_SOURCE/data/fonts/testi.fnt" "$WORK/data/fonts/"
 cp "$VELMORA_SOURCE/data/graphics/testi_0.png" "$WORK/data/graphics/"
