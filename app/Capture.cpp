@@ -48,6 +48,8 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
                 return std::nullopt;
             }
             o.framePath = args[++i];
+        } else if (a == "--render-only") {
+            o.renderOnly = true;
         } else if (a == "--fps") {
             if (!need(i + 1, "--fps")) return std::nullopt;
             if (!parseInt(args[++i], o.fps) || o.fps <= 0 || o.fps > 1000) {
@@ -92,6 +94,7 @@ bool Capture::begin(int endTime, const std::string& songPath) {
         options_.fromMs = 0;
         frameCount_ = static_cast<int64_t>(options_.frameMs) * options_.fps / 1000 + 1;
         firstFrameToWrite_ = static_cast<int>(frameCount_ - 1);
+        writer_ = std::make_unique<FrameWriter>(nullptr);
         return true;
     }
     toMs_ = options_.toMs.value_or(endTime);
@@ -101,6 +104,7 @@ bool Capture::begin(int endTime, const std::string& songPath) {
     }
     // Frames whose time lies in [from, to).
     frameCount_ = (static_cast<int64_t>(toMs_ - options_.fromMs) * options_.fps + 999) / 1000;
+    if (options_.renderOnly) return true;
     if (!platform::makeDirectories(options_.outDir + "/frames")) {
         std::cerr << "velmora: cannot create " << options_.outDir << "/frames\n";
         return false;
@@ -116,6 +120,7 @@ bool Capture::begin(int endTime, const std::string& songPath) {
                                   options_.fps, error);
         if (!video_open_) std::cerr << "velmora: no video: " << error << "\n";
     }
+    writer_ = std::make_unique<FrameWriter>(video_open_ ? &video_ : nullptr);
     return true;
 }
 
@@ -126,23 +131,24 @@ bool Capture::done() const { return failed_ || frame_ >= frameCount_; }
 bool Capture::grab(int width, int height) {
     if (done()) return !failed_;
     const int t = nextFrameTime();
-    const bool write = frame_ >= firstFrameToWrite_;
+    const bool write = frame_ >= firstFrameToWrite_ && !options_.renderOnly;
     if (write) {
-        pixels_.resize(static_cast<size_t>(width) * height * 4);
+        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         // Captured pictures are opaque whatever the frame left in alpha.
-        for (size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
-        std::string error;
+        for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
         std::string path = options_.framePath;
         if (options_.mode == CaptureOptions::Mode::Capture) {
             char name[32];
             std::snprintf(name, sizeof name, "/frames/%06lld.png", static_cast<long long>(frame_));
             path = options_.outDir + name;
         }
-        if (!platform::writePngFromGL(path, width, height, pixels_, error) ||
-            (video_open_ && !video_.writeFrame(pixels_, error))) {
+        // Encoding runs on the writer's thread while the next frames render.
+        if (!writer_->push(std::move(path), width, height, std::move(pixels))) {
+            std::string error;
+            writer_->drain(error);
             std::cerr << "\nvelmora: " << error << "\n";
             failed_ = true;
             return false;
@@ -166,12 +172,20 @@ void Capture::progress() {
 }
 
 bool Capture::finish() {
+    std::string error;
+    if (writer_ && !writer_->drain(error)) {
+        std::cerr << "velmora: " << error << "\n";
+        failed_ = true;
+    }
     if (failed_ || frame_ < frameCount_) {
         std::cerr << "velmora: capture incomplete (" << frame_ << " of " << frameCount_ << " frames)\n";
         return false;
     }
     if (options_.mode == CaptureOptions::Mode::SingleFrame) return true;
-    std::string error;
+    if (options_.renderOnly) {
+        std::cerr << "velmora: " << frame_ << " frames rendered\n";
+        return true;
+    }
     if (!platform::writeFile(options_.outDir + "/frames.txt", frameList_)) {
         std::cerr << "velmora: cannot write " << options_.outDir << "/frames.txt\n";
         return false;

@@ -6,7 +6,11 @@
 //
 //   velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS]
 //   velmora --frame MS FILE.png [--fps N] [--size WxH]
+//   velmora --capture OUTDIR --render-only ...   (benchmark: render, write nothing)
+#include "app/FrameWriter.h"
 #include "platform/CaptureOutput.h"
+
+#include <memory>
 
 #include <cstdint>
 #include <optional>
@@ -24,6 +28,9 @@ struct CaptureOptions {
     int fromMs = 0;
     std::optional<int> toMs; // default: the production's end time
     int frameMs = 0;         // --frame
+    // --render-only: the same frames with no readback and no files, to
+    // measure what the capture's output costs on top of rendering.
+    bool renderOnly = false;
 
     // Parses the command line (without the program name). Returns nothing
     // when there are no arguments; on a bad command line returns nothing and
@@ -64,7 +71,7 @@ private:
     int64_t frameCount_ = 0;
     int firstFrameToWrite_ = 0;
     int toMs_ = 0;
-    std::vector<uint8_t> pixels_;
+    std::unique_ptr<FrameWriter> writer_;
     std::string wavPath_;
     std::string frameList_;
     platform::VideoPipe video_;

@@ -94,6 +94,15 @@ bool frame(DemoSystem& sys, democore::Demo& demo, int& exitCode, Capture* captur
     return running;
 }
 
+// After the last frame: music paused, never-used resources listed, the
+// production destroyed (which closes the window).
+void shutdown(std::unique_ptr<democore::Demo>& demo) {
+    demo->stop();
+    TextureManager::instance().dumpUnusedImages();
+    ShaderManager::instance().dumpUnusedShaders();
+    demo.reset();
+}
+
 // Offline capture: the same start-up and frame order with a hidden window, no
 // dialog, no music, a fixed random seed, and the clock set from the frame number.
 int runCapture(const CaptureOptions& options) {
@@ -127,8 +136,7 @@ int runCapture(const CaptureOptions& options) {
         frame(sys, *demo, exitCode, &capture);
     }
     const bool ok = capture.finish();
-    demo->stop();
-    demo.reset();
+    shutdown(demo);
     return ok ? 0 : 1;
 }
 
@@ -171,9 +179,6 @@ int main(int argc, char** argv) {
     while (frame(sys, *demo, exitCode)) {
     }
 
-    demo->stop();
-    TextureManager::instance().dumpUnusedImages();
-    ShaderManager::instance().dumpUnusedShaders();
-    demo.reset();
+    shutdown(demo);
     return exitCode;
 }

@@ -70,6 +70,8 @@ bool writePngFromGL(const std::string& path, int width, int height, const std::v
     png_init_io(png, f);
     // Fast compression: capture throughput matters more than file size.
     png_set_compression_level(png, 1);
+    // One cheap row filter instead of trying all five on every row.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

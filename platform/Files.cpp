@@ -42,6 +42,9 @@ std::vector<DirEntry> listDirectory(const std::string& folder) {
 }
 
 bool readFile(const std::string& path, std::string& contents) {
+    // A folder opens as a stream on Linux and reads as empty: not a file.
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream ss;

@@ -66,7 +66,8 @@ ScriptLoader::Tokens ScriptLoader::tokenize(const std::string& line) {
 
 bool ScriptLoader::readFile(const std::string& fileName) {
     std::string contents;
-    if (!platform::readFile(fileName, contents)) {
+    // Only a regular file counts: a folder would otherwise read as an empty script.
+    if (!platform::fileExists(fileName) || !platform::readFile(fileName, contents)) {
         logLine() << "ScriptLoader::readFile() - cannot open file " << fileName << " for reading!" << std::endl;
         return false;
     }

@@ -187,6 +187,14 @@ TEST(ScriptReader, AMissingFileChangesNothing) {
     EXPECT_EQ(SyncManager::instance().events().count("e"), 1u);
 }
 
+TEST(ScriptReader, AFolderIsNotAScript) {
+    LogCapture log;
+    RecordingTarget target;
+    const std::string folder = ::testing::TempDir();
+    EXPECT_FALSE(ScriptLoader().load(folder, target));
+    EXPECT_EQ(log.lines().at(1), "ScriptLoader::readFile() - cannot open file " + folder + " for reading!");
+}
+
 TEST(ScriptReader, ReadsAFileFromDisk) {
     const std::string path = ::testing::TempDir() + "velmora_script_reader.txt";
     std::ofstream(path) << "namespace s\n{\nint n = 9\n}\n";
