@@ -10,6 +10,8 @@
 #include "demogui/GUITextInputDialog.h"
 #include "demogui/HelpWindow.h"
 #include "demogui/RenderStatisticsWindow.h"
+#include "demogui/SplineEditorWindow.h"
+#include "demogui/TimelineWindow.h"
 #include "render/FontManager.h"
 
 namespace demogui {
@@ -40,8 +42,10 @@ void GUIManager::initialise() {
         d->setManager(this);
         d->createWidgets();
     }
-    // View 1 ("timeline view") gets the timeline window in front of these,
-    // view 2 ("spline editor view") the spline editor: both through addWindow.
+    // View 1 ("timeline view") leads with the timeline window; view 2
+    // ("spline editor view") is the spline editor alone.
+    addWindow(std::make_unique<TimelineWindow>(0, 300, w, 250), {1});
+    addWindow(std::make_unique<SplineEditorWindow>(0, 100, w, 550), {2});
     generalInfo_ = static_cast<GeneralInfoWindow*>(
         addWindow(std::make_unique<GeneralInfoWindow>(20, 35, 140, 72), {1, 3}));
     renderStatistics_ = static_cast<RenderStatisticsWindow*>(

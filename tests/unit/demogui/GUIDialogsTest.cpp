@@ -138,9 +138,10 @@ TEST_F(Dialogs, TextInputTypesOnceAndOnlyOkCloses) {
 
 TEST_F(Dialogs, InfoWindowsReadTheirValuesAndFollowTheView) {
     GUIManager& gui = GUIManager::instance();
-    ASSERT_EQ(gui.view(1).size(), 3u);
-    EXPECT_TRUE(gui.view(2).size() == 1u && gui.view(2)[0] == requester);
-    EXPECT_EQ(gui.view(3), gui.view(1));
+    // View 1 leads with the timeline window, view 2 holds the spline editor.
+    ASSERT_EQ(gui.view(1).size(), 4u);
+    EXPECT_TRUE(gui.view(2).size() == 2u && gui.view(2)[1] == requester);
+    EXPECT_EQ(gui.view(3), std::vector<GUIWindow*>(gui.view(1).begin() + 1, gui.view(1).end()));
     EXPECT_EQ(gui.generalInfoWindow()->lines().back(), "timeline view");
     capture({.ctrl = true, .held = '3'});
     gui.handleInput();

@@ -1,0 +1,101 @@
+#include "demogui/TimelineWindow.h"
+
+#include "app/DemoSystem.h"
+#include "democore/Demo.h"
+#include "democore/SyncManager.h"
+#include "demogui/GUIDraw.h"
+#include "demogui/GUIManager.h"
+#include "demogui/TimelineGeometry.h"
+
+#include <GL/glew.h>
+
+#include <string>
+
+namespace demogui {
+
+namespace {
+
+const Color4 kBlack(0.0f, 0.0f, 0.0f, 1.0f);
+const Color4 kHalfBlack(0.0f, 0.0f, 0.0f, 0.5f);
+const Color4 kRed(1.0f, 0.0f, 0.0f, 1.0f);
+const Color4 kBlue(0.0f, 0.0f, 1.0f, 1.0f);
+
+constexpr unsigned kTextAbove = 48;         // centred horizontally, resting on the point
+constexpr unsigned kTextCentredAcross = 40; // centred horizontally
+
+// A full-height marker line with a label near the bottom.
+void drawMarker(int x, int y, int h, const Color4& colour, const std::string& label) {
+    drawLine(x, y, x, y + h, colour);
+    drawText(x, y + h - 30, label, kTextPlain);
+}
+
+} // namespace
+
+democore::Demo* TimelineWindow::production() const {
+    if (production_) return production_;
+    return manager_ ? manager_->production() : nullptr;
+}
+
+void TimelineWindow::draw() {
+    const int W = guiScreenWidth();
+    const int y = this->y(), h = height();
+    const int now = DemoSystem::instance().time();
+    const int fh = fontHeight();
+
+    drawFrame();
+    glLineWidth(1.0f);
+
+    drawLine(W / 2, y + 15, W / 2, y + h, kRed);
+    drawText(W / 2, y + 15, std::to_string(now), kTextAbove);
+
+    democore::Demo* demo = production();
+    if (demo) drawMarker(timelineX(demo->endTime(), now, W), y, h, kRed, "demo end");
+    drawMarker(timelineX(DemoSystem::instance().jumpTime(), now, W), y, h, kBlue, "jump time");
+
+    if (demo) {
+        const int y0 = y + kEntryStrip;
+        for (const democore::TimelineEntry* e : demo->entriesByStart()) {
+            const TimelineSpan s = timelineSpan(e->start, e->end, now, W);
+            if (!s.visible) continue;
+            drawRect(s.x1, y0, s.x2 - s.x1, kStripHeight, kBlack);
+            drawText(s.x1 + 15, y0 + 10, "effect: " + e->sceneName, kTextPlain);
+            drawText(s.x1 + 15, y0 + 12 + fh, "[" + std::to_string(e->start) + ", " + std::to_string(e->end) + "]",
+                     kTextPlain);
+            drawText(s.x2, y0 + kStripHeight + 10, std::to_string(e->end), kTextCentredAcross);
+        }
+    }
+
+    {
+        const int y0 = y + kEventStrip;
+        for (const Event* e : SyncManager::instance().allEvents()) {
+            const TimelineSpan s = timelineSpan(e->time, e->time + e->length, now, W);
+            if (!s.visible) continue;
+            drawRect(s.x1, y0, s.x2 - s.x1, kStripHeight, kBlack);
+            // The event's ramp from 0 to 1.
+            drawLine(s.x1, y0 + kStripHeight, s.x2, y0, kHalfBlack);
+            drawText(s.x1 + 15, y0 + 10, "event: " + e->name, kTextPlain);
+        }
+    }
+
+    {
+        const int y0 = y + kTriggerStrip;
+        for (const TriggerList* list : SyncManager::instance().allTriggerLists()) {
+            const TriggerListTimes times = triggerListTimes(*list);
+            if (times.empty) continue;
+            const TimelineSpan s = timelineSpan(times.start, times.end, now, W);
+            if (!s.visible) continue;
+            drawRect(s.x1, y0, s.x2 - s.x1, kStripHeight, kBlack);
+            for (const Trigger& t : list->triggers()) {
+                const int a = timelineX(t.time, now, W), b = timelineX(t.time + t.length, now, W);
+                drawLine(a, y0, a, y0 + kStripHeight, kHalfBlack);
+                drawLine(b, y0, b, y0 + kStripHeight, kHalfBlack);
+                drawLine(a, y0 + kStripHeight, b, y0, kHalfBlack);
+            }
+            drawText(s.x1 + 15, y0 + 10, "triggers: " + list->name, kTextPlain);
+        }
+    }
+
+    drawWidgets();
+}
+
+} // namespace demogui

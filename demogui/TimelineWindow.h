@@ -1,0 +1,36 @@
+#pragma once
+// View 1's strip chart around the current demo time: the production's
+// timeline entries, the script's events and trigger lists, and markers for
+// the current time, the production's end and the jump time. Display only:
+// no widgets, no input of its own. Everything is read fresh at every draw.
+#include "demogui/GUIWindow.h"
+
+namespace democore {
+class Demo;
+}
+
+namespace demogui {
+
+class TimelineWindow : public GUIWindow {
+public:
+    using GUIWindow::GUIWindow;
+
+    // The production whose timeline is shown. Until one is set the window
+    // shows the manager's production (given at GUI start-up).
+    void setProduction(democore::Demo* production) { production_ = production; }
+    democore::Demo* production() const;
+
+    void createWidgets() override {}
+    void draw() override;
+
+    // Strip tops relative to the window and their common height.
+    static constexpr int kEntryStrip = 30;
+    static constexpr int kEventStrip = 120;
+    static constexpr int kTriggerStrip = 170;
+    static constexpr int kStripHeight = 50;
+
+private:
+    democore::Demo* production_ = nullptr;
+};
+
+} // namespace demogui
