@@ -26,49 +26,14 @@ if [ -n "${VELMORA_SCREENSHOTS:-}" ]; then
     for s in $frames; do cp "out/frames/$(printf %06d "$s").png" "$VELMORA_SCREENSHOTS/scene_${s}s.png"; done
 fi
 
-python3 - $frames <<'PY' || fail "pictures black or alike"
-import struct, sys, zlib
+PYTHONPATH="$(dirname "$0")" python3 - $frames <<'PY' || fail "pictures black or alike"
+import sys
+
+from pngread import read_png as decode
+
 
 def read_png(path):
-    data = open(path, 'rb').read()
-    assert data[:8] == b'\x89PNG\r\n\x1a\n', path
-    pos, idat, w = 8, b'', 0
-    while pos < len(data):
-        n, kind = struct.unpack('>I4s', data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b'IHDR':
-            w, h, depth, ctype = struct.unpack('>IIBB', body[:10])
-            assert depth == 8 and ctype in (2, 6), (depth, ctype)
-            bpp = 4 if ctype == 6 else 3
-        elif kind == b'IDAT':
-            idat += body
-        pos += 12 + n
-    raw = zlib.decompress(idat)
-    stride = w * bpp
-    prev = bytearray(stride)
-    rows = []
-    for y in range(h):
-        f = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        if f == 1:
-            for i in range(bpp, stride): line[i] = (line[i] + line[i - bpp]) & 255
-        elif f == 2:
-            line = bytearray((a + b) & 255 for a, b in zip(line, prev))
-        elif f == 3:
-            for i in range(stride):
-                left = line[i - bpp] if i >= bpp else 0
-                line[i] = (line[i] + ((left + prev[i]) >> 1)) & 255
-        elif f == 4:
-            for i in range(stride):
-                a = line[i - bpp] if i >= bpp else 0
-                b = prev[i]
-                c = prev[i - bpp] if i >= bpp else 0
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                line[i] = (line[i] + pred) & 255
-        rows.append(line)
-        prev = line
+    w, h, bpp, rows = decode(path)
     # grey levels of an 80 x 45 grid of samples (every 16th pixel)
     return [sum(rows[y][x * bpp:x * bpp + 3]) / 3 for y in range(0, h, 16) for x in range(0, w, 16)]
 
