@@ -1,6 +1,7 @@
 #include "app/DemoSystem.h"
 
 #include "app/Logger.h"
+#include "app/VirtualKeys.h"
 #include "democore/DemoContext.h"
 #include "democore/Sound.h"
 #include "democore/SoundStream.h"
@@ -14,16 +15,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
-
-namespace {
-// Virtual-key codes used by the developer keys.
-constexpr int kVkTab = 9;
-constexpr int kVkShift = 16;
-constexpr int kVkLeft = 37;
-constexpr int kVkRight = 39;
-constexpr int kVkJ = 'J';
-constexpr int kVkS = 'S';
-} // namespace
 
 DemoSystem& DemoSystem::instance() {
     static DemoSystem* system = new DemoSystem(); // never destroyed
@@ -199,12 +190,12 @@ void DemoSystem::developerKeys(democore::DemoContext& production) {
     // A GUI that used the input (open dialog, keyboard focus) keeps it from
     // the time keys and the production's keys this frame.
     if (guiVisible_ && production.type() == 1 && demogui::GUIManager::instance().handleInput()) return;
-    const int step = platform::keyHeld(kVkShift) ? 2 : 1000;
-    if (window_->keyDown(kVkLeft)) seek(-step);
-    if (window_->keyDown(kVkRight)) seek(step);
-    if (window_->keyHit(kVkJ)) jump();
-    if (window_->keyHit(kVkS)) toggleSound();
-    if (window_->keyHit(kVkTab)) toggleGUI();
+    const int step = platform::keyHeld(vk::kShift) ? 2 : 1000;
+    if (window_->keyDown(vk::kLeft)) seek(-step);
+    if (window_->keyDown(vk::kRight)) seek(step);
+    if (window_->keyHit('J')) jump();
+    if (window_->keyHit('S')) toggleSound();
+    if (window_->keyHit(vk::kTab)) toggleGUI();
     production.handleKeys();
 }
 

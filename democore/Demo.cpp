@@ -1,6 +1,7 @@
 #include "democore/Demo.h"
 
 #include "app/DemoSystem.h"
+#include "app/VirtualKeys.h"
 #include "app/Logger.h"
 #include "app/StartupDialog.h"
 #include "democore/SyncManager.h"
@@ -14,12 +15,6 @@
 namespace democore {
 
 namespace {
-constexpr int kVkEnter = 13;
-constexpr int kVkCtrl = 17;
-constexpr int kVkEscape = 27;
-constexpr int kVkSpace = 32;
-constexpr int kVkF1 = 112;
-constexpr int kVkF2 = 113;
 
 // The script reader fills this production through its timeline and end time.
 class DemoScriptTarget : public ScriptTarget {
@@ -94,7 +89,7 @@ void Demo::readScript() {
 
 bool Demo::isRunning() {
     DemoSystem& sys = DemoSystem::instance();
-    if (sys.window().keyDown(kVkEscape)) return false;
+    if (sys.window().keyDown(vk::kEscape)) return false;
     return sys.time() < endTime_;
 }
 
@@ -194,15 +189,15 @@ std::string Demo::enterTiming(bool enterHeld, int now) {
 
 void Demo::handleKeys() {
     DemoSystem& sys = DemoSystem::instance();
-    const bool f1 = platform::keyHeld(kVkF1);
-    const bool f2 = platform::keyHeld(kVkF2);
-    const bool ctrl = platform::keyHeld(kVkCtrl);
+    const bool f1 = platform::keyHeld(vk::kF1);
+    const bool f2 = platform::keyHeld(vk::kF2);
+    const bool ctrl = platform::keyHeld(vk::kCtrl);
     const bool j = platform::keyHeld('J');
     const bool s = platform::keyHeld('S');
     const bool reload = (f1 || f2 || j) && !ctrl;
     const bool reinit = (f2 || j) && !ctrl;
 
-    if (sys.window().keyHit(kVkSpace)) togglePause();
+    if (sys.window().keyHit(vk::kSpace)) togglePause();
     if (reload) {
         timeline_.clear();
         readScript();
@@ -215,7 +210,7 @@ void Demo::handleKeys() {
         init();
     }
     if (s) sys.setSoundEnabled(!sys.isSoundEnabled());
-    enterTiming(platform::keyHeld(kVkEnter), sys.time());
+    enterTiming(platform::keyHeld(vk::kEnter), sys.time());
 }
 
 } // namespace democore

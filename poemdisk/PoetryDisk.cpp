@@ -1,6 +1,7 @@
 #include "poemdisk/PoetryDisk.h"
 
 #include "app/DemoSystem.h"
+#include "app/VirtualKeys.h"
 #include "app/Logger.h"
 #include "app/StartupDialog.h"
 #include "platform/Clock.h"
@@ -17,14 +18,6 @@ namespace poemdisk {
 
 namespace {
 // Virtual-key codes of the page keys.
-constexpr int kVkBackspace = 8;
-constexpr int kVkEscape = 27;
-constexpr int kVkSpace = 32;
-constexpr int kVkPageUp = 33;
-constexpr int kVkPageDown = 34;
-constexpr int kVkUp = 38;
-constexpr int kVkDown = 40;
-constexpr int kVkF1 = 112;
 
 constexpr int kFadeMs = 500;
 constexpr int kTitleMs = 3000;
@@ -171,7 +164,7 @@ void PoetryDisk::updateAt(uint32_t nowMs) {
 
 void PoetryDisk::handleKeys() {
     GLWindow& window = DemoSystem::instance().window();
-    if (window.keyHit(kVkF1)) {
+    if (window.keyHit(vk::kF1)) {
         currentPoem_ = nullptr;
         poems_.clear();
         // The songs are read again too: without this every reload would
@@ -185,28 +178,28 @@ void PoetryDisk::handleKeys() {
 
     switch (currentPage_) {
     case kList:
-        if (window.keyHit(kVkEscape)) running_ = false;
+        if (window.keyHit(vk::kEscape)) running_ = false;
         if (window.keyHit('0')) selectPoem(9);
         for (int k = 1; k <= 9; ++k)
             if (window.keyHit('0' + k)) selectPoem(k - 1);
         if (window.keyHit('C')) requestPage(kCredits);
         break;
     case kPoem:
-        if (window.keyHit(kVkEscape)) {
+        if (window.keyHit(vk::kEscape)) {
             if (currentPoem_) currentPoem_->view().startLeaving();
             requestPage(kList);
         }
         if (currentPoem_) {
             PoemView& view = currentPoem_->view();
-            if (window.keyDown(kVkDown)) view.scroll(-0.5f);
-            if (window.keyDown(kVkUp)) view.scroll(0.5f);
-            if (window.keyHit(kVkPageDown) || window.keyHit(kVkSpace)) view.scroll(-6.0f);
-            if (window.keyHit(kVkPageUp)) view.scroll(6.0f);
-            else if (window.keyHit(kVkBackspace)) view.scroll(6.0f);
+            if (window.keyDown(vk::kDown)) view.scroll(-0.5f);
+            if (window.keyDown(vk::kUp)) view.scroll(0.5f);
+            if (window.keyHit(vk::kPageDown) || window.keyHit(vk::kSpace)) view.scroll(-6.0f);
+            if (window.keyHit(vk::kPageUp)) view.scroll(6.0f);
+            else if (window.keyHit(vk::kBackspace)) view.scroll(6.0f);
         }
         break;
     default: // title and credits
-        if (window.keyHit(kVkEscape)) requestPage(kList);
+        if (window.keyHit(vk::kEscape)) requestPage(kList);
         break;
     }
 
