@@ -1,6 +1,7 @@
 #include "app/DemoSystem.h"
 
 #include "app/Logger.h"
+#include "app/StageClock.h"
 #include "democore/DemoContext.h"
 #include "democore/Sound.h"
 #include "democore/SoundStream.h"
@@ -47,6 +48,7 @@ void DemoSystem::initialise() {
 }
 
 bool DemoSystem::startWindow(const DisplaySettings& s) {
+    stageclock::markAccepted();
     logLine() << "sound loaded, creating window" << std::endl;
     if (!window_->createWindow(s.width, s.height, 32, s.fullscreen, s.alwaysOnTop, s.samples(), s.refreshRate,
                                s.hidden)) {
@@ -83,7 +85,9 @@ bool DemoSystem::loadMusic(const std::string& path) {
         logLine() << "DemoSystem::loadMusic() - refusing song " << path << ": not a plain file name" << std::endl;
     } else {
         const std::string found = name.empty() ? std::string() : platform::findFileNoCase(folder, name);
+        const double start = stageclock::nowMs();
         music_->load(found.empty() ? path : found);
+        stageclock::logStage("loading the song", start);
     }
     Sound::setSoundSwitch(isSoundEnabled());
     music_->setVolume(1.0f);

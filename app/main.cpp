@@ -3,6 +3,7 @@
 #include "app/DebugPrinter.h"
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
+#include "app/StageClock.h"
 #include "democore/Demo.h"
 #include "demomath/Random.h"
 #include "demogui/GUIInput.h"
@@ -45,9 +46,14 @@ constexpr uint32_t kCaptureSeed = 5489;
 // Normal runs seed the random generator from the clock; a capture passes a
 // fixed seed.
 bool loadResources(democore::Demo& demo, std::optional<uint32_t> seed = std::nullopt) {
+    using stageclock::logStage;
+    using stageclock::nowMs;
     TextureManager& textures = TextureManager::instance();
     if (!textures.startUp()) return false;
+    double t = nowMs();
     textures.loadImages();
+    logStage("decoding the images", t);
+    t = nowMs();
     MeshManager::instance().loadMeshes();
     FontManager& fonts = FontManager::instance();
     fonts.clear();
@@ -61,14 +67,27 @@ bool loadResources(democore::Demo& demo, std::optional<uint32_t> seed = std::nul
     demogui::initGUI(&demo);
     demo.addScene("title", std::make_unique<scenes::Title>());
     demo.addScene("still", std::make_unique<scenes::Still>());
+    logStage("meshes, fonts, GUI and scenes", t);
+    t = nowMs();
     textures.uploadTextures();
+    logStage("uploading the textures", t);
+    t = nowMs();
     ShaderManager::instance().loadShaders();
+    logStage("compiling the shaders", t);
     return true;
 }
 
 // One pass of the loop; returns false when the loop must end after it. An
 // offline capture reads the finished picture back before it is presented.
-bool frame(DemoSystem& sys, democore::Demo& demo, int& exitCode, Capture* capture = nullptr) {
+// Wall time of each part of a frame (ms), kept for the figures logged at exit.
+struct FrameTimes {
+    std::vector<double> total, update, draw, swap;
+};
+
+bool frame(DemoSystem& sys, democore::Demo& demo, int& exitCode, Capture* capture = nullptr,
+           FrameTimes* times = nullptr) {
+    using stageclock::nowMs;
+    const double t0 = nowMs();
     sys.update();
     SyncManager::instance().update();
     sys.setTitle(sys.titleText());
@@ -78,8 +97,12 @@ bool frame(DemoSystem& sys, democore::Demo& demo, int& exitCode, Capture* captur
         exitCode = 0;
     }
     DebugPrinter::instance().clear();
+    const double keysStart = nowMs();
     sys.developerKeys(demo);
+    // F1/F2/J re-read the script, recompile the shaders and re-initialise here.
+    if (nowMs() - keysStart > 20.0) stageclock::logStage("developer keys (reload)", keysStart);
     demo.update();
+    const double t1 = nowMs();
     resetRenderStatistics();
     demogui::captureGUIInput();
     // Shader compile errors stay on screen in developer mode until fixed.
@@ -90,7 +113,19 @@ bool frame(DemoSystem& sys, democore::Demo& demo, int& exitCode, Capture* captur
     if (sys.guiVisible()) demogui::GUIManager::instance().draw();
     DebugPrinter::instance().draw();
     if (capture) capture->grab(sys.window().width(), sys.window().height());
+    const double t2 = nowMs();
+    // The software rasteriser finishes the frame's drawing inside the swap.
     sys.swapBuffers();
+    if (times) {
+        const double t3 = nowMs();
+        times->total.push_back(t3 - t0);
+        times->update.push_back(t1 - t0);
+        times->draw.push_back(t2 - t1);
+        times->swap.push_back(t3 - t2);
+        if (times->total.size() == 1)
+            logLine() << "timing: first frame shown " << static_cast<long>(stageclock::msSinceAccepted())
+                      << " ms after the dialog's accept" << std::endl;
+    }
     return running;
 }
 
@@ -132,6 +167,19 @@ int runCapture(const CaptureOptions& options) {
     return ok ? 0 : 1;
 }
 
+// One line of frame figures: count, median and 95th percentile of the whole
+// frame, and the medians of its parts (update: clock, sync, input and scene
+// steps; draw: the GL calls as issued; swap: presenting, where the software
+// rasteriser finishes the frame).
+void logFrameTimes(const FrameTimes& t) {
+    using stageclock::percentile;
+    const double median = percentile(t.total, 0.5);
+    logLine() << "timing: " << t.total.size() << " frames, median " << median << " ms, 95th percentile "
+              << percentile(t.total, 0.95) << " ms, " << (median > 0.0 ? 1000.0 / median : 0.0)
+              << " fps; medians of update " << percentile(t.update, 0.5) << " ms, draw "
+              << percentile(t.draw, 0.5) << " ms, swap " << percentile(t.swap, 0.5) << " ms" << std::endl;
+}
+
 constexpr const char* kUsage =
     "usage: velmora                      play the production (reads data/ in the working folder)\n"
     "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS]\n"
@@ -168,10 +216,12 @@ int main(int argc, char** argv) {
     demo->start();
 
     int exitCode = 0;
-    while (frame(sys, *demo, exitCode)) {
+    FrameTimes times;
+    while (frame(sys, *demo, exitCode, nullptr, &times)) {
     }
 
     demo->stop();
+    logFrameTimes(times);
     TextureManager::instance().dumpUnusedImages();
     ShaderManager::instance().dumpUnusedShaders();
     demo.reset();

@@ -1,0 +1,35 @@
+#include "app/StageClock.h"
+
+#include "app/Logger.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace stageclock {
+
+namespace {
+double acceptedAt = -1.0;
+}
+
+double nowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void markAccepted() { acceptedAt = nowMs(); }
+
+double msSinceAccepted() { return acceptedAt < 0.0 ? -1.0 : nowMs() - acceptedAt; }
+
+void logStage(const std::string& what, double startMs) {
+    logLine() << "timing: " << what << " took " << static_cast<long>(std::lround(nowMs() - startMs)) << " ms"
+              << std::endl;
+}
+
+double percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
+    return values[std::min(values.size() - 1, rank == 0 ? 0 : rank - 1)];
+}
+
+} // namespace stageclock

@@ -1,0 +1,26 @@
+#pragma once
+// Wall-clock measurements of start-up and frames, written to the log so that
+// a benchmark can read where the time goes without a special build. Cheap
+// enough to stay on: a clock read per mark and one double per frame.
+
+#include <string>
+#include <vector>
+
+namespace stageclock {
+
+// Milliseconds of a steady clock since an arbitrary fixed point.
+double nowMs();
+
+// The viewer accepted the start-up dialog: the window is about to be created.
+void markAccepted();
+
+// Milliseconds since markAccepted, or -1 before it.
+double msSinceAccepted();
+
+// Logs "<what> took N ms" for a stage that began at startMs (from nowMs).
+void logStage(const std::string& what, double startMs);
+
+// Median and 95th percentile (nearest rank) of the values; 0 for none.
+double percentile(std::vector<double> values, double fraction);
+
+} // namespace stageclock
