@@ -85,7 +85,7 @@ bool DemoSystem::loadMusic(const std::string& path) {
         logLine() << "DemoSystem::loadMusic() - refusing song " << path << ": not a plain file name" << std::endl;
     } else {
         const std::string found = name.empty() ? std::string() : platform::findFileNoCase(folder, name);
-        const double start = stageclock::nowMs();
+        const double start = stageclock::beginStage();
         music_->load(found.empty() ? path : found);
         stageclock::logStage("loading the song", start);
     }
@@ -96,6 +96,7 @@ bool DemoSystem::loadMusic(const std::string& path) {
 
 void DemoSystem::drawLoadingBar() {
     if (loadTotal_ <= 0) return;
+    const double start = stageclock::nowMs();
     const float f = static_cast<float>(loadDone_) / static_cast<float>(loadTotal_);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -124,6 +125,7 @@ void DemoSystem::drawLoadingBar() {
     setPerspectiveProjection();
     glFlush();
     swapBuffers();
+    stageclock::addLoadingBar(stageclock::nowMs() - start);
 }
 
 DemoSystem::LoadingBarShape DemoSystem::loadingBarShape(float f) {

@@ -10,7 +10,10 @@ namespace stageclock {
 
 namespace {
 double acceptedAt = -1.0;
-}
+double barMs = 0.0;
+int barFrames = 0;
+double barAtStageStart = 0.0;
+} // namespace
 
 double nowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -20,9 +23,23 @@ void markAccepted() { acceptedAt = nowMs(); }
 
 double msSinceAccepted() { return acceptedAt < 0.0 ? -1.0 : nowMs() - acceptedAt; }
 
+void addLoadingBar(double ms) {
+    barMs += ms;
+    ++barFrames;
+}
+
+double loadingBarMs() { return barMs; }
+
+int loadingBarFrames() { return barFrames; }
+
+double beginStage() {
+    barAtStageStart = barMs;
+    return nowMs();
+}
+
 void logStage(const std::string& what, double startMs) {
-    logLine() << "timing: " << what << " took " << static_cast<long>(std::lround(nowMs() - startMs)) << " ms"
-              << std::endl;
+    logLine() << "timing: " << what << " took " << std::lround(nowMs() - startMs) << " ms, loading-bar frames "
+              << std::lround(barMs - barAtStageStart) << " ms" << std::endl;
 }
 
 double percentile(std::vector<double> values, double fraction) {

@@ -17,8 +17,17 @@ void markAccepted();
 // Milliseconds since markAccepted, or -1 before it.
 double msSinceAccepted();
 
-// Logs "<what> took N ms" for a stage that began at startMs (from nowMs).
+// A start-up stage: begin returns the stage's start; logStage writes
+// "timing: <what> took N ms, loading-bar frames B ms", B being the part of N
+// spent drawing loading-bar frames (stages do not nest).
+double beginStage();
 void logStage(const std::string& what, double startMs);
+
+// Time spent drawing loading-bar frames (each one a full swap of the window),
+// summed since the start; start-up stages include it, so it is logged apart.
+void addLoadingBar(double ms);
+double loadingBarMs();
+int loadingBarFrames();
 
 // Median and 95th percentile (nearest rank) of the values; 0 for none.
 double percentile(std::vector<double> values, double fraction);

@@ -50,10 +50,10 @@ bool loadResources(democore::Demo& demo, std::optional<uint32_t> seed = std::nul
     using stageclock::nowMs;
     TextureManager& textures = TextureManager::instance();
     if (!textures.startUp()) return false;
-    double t = nowMs();
+    double t = stageclock::beginStage();
     textures.loadImages();
     logStage("decoding the images", t);
-    t = nowMs();
+    t = stageclock::beginStage();
     MeshManager::instance().loadMeshes();
     FontManager& fonts = FontManager::instance();
     fonts.clear();
@@ -68,10 +68,10 @@ bool loadResources(democore::Demo& demo, std::optional<uint32_t> seed = std::nul
     demo.addScene("title", std::make_unique<scenes::Title>());
     demo.addScene("still", std::make_unique<scenes::Still>());
     logStage("meshes, fonts, GUI and scenes", t);
-    t = nowMs();
+    t = stageclock::beginStage();
     textures.uploadTextures();
     logStage("uploading the textures", t);
-    t = nowMs();
+    t = stageclock::beginStage();
     ShaderManager::instance().loadShaders();
     logStage("compiling the shaders", t);
     return true;
@@ -97,7 +97,7 @@ bool frame(DemoSystem& sys, democore::Demo& demo, int& exitCode, Capture* captur
         exitCode = 0;
     }
     DebugPrinter::instance().clear();
-    const double keysStart = nowMs();
+    const double keysStart = stageclock::beginStage();
     sys.developerKeys(demo);
     // F1/F2/J re-read the script, recompile the shaders and re-initialise here.
     if (nowMs() - keysStart > 20.0) stageclock::logStage("developer keys (reload)", keysStart);
@@ -124,7 +124,8 @@ bool frame(DemoSystem& sys, democore::Demo& demo, int& exitCode, Capture* captur
         times->swap.push_back(t3 - t2);
         if (times->total.size() == 1)
             logLine() << "timing: first frame shown " << static_cast<long>(stageclock::msSinceAccepted())
-                      << " ms after the dialog's accept" << std::endl;
+                      << " ms after the dialog's accept (loading-bar frames: " << stageclock::loadingBarFrames()
+                      << ", " << static_cast<long>(stageclock::loadingBarMs()) << " ms)" << std::endl;
     }
     return running;
 }

@@ -46,7 +46,6 @@ done
 export DISPLAY=":$(head -n 1 "$WORK/display")"
 
 timing() { cut -c25- "$WORK/log.txt" | grep '^timing: '; }
-stage_ms() { timing | grep -m1 "timing: $1 took" | sed 's/.* took \([0-9-]*\) ms/\1/'; }
 
 # --- 1 to 3: the whole production under perf ---------------------------------
 ( cd "$WORK" && exec env SDL_AUDIODRIVER=dummy perf record -q -F 250 -o perf.data "$VELMORA_BIN/velmora" \
@@ -73,16 +72,31 @@ perf report -i "$WORK/perf.data" --stdio --sort dso 2>/dev/null | awk '
           if (own + drv > 0) printf "   engine share of engine + driver: %.1f%%\n", 100 * own / (own + drv) }'
 
 echo "== start-up"
-total=$(timing | grep -m1 'first frame shown' | sed 's/.*shown \([0-9-]*\) ms.*/\1/')
-song=$(stage_ms "loading the song")
-images=$(stage_ms "decoding the images")
-upload=$(stage_ms "uploading the textures")
-shaders=$(stage_ms "compiling the shaders")
-rest=$(stage_ms "meshes, fonts, GUI and scenes")
+# Each stage line: "<stage> took N ms, loading-bar frames B ms"; the
+# stage's own work is N - B.
+stage() {
+    local line n b
+    line=$(timing | grep -m1 "timing: $1 took")
+    n=$(sed 's/.* took \([0-9-]*\) ms.*/\1/' <<<"$line")
+    b=$(sed 's/.*frames \([0-9-]*\) ms$/\1/' <<<"$line")
+    STAGE_ALL=$n STAGE_WORK=$((n - b))
+}
+first=$(timing | grep -m1 'first frame shown')
+total=$(sed 's/.*shown \([0-9-]*\) ms.*/\1/' <<<"$first")
+bar_total=$(sed 's/.*, \([0-9-]*\) ms)$/\1/' <<<"$first")
+bar_frames=$(sed 's/.*frames: \([0-9-]*\),.*/\1/' <<<"$first")
+# The song loads before the images, in the order of the log.
+stage "loading the song";            song=$STAGE_WORK
+stage "decoding the images";         images=$STAGE_WORK
+stage "meshes, fonts, GUI and scenes"; rest=$STAGE_WORK
+stage "uploading the textures";      upload=$STAGE_WORK upload_all=$STAGE_ALL
+stage "compiling the shaders";       shaders=$STAGE_WORK
 need=$((song + images + upload + shaders))
 echo "   dialog accept to first frame: $total ms"
-echo "   unavoidable work: $need ms (song $song, images $images, upload $upload, shaders $shaders)"
-echo "   meshes, fonts, GUI and scene set-up: $rest ms; everything else (window, GL, script, init): $((total - need - rest)) ms"
+echo "   unavoidable work, each stage timed alone: $need ms (song $song, images $images, upload $upload, shaders $shaders)"
+echo "   loading-bar frames: $bar_frames frames, $bar_total ms (the upload stage with its bar frames: $upload_all ms)"
+echo "   meshes, fonts, GUI and scene set-up: $rest ms"
+echo "   everything else (window, OpenGL, script, scene init, first frame): $((total - need - bar_total - rest)) ms"
 
 # --- 4: one F1 reload ----------------------------------------------------------
 sed -i 's/^\tdevelopermode = false/\tdevelopermode = true/' "$WORK/data/script.txt"
@@ -91,7 +105,12 @@ start_velmora
 accept_dialog 60
 wait_window 60
 sleep 8
-xdotool windowfocus --sync "$WID" key F1
+# The program reads F1 as held at a frame: a tap whose press and release
+# arrive within one frame is not seen, so hold it about two frames, as a
+# hand does. Every frame that sees it held reloads once and logs one line.
+xdotool windowfocus --sync "$WID" keydown F1
+sleep 0.15
+xdotool keyup F1
 sleep 8
 xdotool windowfocus --sync "$WID" key Escape
 wait_velmora 60
