@@ -87,7 +87,7 @@ bool DemoSystem::loadMusic(const std::string& path) {
         const std::string found = name.empty() ? std::string() : platform::findFileNoCase(folder, name);
         const double start = stageclock::beginStage();
         music_->load(found.empty() ? path : found);
-        stageclock::logStage("loading the song", start);
+        stageclock::noteSongLoad(start);
     }
     Sound::setSoundSwitch(isSoundEnabled());
     music_->setVolume(1.0f);

@@ -13,6 +13,8 @@ double acceptedAt = -1.0;
 double barMs = 0.0;
 int barFrames = 0;
 double barAtStageStart = 0.0;
+double songMs = -1.0;
+double songBarMs = 0.0;
 } // namespace
 
 double nowMs() {
@@ -40,6 +42,17 @@ double beginStage() {
 void logStage(const std::string& what, double startMs) {
     logLine() << "timing: " << what << " took " << std::lround(nowMs() - startMs) << " ms, loading-bar frames "
               << std::lround(barMs - barAtStageStart) << " ms" << std::endl;
+}
+
+void noteSongLoad(double startMs) {
+    songMs = nowMs() - startMs;
+    songBarMs = barMs - barAtStageStart;
+}
+
+void logSongLoad() {
+    if (songMs < 0.0) return;
+    logLine() << "timing: loading the song took " << std::lround(songMs) << " ms, loading-bar frames "
+              << std::lround(songBarMs) << " ms" << std::endl;
 }
 
 double percentile(std::vector<double> values, double fraction) {

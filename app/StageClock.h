@@ -29,6 +29,11 @@ void addLoadingBar(double ms);
 double loadingBarMs();
 int loadingBarFrames();
 
+// The song's load is timed where it happens but logged later by the caller
+// (logSongLoad), keeping the sound start-up's own log lines as they are.
+void noteSongLoad(double startMs);
+void logSongLoad();
+
 // Median and 95th percentile (nearest rank) of the values; 0 for none.
 double percentile(std::vector<double> values, double fraction);
 

@@ -50,6 +50,7 @@ bool loadResources(democore::Demo& demo, std::optional<uint32_t> seed = std::nul
     using stageclock::nowMs;
     TextureManager& textures = TextureManager::instance();
     if (!textures.startUp()) return false;
+    stageclock::logSongLoad();
     double t = stageclock::beginStage();
     textures.loadImages();
     logStage("decoding the images", t);
@@ -99,8 +100,9 @@ bool frame(DemoSystem& sys, democore::Demo& demo, int& exitCode, Capture* captur
     DebugPrinter::instance().clear();
     const double keysStart = stageclock::beginStage();
     sys.developerKeys(demo);
-    // F1/F2/J re-read the script, recompile the shaders and re-initialise here.
-    if (nowMs() - keysStart > 20.0) stageclock::logStage("developer keys (reload)", keysStart);
+    // F1/F2/J re-read the script, recompile the shaders and re-initialise
+    // here; the other keys take microseconds, so a slow pass is a reload.
+    if (nowMs() - keysStart > 2.0) stageclock::logStage("developer keys (reload)", keysStart);
     demo.update();
     const double t1 = nowMs();
     resetRenderStatistics();
