@@ -1,6 +1,7 @@
 #include "app/DemoSystem.h"
 
 #include "app/Logger.h"
+#include "app/StageClock.h"
 #include "app/VirtualKeys.h"
 #include "democore/DemoContext.h"
 #include "democore/Sound.h"
@@ -38,6 +39,7 @@ void DemoSystem::initialise() {
 }
 
 bool DemoSystem::startWindow(const DisplaySettings& s) {
+    stageclock::markAccepted();
     logLine() << "sound loaded, creating window" << std::endl;
     if (!window_->createWindow(s.width, s.height, 32, s.fullscreen, s.alwaysOnTop, s.samples(), s.refreshRate,
                                s.hidden)) {
@@ -74,7 +76,9 @@ bool DemoSystem::loadMusic(const std::string& path) {
         logLine() << "DemoSystem::loadMusic() - refusing song " << path << ": not a plain file name" << std::endl;
     } else {
         const std::string found = name.empty() ? std::string() : platform::findFileNoCase(folder, name);
+        const double start = stageclock::beginStage();
         music_->load(found.empty() ? path : found);
+        stageclock::noteSongLoad(start);
     }
     Sound::setSoundSwitch(isSoundEnabled());
     music_->setVolume(1.0f);
@@ -83,6 +87,7 @@ bool DemoSystem::loadMusic(const std::string& path) {
 
 void DemoSystem::drawLoadingBar() {
     if (loadTotal_ <= 0) return;
+    const double start = stageclock::nowMs();
     const float f = static_cast<float>(loadDone_) / static_cast<float>(loadTotal_);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -111,6 +116,7 @@ void DemoSystem::drawLoadingBar() {
     setPerspectiveProjection();
     glFlush();
     swapBuffers();
+    stageclock::addLoadingBar(stageclock::nowMs() - start);
 }
 
 DemoSystem::LoadingBarShape DemoSystem::loadingBarShape(float f) {

@@ -3,6 +3,8 @@
 #include "app/Capture.h"
 #include "app/DebugPrinter.h"
 #include "app/DemoSystem.h"
+#include "app/Logger.h"
+#include "app/StageClock.h"
 #include "democore/DemoContext.h"
 #include "democore/SyncManager.h"
 #include "demogui/GUIInput.h"
@@ -18,7 +20,9 @@ constexpr float kClearColor[3] = {0.0f, 0.0f, 0.0f};
 } // namespace
 
 bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Capture* capture,
-              const std::function<void()>& beforePresent) {
+              const std::function<void()>& beforePresent, FrameTimes* times) {
+    using stageclock::nowMs;
+    const double t0 = nowMs();
     sys.update();
     SyncManager::instance().update();
     sys.setTitle(sys.titleText());
@@ -28,8 +32,13 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
         exitCode = 0;
     }
     DebugPrinter::instance().clear();
+    const double keysStart = stageclock::beginStage();
     sys.developerKeys(demo);
+    // F1/F2/J re-read the script, recompile the shaders and re-initialise
+    // here; the other keys take microseconds, so a slow pass is a reload.
+    if (nowMs() - keysStart > 2.0) stageclock::logStage("developer keys (reload)", keysStart);
     demo.update();
+    const double t1 = nowMs();
     resetRenderStatistics();
     demogui::captureGUIInput();
     // Shader compile errors stay on screen in developer mode until fixed.
@@ -43,6 +52,19 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     DebugPrinter::instance().draw();
     if (capture) capture->grab(sys.window().width(), sys.window().height());
     if (beforePresent) beforePresent();
+    const double t2 = nowMs();
+    // A software rasteriser finishes the frame's drawing inside the swap.
     sys.swapBuffers();
+    if (times) {
+        const double t3 = nowMs();
+        times->total.push_back(t3 - t0);
+        times->update.push_back(t1 - t0);
+        times->draw.push_back(t2 - t1);
+        times->swap.push_back(t3 - t2);
+        if (times->total.size() == 1)
+            logLine() << "timing: first frame shown " << static_cast<long>(stageclock::msSinceAccepted())
+                      << " ms after the dialog's accept (loading-bar frames: " << stageclock::loadingBarFrames()
+                      << ", " << static_cast<long>(stageclock::loadingBarMs()) << " ms)" << std::endl;
+    }
     return running;
 }

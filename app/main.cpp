@@ -3,6 +3,7 @@
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
 #include "app/MainLoop.h"
+#include "app/StageClock.h"
 #include "democore/Demo.h"
 #include "demogui/GUIManager.h"
 #include "demomath/Random.h"
@@ -37,9 +38,15 @@ constexpr uint32_t kCaptureSeed = 5489;
 // Normal runs seed the random generator from the clock; a capture passes a
 // fixed seed.
 bool loadResources(democore::Demo& demo, std::optional<uint32_t> seed = std::nullopt) {
+    using stageclock::logStage;
+    using stageclock::nowMs;
     TextureManager& textures = TextureManager::instance();
     if (!textures.startUp()) return false;
+    stageclock::logSongLoad();
+    double t = stageclock::beginStage();
     textures.loadImages();
+    logStage("decoding the images", t);
+    t = stageclock::beginStage();
     MeshManager::instance().loadMeshes();
     FontManager& fonts = FontManager::instance();
     fonts.clear();
@@ -53,15 +60,40 @@ bool loadResources(democore::Demo& demo, std::optional<uint32_t> seed = std::nul
     demogui::initGUI(&demo);
     demo.addScene("title", std::make_unique<scenes::Title>());
     demo.addScene("still", std::make_unique<scenes::Still>());
+    logStage("meshes, fonts, GUI and scenes", t);
+    t = stageclock::beginStage();
     textures.uploadTextures();
+    logStage("uploading the textures", t);
+    t = stageclock::beginStage();
     ShaderManager::instance().loadShaders();
+    logStage("compiling the shaders", t);
     return true;
 }
 
-// After the last frame: music paused, never-used resources listed, the
-// production destroyed (which closes the window).
-void shutdown(std::unique_ptr<democore::Demo>& demo) {
+// One line of frame figures: count, median and 95th percentile of the whole
+// frame, and the medians of its parts (update: clock, sync, input and scene
+// steps; draw: the GL calls as issued; swap: presenting, where the software
+// rasteriser finishes the frame).
+void logFrameTimes(const FrameTimes& t) {
+    using stageclock::percentile;
+    const double median = percentile(t.total, 0.5);
+    logLine() << "timing: " << t.total.size() << " frames, median " << median << " ms, 95th percentile "
+              << percentile(t.total, 0.95) << " ms, " << (median > 0.0 ? 1000.0 / median : 0.0)
+              << " fps; medians of update " << percentile(t.update, 0.5) << " ms, draw "
+              << percentile(t.draw, 0.5) << " ms, swap " << percentile(t.swap, 0.5) << " ms" << std::endl;
+}
+
+constexpr const char* kUsage =
+    "usage: velmora                      play the production (reads data/ in the working folder)\n"
+    "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS]\n"
+    "       velmora --frame MS FILE.png [--fps N] [--size WxH]\n";
+
+// After the last frame: music paused, the frame figures of a normal run and
+// the never-used resources listed, the production destroyed (which closes
+// the window).
+void shutdown(std::unique_ptr<democore::Demo>& demo, const FrameTimes* times = nullptr) {
     demo->stop();
+    if (times) logFrameTimes(*times);
     TextureManager::instance().dumpUnusedImages();
     ShaderManager::instance().dumpUnusedShaders();
     demo.reset();
@@ -104,11 +136,6 @@ int runCapture(const CaptureOptions& options) {
     return ok ? 0 : 1;
 }
 
-constexpr const char* kUsage =
-    "usage: velmora                      play the production (reads data/ in the working folder)\n"
-    "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS]\n"
-    "       velmora --frame MS FILE.png [--fps N] [--size WxH]\n";
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -140,9 +167,10 @@ int main(int argc, char** argv) {
     demo->start();
 
     int exitCode = 0;
-    while (runFrame(sys, *demo, exitCode)) {
+    FrameTimes times;
+    while (runFrame(sys, *demo, exitCode, nullptr, {}, &times)) {
     }
 
-    shutdown(demo);
+    shutdown(demo, &times);
     return exitCode;
 }

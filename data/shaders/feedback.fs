@@ -33,6 +33,6 @@ void main()
 
     float grain = texture2D(randomtexture, uv * 3.0 + vec2(time, -time)).b - 0.5;
     float modulation = (1.0 + grain * noisepower * 4.0) * (1.0 + (feed.b - 0.5) * feedpower);
-    vec3 colour = picture * 0.9 * modulation;
+    vec3 colour = picture * 0.82 * modulation;
     gl_FragColor = vec4(clamp(colour, 0.0, 1.0), 1.0);
 }

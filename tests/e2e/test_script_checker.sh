@@ -15,7 +15,8 @@ trap 'rm -f "$out"' EXIT
 rc=$?
 [ $rc -eq 0 ] || { cat "$out" >&2; fail "data/script.txt: exit $rc, expected 0"; }
 grep -qx -- "--- config" "$out" || fail "data/script.txt: no config section"
-grep -qx "endtime = 226000" "$out" || fail "data/script.txt: end time not 226000"
+grep -qx "endtime = 224500" "$out" || fail "data/script.txt: end time not 224500"
+grep -qx "developermode = 0" "$out" || fail "data/script.txt: developer mode on as shipped"
 
 # Each fixture's report is exactly the expected text (paths relative to the fixtures).
 for name in good:0 errors:1; do

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The real production played in real time, as a viewer starts it: on its own
+# 1280 x 720 X server the start-up dialog offers only that mode, the test
+# accepts it, and the production runs from 0 to its end time (224.5 s) and
+# exits 0. The log holds no missing-resource or OpenGL error line, the demo
+# reached its end rather than being cut short, and the unused textures and
+# shaders are listed at exit.
+source "$(dirname "$0")/lib.sh"
+WORK=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
+XPID=
+cleanup() {
+    [ -n "${VPID:-}" ] && kill -9 "$VPID" 2>/dev/null
+    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+cp -r "$VELMORA_SOURCE/data" "$WORK/data"
+
+# A server of our own at the production's size; -displayfd picks a free number.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.txt" &
+XPID=$!
+for ((i = 0; i < 100; i++)); do
+    [ -s "$WORK/display" ] && break
+    sleep 0.1
+done
+[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.txt")"
+export DISPLAY=":$(head -n 1 "$WORK/display")"
+
+# The end time as the script sets it, so the check follows the script.
+END_MS=$(awk '/^democonfig/ { c = 1 } c && $1 == "endtime" { print $3; exit }' "$WORK/data/script.txt")
+[ -n "$END_MS" ] || fail "no endtime in data/script.txt"
+
+start_velmora
+accept_dialog 60
+# Real time plus start-up on a loaded machine.
+wait_velmora $((END_MS / 1000 + 120))
+[ "$VRC" -eq 0 ] || { tail -n 40 "$WORK/log.txt" >&2; fail "exit code $VRC"; }
+
+grep -q "creating window 1280x720x32" "$WORK/log.txt" || { log_messages >&2; fail "window not 1280x720"; }
+expect_log_order \
+    'added scene "title" to the demo' \
+    'added scene "still" to the demo' \
+    "starting demo now!" \
+    "demo stopped!" \
+    "TextureManager::dumpUnusedImages()" \
+    "ShaderManager::dumpUnusedShaders()" \
+    "demo quitting.."
+
+bad=$(log_messages | grep -E "Cannot find|does not exist|doesn't exist|can't load|OpenGL error!" | sort | uniq -c || true)
+[ -z "$bad" ] || fail "log reports missing resources or GL errors:
+$bad"
+
+# Played to the end, not quit early: the run took at least the end time.
+start=$(grep -m1 "starting demo now!" "$WORK/log.txt" | cut -c1-19)
+stop=$(grep -m1 "demo stopped!" "$WORK/log.txt" | cut -c1-19)
+played=$(($(date -ud "$stop" +%s) - $(date -ud "$start" +%s)))
+[ "$played" -ge $((END_MS / 1000 - 1)) ] || fail "played only $played s of $((END_MS / 1000)) s"
+
+# What the production loads but never binds, for the record.
+log_messages | grep -E "unused (texture|shader):" || true
+echo "ok: played $played s"
