@@ -26,24 +26,8 @@ VELMORA_BIN=$(cd "$BUILD" && pwd)
 VELMORA_FIXTURES=$SOURCE/tests/fixtures
 source "$SOURCE/tests/e2e/lib.sh"
 
-WORK=$(mktemp -d /tmp/velmora-bench.XXXXXX)
-XPID=
-cleanup() {
-    [ -n "${VPID:-}" ] && kill -9 "$VPID" 2>/dev/null
-    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+own_display 1280x720
 cp -r "$SOURCE/data" "$WORK/data"
-
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.txt" &
-XPID=$!
-for ((i = 0; i < 100; i++)); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.1
-done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$WORK/display")"
 
 timing() { cut -c25- "$WORK/log.txt" | grep '^timing: '; }
 

@@ -79,3 +79,26 @@ dialog_key() {
 
 # Accepts the start-up dialog with its preselection (Enter on the focused "+").
 accept_dialog() { dialog_key Return "${1:-30}"; }
+
+# A working folder and an X server of the test's own (Xvfb picks a free
+# display number with -displayfd), both removed on exit together with a
+# program left running. $1: screen size WxH; with "readable" as $2 the black
+# screen's contents are kept in the file $WORK/screen/Xvfb_screen0 (XWD).
+own_display() {
+    local size=$1 i extra=()
+    WORK=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
+    if [ "${2:-}" = readable ]; then
+        mkdir -p "$WORK/screen"
+        extra=(-br -fbdir "$WORK/screen")
+    fi
+    XPID=
+    trap '[ -n "${VPID:-}" ] && kill -9 "$VPID" 2>/dev/null; [ -n "$XPID" ] && kill "$XPID" 2>/dev/null; rm -rf "$WORK"' EXIT
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp "${extra[@]}" 3>"$WORK/display" 2>"$WORK/xvfb.txt" &
+    XPID=$!
+    for ((i = 0; i < 100; i++)); do
+        [ -s "$WORK/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.txt")"
+    export DISPLAY=":$(head -n 1 "$WORK/display")"
+}

@@ -4,28 +4,11 @@
 # view, Ctrl+3 switches to the parameter view (fewer windows), Tab hides the
 # GUI again, Escape quits with exit code 0.
 source "$(dirname "$0")/lib.sh"
-WORK=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
-XPID=
-cleanup() {
-    [ -n "${VPID:-}" ] && kill -9 "$VPID" 2>/dev/null
-    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-mkdir -p "$WORK/data/fonts" "$WORK/data/graphics" "$WORK/screen"
+own_display 1024x768 readable
+mkdir -p "$WORK/data/fonts" "$WORK/data/graphics"
 cp "$VELMORA_FIXTURES/gui/script.txt" "$WORK/data/"
 cp "$VELMORA_SOURCE/data/fonts/testi.fnt" "$WORK/data/fonts/"
 cp "$VELMORA_SOURCE/data/graphics/testi_0.png" "$WORK/data/graphics/"
-
-# A server of our own whose screen can be read as a file (-fbdir).
-Xvfb -displayfd 3 -screen 0 1024x768x24 -br -fbdir "$WORK/screen" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.txt" &
-XPID=$!
-for ((i = 0; i < 100; i++)); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.1
-done
-[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.txt")"
-export DISPLAY=":$(head -n 1 "$WORK/display")"
 
 start_velmora
 accept_dialog 60

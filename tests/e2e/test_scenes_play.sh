@@ -6,25 +6,8 @@
 # reached its end rather than being cut short, and the unused textures and
 # shaders are listed at exit.
 source "$(dirname "$0")/lib.sh"
-WORK=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
-XPID=
-cleanup() {
-    [ -n "${VPID:-}" ] && kill -9 "$VPID" 2>/dev/null
-    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
+own_display 1280x720
 cp -r "$VELMORA_SOURCE/data" "$WORK/data"
-
-# A server of our own at the production's size; -displayfd picks a free number.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.txt" &
-XPID=$!
-for ((i = 0; i < 100; i++)); do
-    [ -s "$WORK/display" ] && break
-    sleep 0.1
-done
-[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.txt")"
-export DISPLAY=":$(head -n 1 "$WORK/display")"
 
 # The end time as the script sets it, so the check follows the script.
 END_MS=$(awk '/^democonfig/ { c = 1 } c && $1 == "endtime" { print $3; exit }' "$WORK/data/script.txt")
