@@ -7,6 +7,7 @@
 #include "app/Logger.h"
 #include "poemdisk/Poem.h"
 #include "poemdisk/SongInfo.h"
+#include "script/ScriptKeywords.h"
 
 namespace {
 // Token first and every later one, joined by single blanks.
@@ -27,6 +28,7 @@ void ScriptLoader::readPoem(ScriptTarget& target) {
     Tokens t;
     // A script that ends inside the block still gives its poem.
     while (nextLine(t, false) && t[0] != "}") {
+        if (!scriptkeys::contains(scriptkeys::kPoemKeys, t[0])) continue; // anything else is ignored
         if (t[0] == "filename") {
             if (hasValues(t, 2, 1)) fileName = t[2];
         } else if (t[0] == "title") {
@@ -72,6 +74,7 @@ void ScriptLoader::readSongInfo(ScriptTarget& target) {
     auto song = std::make_unique<poemdisk::SongInfo>();
     Tokens t;
     while (nextLine(t, false) && t[0] != "}") {
+        if (!scriptkeys::contains(scriptkeys::kSongInfoKeys, t[0])) continue; // anything else is ignored
         if (t[0] == "filename") {
             if (hasValues(t, 2, 1)) song->fileName = t[2];
         } else if (t[0] == "composer") {

@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "render/MeshManager.h"
 #include "render/TextureManager.h"
+#include "script/ScriptKeywords.h"
 
 #include <memory>
 
@@ -47,8 +48,7 @@ void ScriptLoader::readDemoConfig(ScriptTarget& target) {
     DemoSystem& sys = DemoSystem::instance();
     readEntries([&](const Tokens& t) {
         const std::string& key = t[0];
-        if (key != "sound" && key != "developermode" && key != "song" && key != "endtime" && key != "jumptime")
-            return false;
+        if (!scriptkeys::contains(scriptkeys::kDemoConfigKeys, key)) return false;
         if (!hasValues(t, 2, 1)) return true;
         const std::string& value = t[2];
         if (key == "sound") {
@@ -102,12 +102,11 @@ void ScriptLoader::readBpm(const std::string& name) {
     clock->name = name;
     if (openBlock("BPM must start with {")) {
         readEntries([&](const Tokens& t) {
+            if (!scriptkeys::contains(scriptkeys::kBpmKeys, t[0])) return false;
             if (t[0] == "bpm") {
                 if (hasValues(t, 2, 1) && !parseFloat(t[2], clock->bpm)) reportParseError("cannot parse BPM value!");
-            } else if (t[0] == "offset") {
+            } else { // offset
                 if (hasValues(t, 2, 1) && !parseInt(t[2], clock->offset)) reportParseError("cannot parse BPM offset!");
-            } else {
-                return false;
             }
             return true;
         });
@@ -146,12 +145,11 @@ void ScriptLoader::readEvent(const std::string& name) {
     event->name = name;
     if (openBlock("Event must start with {")) {
         readEntries([&](const Tokens& t) {
+            if (!scriptkeys::contains(scriptkeys::kEventKeys, t[0])) return false;
             if (t[0] == "time") {
                 if (hasValues(t, 2, 1) && !parseInt(t[2], event->time)) reportParseError("cannot parse event time!");
-            } else if (t[0] == "length") {
+            } else { // length
                 if (hasValues(t, 2, 1) && !parseInt(t[2], event->length)) reportParseError("cannot parse event value!");
-            } else {
-                return false;
             }
             return true;
         });
@@ -166,7 +164,7 @@ void ScriptLoader::readTexture(const std::string& name) {
     if (openBlock("config must start with {")) {
         readEntries([&](const Tokens& t) {
             const std::string& key = t[0];
-            if (key != "upload" && key != "retain" && key != "filter" && key != "wrap" && key != "mipmap") return false;
+            if (!scriptkeys::contains(scriptkeys::kTextureKeys, key)) return false;
             if (!hasValues(t, 2, 1)) return true;
             const std::string& value = t[2];
             if (key == "upload") {
@@ -204,12 +202,12 @@ void ScriptLoader::readRenderTarget(const std::string& name) {
                 reportParseError("syntax error");
                 break;
             }
-            if (t[0] == "width") {
-                if (hasValues(t, 2, 1) && !parseInt(t[2], width)) reportParseError("cannot parse rendertarget width!");
-            } else if (t[0] == "height") {
-                if (hasValues(t, 2, 1) && !parseInt(t[2], height)) reportParseError("cannot parse rendertarget height!");
-            } else {
+            if (!scriptkeys::contains(scriptkeys::kRenderTargetKeys, t[0])) {
                 reportParseError("unknown symbol \"" + t[0] + "\"");
+            } else if (t[0] == "width") {
+                if (hasValues(t, 2, 1) && !parseInt(t[2], width)) reportParseError("cannot parse rendertarget width!");
+            } else { // height
+                if (hasValues(t, 2, 1) && !parseInt(t[2], height)) reportParseError("cannot parse rendertarget height!");
             }
         }
     }
@@ -238,6 +236,7 @@ void ScriptLoader::readMesh(const std::string& name) {
     if (openBlock("mesh must start with {")) {
         readEntries([&](const Tokens& t) {
             const std::string& key = t[0];
+            if (!scriptkeys::contains(scriptkeys::kMeshKeys, key)) return false;
             bool* flag = nullptr;
             const char* message = nullptr;
             if (key == "usevbo") flag = &settings.usevbo, message = "cannot parse mesh vbo";
@@ -245,11 +244,10 @@ void ScriptLoader::readMesh(const std::string& name) {
             else if (key == "usefacenormals") flag = &settings.usefacenormals, message = "cannot parse mesh facenormals";
             else if (key == "calculatenormals") flag = &settings.calculatenormals, message = "cannot parse mesh facenormals";
             else if (key == "autotexture") flag = &settings.autotexture, message = "cannot parse mesh autotexture";
-            else if (key != "texture") return false;
             if (!hasValues(t, 2, 1)) return true;
             if (flag) {
                 if (!parseBool(t[2], *flag)) reportParseError(message);
-            } else {
+            } else { // texture
                 settings.texture = t[2];
             }
             return true;
@@ -264,12 +262,12 @@ void ScriptLoader::readMaterial(const std::string& name) {
         material = Material{}; // the defaults again once the "{" line is accepted
         readEntries([&](const Tokens& t) {
             const std::string& key = t[0];
+            if (!scriptkeys::contains(scriptkeys::kMaterialKeys, key)) return false;
             Material::Rgba* colour = nullptr;
             const char* message = nullptr;
             if (key == "diffuse") colour = &material.diffuse, message = "cannot parse material diffuse";
             else if (key == "ambient") colour = &material.ambient, message = "cannot parse material ambient";
             else if (key == "specular") colour = &material.specular, message = "cannot parse material specular";
-            else if (key != "shininess") return false;
             if (colour) {
                 if (!hasValues(t, 2, 3)) return true;
                 float rgb[3];

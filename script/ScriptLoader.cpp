@@ -4,6 +4,7 @@
 #include "democore/SyncManager.h"
 #include "platform/Files.h"
 #include "script/ParamRegistry.h"
+#include "script/ScriptKeywords.h"
 
 #include <algorithm>
 #include <cctype>
@@ -168,6 +169,11 @@ void ScriptLoader::interpret(ScriptTarget& target) {
     Tokens tokens;
     while (nextLine(tokens, false)) {
         const std::string& key = tokens[0];
+        if (!scriptkeys::contains(scriptkeys::kBlocks, key)) {
+            // Not skipped: the block's following lines are read as top-level lines.
+            reportParseError("unknown block = " + key);
+            continue;
+        }
         if (key == "namespace") {
             if (tokens.size() == 2) {
                 namespace_ = tokens[1];
@@ -220,7 +226,7 @@ void ScriptLoader::interpret(ScriptTarget& target) {
             } else if (hasName(tokens)) {
                 readEvent(tokens[1]);
             }
-        } else if (key == "poem" || key == "songinfo") {
+        } else { // poem or songinfo
             if (poetry) {
                 if (key == "poem") readPoem(target);
                 else readSongInfo(target);
@@ -228,9 +234,6 @@ void ScriptLoader::interpret(ScriptTarget& target) {
                 reportParseError("poems are not supported in this prod type");
                 skipBlock();
             }
-        } else {
-            // Not skipped: the block's following lines are read as top-level lines.
-            reportParseError("unknown block = " + key);
         }
     }
     logLine() << "Parsing done!" << std::endl;
@@ -253,25 +256,6 @@ bool ScriptLoader::hasValues(const Tokens& tokens, std::size_t first, std::size_
 // --- Namespace blocks -----------------------------------------------------------
 
 namespace {
-
-struct BlendName {
-    const char* name;
-    unsigned int value;
-};
-
-// The OpenGL blend factors by script name (there is none for GL_SRC_COLOR).
-constexpr BlendName kBlendModes[] = {
-    {"gl_zero", 0x0000},
-    {"gl_one", 0x0001},
-    {"gl_dst_color", 0x0306},
-    {"gl_one_minus_dst_color", 0x0307},
-    {"gl_src_alpha", 0x0302},
-    {"gl_one_minus_src_alpha", 0x0303},
-    {"gl_one_minus_src_color", 0x0301},
-    {"gl_dst_alpha", 0x0304},
-    {"gl_one_minus_dst_alpha", 0x0305},
-    {"gl_src_alpha_saturate", 0x0308},
-};
 
 bool parseBool(const std::string& token, bool& out) {
     if (token == "true") out = true;
@@ -314,6 +298,7 @@ void ScriptLoader::readNamespaceEntry(const Tokens& t) {
     constexpr std::size_t kValue = 3; // index of the first value token
     const std::string& type = t[0];
     const std::string& name = t[1];
+    if (!scriptkeys::contains(scriptkeys::kParameterTypes, type)) return reportParseError("unknown symbol \"" + type + "\"");
     ParamRegistry& params = ParamRegistry::instance();
     const bool noNamespace = namespace_.empty();
     auto emptyNamespace = [&] { reportParseError("trying to add parameter to an empty namespace!"); };
@@ -339,9 +324,10 @@ void ScriptLoader::readNamespaceEntry(const Tokens& t) {
     } else if (type == "blendmode") {
         if (noNamespace) return emptyNamespace();
         if (!hasValues(t, kValue, 1)) return;
-        auto it = std::find_if(std::begin(kBlendModes), std::end(kBlendModes),
-                               [&](const BlendName& b) { return t[kValue] == b.name; });
-        if (it == std::end(kBlendModes)) return reportParseError("cannot parse blendmode");
+        const auto& modes = scriptkeys::kBlendModes;
+        auto it = std::find_if(std::begin(modes), std::end(modes),
+                               [&](const scriptkeys::BlendName& b) { return t[kValue] == b.name; });
+        if (it == std::end(modes)) return reportParseError("cannot parse blendmode");
         params.addBlendMode(namespace_, name, it->value);
     } else if (type == "vector3") {
         float v[3];
@@ -367,13 +353,11 @@ void ScriptLoader::readNamespaceEntry(const Tokens& t) {
         if (!parseFloats(t, kValue, 4, v)) return reportParseError("cannot parse color4");
         if (noNamespace) return emptyNamespace();
         params.addColor4(namespace_, name, demomath::Color4(v[0], v[1], v[2], v[3]));
-    } else if (type == "string") {
+    } else { // string
         if (noNamespace) return emptyNamespace();
         if (!hasValues(t, kValue, 1)) return;
         std::string value = t[kValue];
         for (std::size_t i = kValue + 1; i < t.size(); ++i) value += " " + t[i];
         params.addString(namespace_, name, value);
-    } else {
-        reportParseError("unknown symbol \"" + type + "\"");
     }
 }
