@@ -12,8 +12,7 @@
 #include "render/MeshManager.h"
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
-#include "scenes/Still.h"
-#include "scenes/Title.h"
+#include "scenes/SceneList.h"
 
 #include <cstdint>
 #include <iostream>
@@ -58,8 +57,7 @@ bool loadResources(democore::Demo& demo, std::optional<uint32_t> seed = std::nul
     else demomath::randomSeedFromClock();
     // The GUI takes "guifont", so it starts after the fonts.
     demogui::initGUI(&demo);
-    demo.addScene("title", std::make_unique<scenes::Title>());
-    demo.addScene("still", std::make_unique<scenes::Still>());
+    scenes::registerScenes(demo);
     logStage("meshes, fonts, GUI and scenes", t);
     t = stageclock::beginStage();
     textures.uploadTextures();

@@ -1,0 +1,95 @@
+// The tutorial's scene (docs/new-production.md, examples/minimal): rings that
+// run outwards across the screen, breathe with the beat clock "beat", flash
+// with the trigger list "kick" and fade with the events "fadein" and
+// "fadeout", with a picture in the middle. One shader pair ("pulse") draws
+// everything on one screen-filling quad; the scene only feeds it values.
+#include "app/DemoSystem.h"
+#include "democore/BeatClock.h"
+#include "democore/Scene.h"
+#include "democore/SyncManager.h"
+#include "democore/TriggerList.h"
+#include "render/Shader.h"
+#include "render/ShaderManager.h"
+#include "render/TextureManager.h"
+#include "scenes/SceneUtil.h"
+#include "script/ParamRegistry.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace scenes {
+
+namespace {
+
+// The parameters live in the script's "namespace pulse" block.
+constexpr const char* kNamespace = "pulse";
+
+class Pulse : public democore::Scene {
+public:
+    void init() override { travel_ = 0.0f; }
+    void deinit() override {}
+    // One fixed 10 ms step: the rings travel at "ringspeed" ring widths per second.
+    void update() override {
+        ParamRegistry& params = ParamRegistry::instance();
+        params.setNamespace(kNamespace);
+        travel_ += params.getFloat("ringspeed") * 0.01f;
+    }
+    void draw() override;
+
+private:
+    float travel_ = 0.0f;
+};
+
+void Pulse::draw() {
+    ParamRegistry& params = ParamRegistry::instance();
+    params.setNamespace(kNamespace);
+    SyncManager& sync = SyncManager::instance();
+    const BeatClock* beat = sync.getBeatClock("beat");
+    const TriggerList* kick = sync.getTriggerList("kick");
+    const float fade = eventValue("fadein") * (1.0f - eventValue("fadeout"));
+
+    Shader* shader = ShaderManager::instance().getShader("pulse");
+    if (!shader) return; // logged by the shader manager
+    DemoSystem& sys = DemoSystem::instance();
+    sys.setOrthoProjection(1.0f, 1.0f);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    TextureManager& textures = TextureManager::instance();
+    textures.bindTexture("noise1.png", GL_TEXTURE0);
+    textures.bindTexture("moon.png", GL_TEXTURE1);
+    shader->bind();
+    shader->setUniform1i("grain", 0);
+    shader->setUniform1i("picture", 1);
+    const demomath::Color3 background = params.getColor3("background");
+    const demomath::Color3 ring = params.getColor3("ringcolor");
+    shader->setUniform3f("background", background.r, background.g, background.b);
+    shader->setUniform3f("ringcolor", ring.r, ring.g, ring.b);
+    shader->setUniform1f("rings", static_cast<float>(params.getInt("ringcount")));
+    shader->setUniform1f("travel", travel_);
+    shader->setUniform1f("phase", beat ? beat->phase() : 0.0f);
+    shader->setUniform1f("kick", kick ? kick->weightedValue() : 0.0f);
+    shader->setUniform1f("fade", fade);
+    shader->setUniform1f("aspect", static_cast<float>(sys.window().width()) /
+                                       static_cast<float>(std::max(1, sys.window().height())));
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, 0);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, 0);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 1);
+    glVertex2f(0, 1);
+    glEnd();
+    ShaderManager::instance().unbindShader();
+    TextureManager::resetTextureUnits();
+    glEnable(GL_DEPTH_TEST);
+}
+
+} // namespace
+
+std::unique_ptr<democore::Scene> makePulse() { return std::make_unique<Pulse>(); }
+
+} // namespace scenes
