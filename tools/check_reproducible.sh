@@ -4,6 +4,19 @@
 #   check_reproducible.sh FONTGEN IMAGEGEN DATADIR SCRATCHDIR
 # (The song is compared by its decoded samples in songcheck --reproduce.)
 set -eu
+if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
+    cat <<'HELP'
+check_reproducible.sh: makes the fonts and pictures again into SCRATCHDIR and compares
+them byte for byte with the committed ones in DATADIR; exit 0 when all are identical.
+
+usage: check_reproducible.sh FONTGEN IMAGEGEN DATADIR SCRATCHDIR
+
+example:
+  tools/check_reproducible.sh build/release/tools/fontgen build/release/tools/imagegen \
+      data /tmp/regenerated
+HELP
+    exit 0
+fi
 fontgen=$1 imagegen=$2 data=$3 scratch=$4
 rm -rf "$scratch"
 mkdir -p "$scratch/fonts" "$scratch/graphics"

@@ -430,6 +430,19 @@ int checkFonts(const std::string& dir, const std::string& previewDir) {
 int main(int argc, char** argv) {
     try {
         const std::vector<std::string> args(argv + 1, argv + argc);
+        if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+            std::cout << "contentcheck: checks the production's generated content, decoding it as the\n"
+                         "program does: 'pictures' checks the pictures the scenes expect in\n"
+                         "DATADIR/graphics (size, kind, seamless tiling);\n"
+                         "'fonts' reads every DATADIR/fonts/*.fnt with its atlas (and writes preview\n"
+                         "pictures into PREVIEWDIR when given). Exit 0 when everything is sound.\n"
+                         "\n"
+                         "usage: contentcheck pictures DATADIR | fonts DATADIR [PREVIEWDIR]\n"
+                         "\n"
+                         "example:\n"
+                         "  contentcheck fonts data /tmp/font-previews\n";
+            return 0;
+        }
         if (args.size() == 2 && args[0] == "pictures") return checkPictures(args[1]);
         if ((args.size() == 2 || args.size() == 3) && args[0] == "fonts")
             return checkFonts(args[1], args.size() == 3 ? args[2] : "");

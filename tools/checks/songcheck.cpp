@@ -193,6 +193,18 @@ int reproduce(const std::string& songgen, const std::string& committed,
 int main(int argc, char** argv) {
     try {
         const std::vector<std::string> args(argv + 1, argv + argc);
+        if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+            std::cout << "songcheck: checks the production's song: it decodes, is stereo 44.1 kHz, lasts the\n"
+                         "whole production, peaks below 0 dBFS, is neither too quiet nor too loud and has\n"
+                         "no silent gaps; --report prints its figures for any song; --reproduce synthesises the song\n"
+                         "again with SONGGEN into SCRATCH and compares the decoded samples with SONG.\n"
+                         "\n"
+                         "usage: songcheck SONG | --report SONG | --reproduce SONGGEN SONG SCRATCH\n"
+                         "\n"
+                         "example:\n"
+                         "  songcheck --report data/audio/velmora.ogg\n";
+            return 0;
+        }
         if (args.size() == 1) return check(args[0]);
         if (args.size() == 2 && args[0] == "--report") return report(args[1]);
         if (args.size() == 4 && args[0] == "--reproduce") return reproduce(args[1], args[2], args[3]);

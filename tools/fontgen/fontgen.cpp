@@ -245,7 +245,30 @@ int run(const Options& o) {
 
 } // namespace
 
+constexpr const char* kHelp =
+    "fontgen: renders a TrueType/OpenType font into a bitmap font the program draws text with:\n"
+    "a glyph atlas picture (PNG, white glyphs in the alpha channel) and its description in the\n"
+    "AngelCode BMFont text format (.fnt).\n"
+    "\n"
+    "usage: fontgen FONTFILE PIXELSIZE OUT.fnt OUT.png [--latin1] [--padding N]\n"
+    "  FONTFILE   any TTF/OTF file\n"
+    "  PIXELSIZE  glyph height in pixels, 4..256\n"
+    "  --latin1   ASCII and Latin-1 (default: printable ASCII only)\n"
+    "  --padding  blank pixels around each glyph (default 2)\n"
+    "\n"
+    "The picture goes to data/graphics/ and the .fnt names it. The program loads\n"
+    "data/fonts/testi.fnt (debug text and GUI), tailue.fnt and din.fnt.\n"
+    "\n"
+    "example:\n"
+    "  fontgen /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf 22 data/fonts/testi.fnt \\\n"
+    "          data/graphics/testi_0.png --latin1\n";
+
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::cout << kHelp;
+            return 0;
+        }
     try {
         return run(parseArgs(argc, argv));
     } catch (const std::exception& e) {

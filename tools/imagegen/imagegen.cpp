@@ -14,9 +14,12 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -491,29 +494,72 @@ void makeIcon(const Context& ctx) {
 
 } // namespace
 
+constexpr const char* kHelp =
+    "imagegen: draws the production's pictures (noise and grain textures, the moon, a drop,\n"
+    "the ground, caustics (cau_001..032.jpg, --only caustics), the group logo and title, the dialog pictures and the icon) as\n"
+    "PNG and JPEG files into OUTDIR. Text in the pictures is set with the DejaVu fonts in\n"
+    "FONTDIR. Every run writes the same bytes.\n"
+    "\n"
+    "usage: imagegen FONTDIR OUTDIR [--only NAME[,NAME...]]\n"
+    "  --only   make only the named pictures, e.g. --only noise1.png,moon.png\n"
+    "\n"
+    "examples:\n"
+    "  imagegen /usr/share/fonts/truetype/dejavu data/graphics\n"
+    "  imagegen /usr/share/fonts/truetype/dejavu my-demo/data/graphics --only noise1.png,moon.png\n";
+
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: imagegen FONTDIR OUTDIR\n";
+    std::vector<std::string> positional;
+    std::vector<std::string> only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << kHelp;
+            return 0;
+        }
+        if (a == "--only" && i + 1 < argc) {
+            std::string list = argv[++i];
+            for (std::size_t start = 0; start <= list.size();) {
+                const std::size_t comma = std::min(list.find(',', start), list.size());
+                if (comma > start) only.push_back(list.substr(start, comma - start));
+                start = comma + 1;
+            }
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() != 2) {
+        std::cerr << "usage: imagegen FONTDIR OUTDIR [--only NAME[,NAME...]]\n";
         return 2;
     }
     try {
-        const Context ctx{argv[1], argv[2]};
-        makeNoise(ctx, "noise1.png", 11);
-        makeNoise(ctx, "noise2.png", 12);
-        makeNoise(ctx, "noise3.png", 13);
-        makeKohina(ctx, "kohina1.png", 21);
-        makeKohina(ctx, "kohina2.png", 22);
-        makeKohina(ctx, "kohina3.png", 23);
-        makeFlowTest(ctx);
-        makeMoon(ctx);
-        makeDrop(ctx);
-        makeGround(ctx);
-        makeCaustics(ctx);
-        makeGroupLogo(ctx);
-        makeTitle(ctx);
-        makeDialogMain(ctx);
-        makeDialogSmall(ctx);
-        makeIcon(ctx);
+        const Context ctx{positional[0], positional[1]};
+        // Each picture by the name of the file it writes (a sequence such as
+        // the caustics writes several files under one name).
+        const std::vector<std::pair<std::string, std::function<void()>>> pictures = {
+            {"noise1.png", [&] { makeNoise(ctx, "noise1.png", 11); }},
+            {"noise2.png", [&] { makeNoise(ctx, "noise2.png", 12); }},
+            {"noise3.png", [&] { makeNoise(ctx, "noise3.png", 13); }},
+            {"kohina1.png", [&] { makeKohina(ctx, "kohina1.png", 21); }},
+            {"kohina2.png", [&] { makeKohina(ctx, "kohina2.png", 22); }},
+            {"kohina3.png", [&] { makeKohina(ctx, "kohina3.png", 23); }},
+            {"flowtest.png", [&] { makeFlowTest(ctx); }},
+            {"moon.png", [&] { makeMoon(ctx); }},
+            {"drop1.png", [&] { makeDrop(ctx); }},
+            {"ground.png", [&] { makeGround(ctx); }},
+            {"caustics", [&] { makeCaustics(ctx); }},
+            {"voxlogo.png", [&] { makeGroupLogo(ctx); }},
+            {"title.png", [&] { makeTitle(ctx); }},
+            {"dialog_main.png", [&] { makeDialogMain(ctx); }},
+            {"dialog_small.png", [&] { makeDialogSmall(ctx); }},
+            {"icon.png", [&] { makeIcon(ctx); }},
+        };
+        for (const std::string& name : only)
+            if (std::none_of(pictures.begin(), pictures.end(), [&](const auto& p) { return p.first == name; })) {
+                std::cerr << "imagegen: no picture called " << name << "\n";
+                return 2;
+            }
+        for (const auto& [name, make] : pictures)
+            if (only.empty() || std::find(only.begin(), only.end(), name) != only.end()) make();
     } catch (const std::exception& e) {
         std::cerr << "imagegen: " << e.what() << "\n";
         return 1;

@@ -122,6 +122,23 @@ void fixOggSerial(const std::string& path, std::uint32_t serial) {
 
 int main(int argc, char** argv) {
     const char* usage = "usage: songgen OUT.ogg [QUALITY] [--seed N] [--excerpt FROM SECONDS]\n";
+    const char* help =
+        "songgen: synthesises the production's soundtrack (a 3 3/4-minute piece at 72 BPM) and\n"
+        "writes it as Ogg Vorbis, stereo, 44.1 kHz. Every run writes the same bytes.\n"
+        "\n"
+        "usage: songgen OUT.ogg [QUALITY] [--seed N] [--excerpt FROM SECONDS]\n"
+        "  QUALITY            Vorbis quality 0..1 (default 0.4, about 110 kbit/s)\n"
+        "  --seed N           other random choices over the same form (default 0: the production's song)\n"
+        "  --excerpt FROM S   only S seconds from FROM seconds on, faded in and out over 1.5 s\n"
+        "\n"
+        "examples:\n"
+        "  songgen data/audio/velmora.ogg 0.4\n"
+        "  songgen data/audio/minimal.ogg 0.1 --seed 7 --excerpt 130 16\n";
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::cout << help;
+            return 0;
+        }
     std::vector<std::string> positional;
     std::uint64_t seed = 0;
     double from = 0.0, length = -1.0;
