@@ -9,7 +9,7 @@
 # Needs Xvfb, xdotool and python3. Writes docs/images/dialog.png,
 # gui-timeline.png, gui-spline-editor.png and gui-parameter-view.png
 # (half size). About a minute; run it after changing the GUI.
-set -eu
+set -u  # not -e: the shared helpers' exit trap must run to its end
 if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
     sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
     exit 0
@@ -22,7 +22,7 @@ tool=$repo/tools/docs/imagetool.py
 source "$repo/tests/e2e/lib.sh"
 
 own_display 1024x768 readable
-mkdir -p "$WORK/data/splines" "$images"
+mkdir -p "$WORK/data/splines" "$images" || fail "cannot make folders"
 for d in audio fonts graphics meshes shaders; do ln -s "$repo/data/$d" "$WORK/data/$d"; done
 sed 's/developermode = false/developermode = true/' "$repo/data/script.txt" >"$WORK/data/script.txt"
 screen=$WORK/screen/Xvfb_screen0
@@ -32,7 +32,7 @@ shot() {
     local x y w h
     eval "$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/\1=/p')"
     x=$X y=$Y w=$WIDTH h=$HEIGHT
-    python3 "$tool" xwd2png "$screen" "$images/$2" --crop "$x,$y,$w,$h" ${3:+--half}
+    python3 "$tool" xwd2png "$screen" "$images/$2" --crop "$x,$y,$w,$h" ${3:+--half} || fail "cannot write $2"
     echo "wrote docs/images/$2"
 }
 # Waits until the clock in the title has changed n times (n frames drawn).
@@ -45,8 +45,15 @@ frames() {
         [ "$cur" = "$last" ] || { n=$((n - 1)); last=$cur; }
     done
 }
-press() { xdotool windowfocus --sync "$WID" keydown "$@"; frames 3; xdotool keyup "$@"; frames 4; }
-click() { xdotool mousemove --window "$WID" "$1" "$2"; frames 2; xdotool mousedown 1; frames 3; xdotool mouseup 1; frames 3; }
+# A quick key press (e.g. Tab, ctrl+2). The program takes one window event a
+# frame, so a key held over slow frames would auto-repeat: press and let go.
+press() { xdotool windowfocus --sync "$WID" key "$1"; frames 6; }
+# A left click at ($1, $2) inside the window, held for a few frames.
+click() {
+    eval "$(xdotool getwindowgeometry --shell "$WID" | grep -E '^(X|Y)=')"
+    xdotool mousemove $((X + $1)) $((Y + $2)); frames 3
+    xdotool mousedown 1; frames 3; xdotool mouseup 1; frames 3
+}
 
 start_velmora
 find_dialog 60
@@ -57,16 +64,17 @@ wait_dialog_closed
 wait_window 60
 frames 5
 press j                   # to the script's jump time, inside the lift
-frames 10
+frames 30                 # J re-reads the script and re-initialises the scenes
 press Tab                 # the GUI: the timeline view
 frames 5
 shot "$WID" gui-timeline.png half
-press ctrl 2              # the spline editor
+press ctrl+2              # the spline editor
 for p in "440 520" "520 330" "620 420" "700 260" "800 380"; do click $p; done
 frames 5
 shot "$WID" gui-spline-editor.png half
-press ctrl 3              # the parameter view
+press ctrl+3              # the parameter view
 frames 5
 shot "$WID" gui-parameter-view.png half
 xdotool windowfocus --sync "$WID" key Escape
 wait_velmora 60
+[ "$VRC" -eq 0 ] || fail "velmora ended with exit code $VRC"
