@@ -111,8 +111,12 @@ Scene* Demo::getScene(const std::string& name) {
 
 void Demo::addTimelineEntry(const std::string& sceneName, int start, int end, int priority) {
     timeline_.push_back(std::make_unique<TimelineEntry>(sceneName, start, end, priority));
-    logLine() << "created a timeline entry for scene \"" << sceneName << "\" at [" << start << "," << end << "]"
-              << std::endl;
+    logTimelineEntry(sceneName, start, end);
+}
+
+void Demo::setEndTime(int ms) {
+    endTime_ = ms;
+    DemoSystem::instance().setDemoEnd(ms);
 }
 
 std::vector<TimelineEntry*> Demo::entriesByStart() const {

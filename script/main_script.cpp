@@ -29,6 +29,7 @@ public:
     int productionType() const override { return 1; }
     void addTimelineEntry(const std::string& scene, int start, int end, int priority) override {
         entries.push_back({scene, start, end, priority});
+        logTimelineEntry(scene, start, end);
     }
     void setEndTime(int ms) override { endTime = ms; }
 
