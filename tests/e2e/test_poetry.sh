@@ -79,7 +79,7 @@ expect_log_order \
     "adding song Nightfall to index 0" \
     "Parsing done!" \
     "window created, starting up openGL" \
-    "FMOD init successful" \
+    "audio init successful: SDL audio, driver " \
     "requesting song Nightfall with filename nightfall.ogg" \
     "switching to poem Frost" \
     "requesting song The Long Wait with filename the_long_wait.ogg"
