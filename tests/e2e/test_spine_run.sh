@@ -8,7 +8,7 @@ read -r SCREEN_W SCREEN_H < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x");
 
 start_velmora
 accept_dialog
-wait_velmora 60
+wait_velmora "$E2E_WAIT"
 [ "$VRC" -eq 0 ] || { cat "$WORK/log.txt" >&2; fail "exit code $VRC"; }
 
 expect_log_order \
