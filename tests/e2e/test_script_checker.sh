@@ -45,7 +45,7 @@ read_log_of_production() { # $1: working folder; the read's lines from log.txt
     sed -E 's/^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}     //' "$1/log.txt" |
         awk '/^loading script data\/script.txt$/ { on = 1 } on { print } /^Parsing done!$/ { exit }'
 }
-for source in "$VELMORA_SOURCE/data/script.txt" "$fixtures/good.txt"; do
+for source in "$VELMORA_SOURCE/data/script.txt" "$fixtures/good.txt" "$fixtures/errors.txt"; do
     dir=$(mktemp -d /tmp/velmora-script-dir.XXXXXX)
     mkdir "$dir/data"
     if [ "$source" = "$VELMORA_SOURCE/data/script.txt" ]; then
