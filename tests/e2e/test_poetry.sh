@@ -63,7 +63,9 @@ WID=$(timeout "$E2E_WAIT" xdotool search --sync --onlyvisible --classname '^velm
 [ -n "$WID" ] || fail "no window appeared"
 started=$(date +%s%N)
 # End users see the plain title, not the developer's time and frame rate.
-[ "$(xdotool getwindowname "$WID")" = "Velmora" ] || fail "window title: $(xdotool getwindowname "$WID")"
+# (The first frame sets it.)
+plain_title() { title=$(xdotool getwindowname "$WID"); [ "$title" = "Velmora" ]; }
+wait_until 20 "the window's title is not the plain one" plain_title
 
 wait_file "$SHOTS/page1-1.png" "$E2E_WAIT" "title page"
 wait_file "$SHOTS/page2-1.png" "$E2E_WAIT" "poem list"

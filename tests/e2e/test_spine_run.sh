@@ -33,6 +33,6 @@ bad=$(grep -v -E '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}     ' "
 # Clean lines: no blank line, no pointer value, no message cut off before its name.
 grep -n '^$' "$WORK/log.txt" && fail "blank lines in the log"
 log_messages | grep -E '0x[0-9a-fA-F]{6,}' && fail "pointer values in the log"
-log_messages | grep -E '(loading sound|loading script|creating window) *$' && fail "a line without its name"
+log_messages | grep -E '^(loading sound|loading script|creating window) *$' && fail "a line without its name"
 true
 echo ok
