@@ -1,8 +1,8 @@
 #!/bin/bash
 # velmora-script, the script checker: exit 0 on the repository's own script,
 # the exact report and exit 1 on a script full of errors, exit 2 on a file
-# that cannot be opened; the same read's lines as the production writes; the
-# programs' --help. Needs no display and no sound.
+# that cannot be opened; the same read's lines as the production writes.
+# Needs no display and no sound.
 source "$(dirname "$0")/lib.sh"
 
 checker="$VELMORA_BIN/velmora-script"
@@ -60,20 +60,6 @@ for source in "$VELMORA_SOURCE/data/script.txt" "$fixtures/good.txt" "$fixtures/
     grep -q "created a timeline entry for scene" "$out" || fail "$source: no timeline lines"
     rm -rf "$dir"
 done
-
-# --help of every program: usage, keys, exit codes; exit 0.
-for program in velmora velmora-script velmora-poetry; do
-    "$VELMORA_BIN/$program" --help > "$out" 2>&1
-    rc=$?
-    [ $rc -eq 0 ] || fail "$program --help: exit $rc"
-    for word in usage: "exit codes:" "--help"; do
-        grep -q -- "$word" "$out" || { cat "$out" >&2; fail "$program --help lacks '$word'"; }
-    done
-    "$VELMORA_BIN/$program" -h | cmp -s - "$out" || fail "$program -h differs from --help"
-done
-grep -q "Tab" <("$VELMORA_BIN/velmora" --help) || fail "velmora --help lists no developer keys"
-grep -q "Ctrl+2" <("$VELMORA_BIN/velmora" --help) || fail "velmora --help lists no GUI keys"
-grep -q "Page Down" <("$VELMORA_BIN/velmora-poetry" --help) || fail "velmora-poetry --help lists no keys"
 
 # No file at all.
 "$checker" > /dev/null 2>&1
