@@ -5,10 +5,14 @@ namespace platform {
 void EventQueue::push(const Event& event) {
     using T = Event::Type;
     if (event.type == T::MouseMove) {
-        for (Event& queued : events_) {
-            if (queued.type == T::MouseMove) {
-                queued.x = event.x;
-                queued.y = event.y;
+        // The newest queued motion takes the new position, unless a button
+        // event stands behind it: that one must still see the mouse where it
+        // was, and the new position after it.
+        for (auto it = events_.rbegin(); it != events_.rend(); ++it) {
+            if (it->type == T::ButtonDown || it->type == T::ButtonUp) break;
+            if (it->type == T::MouseMove) {
+                it->x = event.x;
+                it->y = event.y;
                 return;
             }
         }

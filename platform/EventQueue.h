@@ -7,7 +7,7 @@
 // faster than one per frame. Queued as they come, a held key would go on
 // acting for seconds after it was released. So the queue coalesces what only
 // says "still the same": a motion that arrives while an earlier motion is
-// queued replaces that one's position, and an auto-repeat of a key that
+// queued (with no button event behind it) replaces that one's position, and an auto-repeat of a key that
 // arrives while an earlier repeat of the same key is still queued (with no
 // press or release of that key behind it) replaces it. Real presses and
 // releases, buttons, wheel steps and everything else keep their order.

@@ -29,12 +29,20 @@ Event motion(int x, int y) {
     return e;
 }
 
-// "D9" press of key 9, "R9" its repeat, "U9" release, "M x,y" motion.
+Event button(T type) {
+    Event e;
+    e.type = type;
+    return e;
+}
+
+// "B" a button event, "D9" press of key 9, "R9" its repeat, "U9" release, "M x,y" motion.
 std::string describe(const Event& e) {
     switch (e.type) {
     case T::KeyDown: return (e.repeat ? "R" : "D") + std::to_string(e.key);
     case T::KeyUp: return "U" + std::to_string(e.key);
     case T::MouseMove: return "M" + std::to_string(e.x) + "," + std::to_string(e.y);
+    case T::ButtonDown:
+    case T::ButtonUp: return "B";
     default: return "?";
     }
 }
@@ -69,6 +77,9 @@ TEST(EventQueue, CoalescesQueuedRepeatsAndMotionsKeepingPressesAndReleasesInOrde
         {"motions keep the first place and the newest position",
          {motion(1, 1), key(T::KeyDown, 9), motion(2, 2), motion(3, 4)},
          {"M3,4", "D9"}},
+        {"a button event keeps the motions before and after it apart",
+         {motion(1, 1), button(T::ButtonDown), motion(2, 2), motion(3, 4), button(T::ButtonUp), motion(5, 5)},
+         {"M1,1", "B", "M3,4", "B", "M5,5"}},
     };
     for (const Case& c : cases) {
         EventQueue q;
