@@ -1,5 +1,6 @@
 // Entry point of the timeline production: start-up, the frame loop and shutdown.
 #include "app/Capture.h"
+#include "app/DataCheck.h"
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
 #include "app/MainLoop.h"
@@ -8,6 +9,7 @@
 #include "demogui/GUIManager.h"
 #include "demomath/Random.h"
 #include "platform/Files.h"
+#include "platform/Window.h"
 #include "render/FontManager.h"
 #include "render/MeshManager.h"
 #include "render/ShaderManager.h"
@@ -144,6 +146,14 @@ int main(int argc, char** argv) {
     if (!error.empty()) {
         std::cerr << "velmora: " << error << "\n" << kUsage;
         return 2;
+    }
+    // Without data/ or its script the production can show nothing: say so
+    // where the author looks and fail, for a capture too.
+    if (const std::string problem = productionDataProblem("data", "data/script.txt"); !problem.empty()) {
+        logLine() << "velmora: cannot start: " << problem << std::endl;
+        std::cerr << "velmora: cannot start: " << problem << std::endl;
+        if (!capture) platform::messageBox("Velmora", "Cannot start: " + problem + ".");
+        return 1;
     }
     if (capture) return runCapture(*capture);
 

@@ -153,7 +153,13 @@ void FontManager::addFont(const std::string& name, const std::string& descriptio
         logLine() << "cannot open font description " << descriptionFile << std::endl;
         return;
     }
-    fonts_[name] = readDescription(name, textureName, contents);
+    auto font = readDescription(name, textureName, contents);
+    // An empty or garbled description still registers (its text draws
+    // nothing, as before), but an author must hear why the text vanished.
+    if (font->glyphCount() == 0)
+        logLine() << "FontManager::addFont() - font " << name << " from " << descriptionFile
+                  << " has no glyphs: its text will not show" << std::endl;
+    fonts_[name] = std::move(font);
 }
 
 Font* FontManager::getFont(const std::string& name) {

@@ -3,12 +3,18 @@
 // what the read did and what it left behind:
 //   the read's log lines (without time stamps), then the sections
 //   "--- parameters", "--- timeline", "--- events", "--- triggers",
-//   "--- beats", "--- config".
+//   "--- beats", "--- config", and "--- warnings": the parameters checked
+//   against the tables the scenes declare (values outside their safe range,
+//   names no scene reads, a type the scene does not read, namespaces no
+//   scene reads).
 // Exit code: 0 when the read reported no parse error, 1 when it reported
-// one, 2 when the file could not be opened (or no single file was given).
+// one (or, with --strict, when there was a warning), 2 when the file could
+// not be opened (or no single file was given).
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
 #include "democore/SyncManager.h"
+#include "scenes/SceneParams.h"
+#include "script/ParamTable.h"
 #include "script/ParameterDump.h"
 #include "script/ScriptLoader.h"
 
@@ -50,16 +56,23 @@ bool hasTimeStamp(const std::string& line) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: velmora-script FILE" << std::endl;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    bool strict = false;
+    if (!args.empty() && args[0] == "--strict") {
+        strict = true;
+        args.erase(args.begin());
+    }
+    if (args.size() != 1) {
+        std::cerr << "usage: velmora-script [--strict] FILE" << std::endl;
         return 2;
     }
+    const std::string& file = args[0];
     std::ostringstream log;
     Logger::instance().setStream(&log);
 
     CheckerTarget target;
     ScriptLoader loader;
-    const bool opened = loader.load(argv[1], target);
+    const bool opened = loader.load(file, target);
     Logger::instance().setStream(nullptr);
 
     std::istringstream lines(log.str());
@@ -96,8 +109,19 @@ int main(int argc, char** argv) {
               << "song = " << sys.songName() << "\n"
               << "developermode = " << (sys.developerMode() ? 1 : 0) << "\n"
               << "sound = " << (sys.isSoundEnabled() ? 1 : 0) << "\n";
+
+    // The tables come from the scenes' own code, so the checker knows exactly
+    // what the production reads.
+    const std::vector<std::string> warnings =
+        opened ? checkParameters(ParamRegistry::instance(), scenes::sceneParamTables()) : std::vector<std::string>{};
+    std::cout << "--- warnings\n";
+    for (const std::string& w : warnings) std::cout << "warning: " << w << "\n";
     std::cout.flush();
+    if (!warnings.empty())
+        std::cerr << "velmora-script: " << warnings.size() << " warning(s)" << (strict ? ", failing (--strict)" : "")
+                  << std::endl;
 
     if (!opened) return 2;
-    return loader.parseErrorCount() > 0 ? 1 : 0;
+    if (loader.parseErrorCount() > 0) return 1;
+    return strict && !warnings.empty() ? 1 : 0;
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,6 +97,28 @@ TEST(FontManager, MissingFontsAreLoggedAndNotRegistered) {
     };
     EXPECT_EQ(logLines(out), expected);
     Logger::instance().setStream(nullptr);
+}
+
+TEST(FontManager, AFontWithoutGlyphsIsLoggedAndDrawsNothing) {
+    const auto dir = std::filesystem::temp_directory_path() / "velmora-font-without-glyphs";
+    std::filesystem::create_directories(dir);
+    struct Case { const char* file; const char* text; };
+    const Case cases[] = {{"empty.fnt", ""}, {"garbage.fnt", "\x01\x02 not a font\n=== ===\n"}};
+    for (const Case& c : cases) {
+        const std::string path = (dir / c.file).string();
+        std::ofstream(path) << c.text;
+        std::ostringstream out;
+        Logger::instance().setStream(&out);
+        FontManager::instance().addFont("empty", path, "x.png");
+        Logger::instance().setStream(nullptr);
+        const auto lines = logLines(out);
+        const std::string want = "FontManager::addFont() - font empty from " + path + " has no glyphs: its text will not show";
+        EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << c.file;
+        Font* font = FontManager::instance().getFont("empty");
+        ASSERT_NE(font, nullptr) << "registered: callers keep working";
+        EXPECT_EQ(font->textWidth("abc"), 0.0f);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Font, TextWidthWithKerningScaleAndMissingCharacters) {
