@@ -72,6 +72,12 @@ for row in "${rows[@]}"; do
         n=$(grep -c "no suitable FBO" "$dir/log.txt")
         [ "$n" -le 1 ] || problem="\"no suitable FBO\" logged $n times"
     fi
+    # A stray or missing shader file costs only its own pair.
+    if [ -z "$problem" ] && [[ $name == *".fs"* ]]; then
+        for pair in ground postprocess_still horizon; do
+            grep -q "shader #[0-9]*: $pair\$" "$dir/log.txt" || problem="complete pair $pair not loaded"
+        done
+    fi
     # The clamped, fallback and skipped rows still play their frames.
     if [ -z "$problem" ] && [ "$want" -eq 0 ]; then
         [ -s "$dir/out/frames.txt" ] || problem="no frames.txt"
