@@ -39,6 +39,7 @@ TEST(FontManager, ParseNumberToken) {
     const Case cases[] = {
         {"xadvance=12", 12, false}, {"7", 7, false},         {"x=-3", -3, false},   {"=12abc", 12, false},
         {"id=abc", -1, true},       {"a=b=5", -1, true},     {"id=", -1, true},     {"w=99999999999", -1, true},
+        {"x=+5", 5, false},         {"x=+", -1, true},       {"x=-", -1, true},
     };
     for (const Case& c : cases) {
         std::ostringstream out;
