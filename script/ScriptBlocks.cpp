@@ -3,6 +3,8 @@
 // materials. Each takes its lines from the loader's shared cursor.
 #include "script/ScriptLoader.h"
 
+#include "app/Logger.h"
+
 #include "app/DemoSystem.h"
 #include "democore/SyncManager.h"
 #include "platform/Files.h"
@@ -12,6 +14,11 @@
 
 #include <algorithm>
 #include <memory>
+
+void logTimelineEntry(const std::string& scene, int start, int end) {
+    logLine() << "created a timeline entry for scene \"" << scene << "\" at [" << start << "," << end << "]"
+              << std::endl;
+}
 
 namespace {
 

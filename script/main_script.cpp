@@ -35,6 +35,7 @@ public:
     int productionType() const override { return 1; }
     void addTimelineEntry(const std::string& scene, int start, int end, int priority) override {
         entries.push_back({scene, start, end, priority});
+        logTimelineEntry(scene, start, end);
     }
     void setEndTime(int ms) override { endTime = ms; }
 
@@ -53,17 +54,51 @@ bool hasTimeStamp(const std::string& line) {
     return true;
 }
 
+constexpr const char* kUsage = "usage: velmora-script [--strict] FILE | --help\n";
+
+// What --help prints: usage, what is printed, the exit codes.
+constexpr const char* kHelp =
+    "velmora-script - reads a production script exactly as velmora reads data/script.txt,\n"
+    "with no window and no sound, and prints what the read did and left behind.\n"
+    "\n"
+    "usage: velmora-script [--strict] FILE\n"
+    "       velmora-script --help\n"
+    "\n"
+    "options:\n"
+    "  --strict     fail (exit 1) on warnings too\n"
+    "  -h, --help   print this text and exit\n"
+    "\n"
+    "output (stdout): the read's log lines as velmora writes them to log.txt (without the\n"
+    "time stamps), then the sections --- parameters, --- timeline, --- events,\n"
+    "--- triggers, --- beats, --- config and --- warnings (parameters checked against the\n"
+    "tables the scenes declare: values outside their safe range, names or types no scene\n"
+    "reads, namespaces no scene reads). File names inside the script are relative to\n"
+    "the working folder, as for velmora: run it from the folder that holds data/.\n"
+    "\n"
+    "exit codes:\n"
+    "  0  the script read without a parse error (also after --help)\n"
+    "  1  the read reported parse errors (lines starting with \"!! parse error\"), or\n"
+    "     with --strict, warnings\n"
+    "  2  the file could not be opened (only the error is printed, on stderr), or a bad\n"
+    "     command line\n";
+
 } // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            std::cout << kHelp;
+            return 0;
+        }
+    }
     bool strict = false;
     if (!args.empty() && args[0] == "--strict") {
         strict = true;
         args.erase(args.begin());
     }
     if (args.size() != 1) {
-        std::cerr << "usage: velmora-script [--strict] FILE" << std::endl;
+        std::cerr << "velmora-script: give one script file\n" << kUsage;
         return 2;
     }
     const std::string& file = args[0];
@@ -74,6 +109,11 @@ int main(int argc, char** argv) {
     ScriptLoader loader;
     const bool opened = loader.load(file, target);
     Logger::instance().setStream(nullptr);
+    if (!opened) {
+        // Nothing was read: no report of defaults, only the error.
+        std::cerr << "velmora-script: cannot open " << file << " for reading\n";
+        return 2;
+    }
 
     std::istringstream lines(log.str());
     for (std::string line; std::getline(lines, line);)
@@ -112,8 +152,7 @@ int main(int argc, char** argv) {
 
     // The tables come from the scenes' own code, so the checker knows exactly
     // what the production reads.
-    const std::vector<std::string> warnings =
-        opened ? checkParameters(ParamRegistry::instance(), scenes::sceneParamTables()) : std::vector<std::string>{};
+    const std::vector<std::string> warnings = checkParameters(ParamRegistry::instance(), scenes::sceneParamTables());
     std::cout << "--- warnings\n";
     for (const std::string& w : warnings) std::cout << "warning: " << w << "\n";
     std::cout.flush();
@@ -121,7 +160,6 @@ int main(int argc, char** argv) {
         std::cerr << "velmora-script: " << warnings.size() << " warning(s)" << (strict ? ", failing (--strict)" : "")
                   << std::endl;
 
-    if (!opened) return 2;
     if (loader.parseErrorCount() > 0) return 1;
     return strict && !warnings.empty() ? 1 : 0;
 }
