@@ -1,5 +1,6 @@
 // Entry point of the timeline production: start-up, the frame loop and shutdown.
 #include "app/Capture.h"
+#include "app/DataCheck.h"
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
 #include "app/MainLoop.h"
@@ -8,6 +9,7 @@
 #include "demogui/GUIManager.h"
 #include "demomath/Random.h"
 #include "platform/Files.h"
+#include "platform/Window.h"
 #include "render/FontManager.h"
 #include "render/MeshManager.h"
 #include "render/ShaderManager.h"
@@ -127,8 +129,8 @@ constexpr const char* kHelp =
     "\n"
     "exit codes:\n"
     "  0  normal end, Escape, window closed, start-up dialog cancelled, --help\n"
-    "  1  start-up could not go on (no display, no window, no OpenGL; see log.txt), or a\n"
-    "     capture failed\n"
+    "  1  start-up could not go on (no data/ or no usable data/script.txt, no display, no\n"
+    "     window, no OpenGL; see log.txt), or a capture failed\n"
     "  2  bad command line\n";
 
 bool wantsHelp(int argc, char** argv) {
@@ -199,6 +201,14 @@ int main(int argc, char** argv) {
     if (!error.empty()) {
         std::cerr << "velmora: " << error << "\n" << kUsage;
         return 2;
+    }
+    // Without data/ or its script the production can show nothing: say so
+    // where the author looks and fail, for a capture too.
+    if (const std::string problem = productionDataProblem("data", "data/script.txt"); !problem.empty()) {
+        logLine() << "velmora: cannot start: " << problem << std::endl;
+        std::cerr << "velmora: cannot start: " << problem << std::endl;
+        if (!capture) platform::messageBox("Velmora", "Cannot start: " + problem + ".");
+        return 1;
     }
     if (capture) return runCapture(*capture);
 

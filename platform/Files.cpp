@@ -67,6 +67,11 @@ bool fileExists(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
+bool isDirectory(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
 std::string findFileNoCase(const std::string& folder, const std::string& name) {
     const std::string wanted = lower(name);
     for (const auto& e : listDirectory(folder))

@@ -24,6 +24,9 @@ bool writeFile(const std::string& path, const std::string& contents);
 // True when the path names an existing regular file.
 bool fileExists(const std::string& path);
 
+// True when the path names an existing folder.
+bool isDirectory(const std::string& path);
+
 // Finds a file in a folder by a case-insensitive match of its name. Returns
 // the real path, or an empty string when nothing matches.
 std::string findFileNoCase(const std::string& folder, const std::string& name);

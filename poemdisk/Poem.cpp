@@ -23,6 +23,11 @@ void Poem::readText() {
         logLine() << "Could not open file " << path << "for reading" << std::endl;
         return;
     }
+    setText(contents);
+}
+
+void Poem::setText(const std::string& contents) {
+    lines.clear();
     // Every line break ends a line, so a break at the very end leaves one
     // more, empty, line. A carriage return before a break is dropped, as a
     // text-mode read would.

@@ -20,6 +20,8 @@ public:
     // yields one more, empty, line. A name that is not a plain file name, or
     // a file that cannot be opened, is logged and leaves the text empty.
     void readText();
+    // The text lines from a file's contents, by the rules of readText.
+    void setText(const std::string& contents);
 
     static constexpr const char* kFolder = "data/poems";
 

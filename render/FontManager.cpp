@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 
 #include <locale>
+#include <charconv>
 #include <sstream>
 #include <vector>
 
@@ -56,11 +57,15 @@ FontManager& FontManager::instance() {
 }
 
 std::int32_t FontManager::parseNumberToken(const std::string& token) {
+    // The leading number of the value, the rest ignored, as stream input
+    // would read it; without a stream and a locale per token, which made
+    // reading a font slow.
     const std::size_t eq = token.find('=');
-    std::istringstream in(eq == std::string::npos ? token : token.substr(eq + 1));
-    in.imbue(std::locale::classic());
+    const char* first = token.data() + (eq == std::string::npos ? 0 : eq + 1);
+    const char* last = token.data() + token.size();
+    if (last - first >= 2 && *first == '+' && first[1] >= '0' && first[1] <= '9') ++first;
     std::int32_t value = 0;
-    if (!(in >> value)) {
+    if (std::from_chars(first, last, value).ec != std::errc()) {
         logLine() << "FontManager::parseNumberToken() - cannot parse token " << token << std::endl;
         return -1;
     }
@@ -153,7 +158,13 @@ void FontManager::addFont(const std::string& name, const std::string& descriptio
         logLine() << "cannot open font description " << descriptionFile << std::endl;
         return;
     }
-    fonts_[name] = readDescription(name, textureName, contents);
+    auto font = readDescription(name, textureName, contents);
+    // An empty or garbled description still registers (its text draws
+    // nothing, as before), but an author must hear why the text vanished.
+    if (font->glyphCount() == 0)
+        logLine() << "FontManager::addFont() - font " << name << " from " << descriptionFile
+                  << " has no glyphs: its text will not show" << std::endl;
+    fonts_[name] = std::move(font);
 }
 
 Font* FontManager::getFont(const std::string& name) {

@@ -33,29 +33,70 @@ std::optional<std::string> ShaderManager::readShaderSource(const std::string& pa
     return contents;
 }
 
+namespace {
+bool endsWith(const std::string& s, const std::string& suffix) {
+    return s.size() > suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+} // namespace
+
+ShaderPairing pairShaderFiles(const std::vector<std::string>& vertexFiles,
+                              const std::vector<std::string>& fragmentFiles) {
+    ShaderPairing out;
+    std::map<std::string, std::string> fragmentByBase;
+    for (const std::string& f : fragmentFiles)
+        if (endsWith(f, ".fs")) fragmentByBase.emplace(f.substr(0, f.size() - 3), f);
+    std::map<std::string, bool> fragmentUsed;
+    for (const std::string& v : vertexFiles) {
+        const std::string base = endsWith(v, ".vs") ? v.substr(0, v.size() - 3) : std::string();
+        const auto it = base.empty() ? fragmentByBase.end() : fragmentByBase.find(base);
+        if (it == fragmentByBase.end()) {
+            out.unpaired.push_back(v);
+            continue;
+        }
+        out.pairs.push_back({base, v, it->second});
+        fragmentUsed[it->second] = true;
+    }
+    for (const std::string& f : fragmentFiles)
+        if (!fragmentUsed.count(f)) out.unpaired.push_back(f);
+    return out;
+}
+
 void ShaderManager::loadShaders(const std::string& folder) {
-    // Both lists come sorted by the same rule, so x.vs meets x.fs by position.
     const auto vertexFiles = listWithExtension(folder, ".vs");
     const auto fragmentFiles = listWithExtension(folder, ".fs");
 
+    // Differing counts mean a stray or missing file; the complete pairs still load.
     if (vertexFiles.size() != fragmentFiles.size()) {
         logLine() << "Error! Vertex and fragment shader counts do not match!" << std::endl;
         logLine() << "    " << vertexFiles.size() << " vertex and " << fragmentFiles.size() << " fragment shaders"
                   << std::endl;
         for (const auto& f : vertexFiles) std::cout << "   vertex shader filename: " << f.name << std::endl;
         for (const auto& f : fragmentFiles) std::cout << "   fragment shader filename: " << f.name << std::endl;
-        return;
     }
+    std::vector<std::string> vertexNames, fragmentNames;
+    std::map<std::string, std::string> paths;
+    for (const auto& f : vertexFiles) {
+        vertexNames.push_back(f.name);
+        paths[f.name] = f.path;
+    }
+    for (const auto& f : fragmentFiles) {
+        fragmentNames.push_back(f.name);
+        paths[f.name] = f.path;
+    }
+    const ShaderPairing pairing = pairShaderFiles(vertexNames, fragmentNames);
+    for (const std::string& file : pairing.unpaired)
+        logLine() << "ShaderManager::loadShaders() - " << file
+                  << " has no partner (x.vs goes with x.fs), skipped" << std::endl;
 
     logLine() << std::endl;
     logLine() << "loadShaders()" << std::endl;
     logLine() << "-------------" << std::endl;
-    for (std::size_t i = 0; i < vertexFiles.size(); ++i) {
-        const std::string& vsName = vertexFiles[i].name;
-        const std::string name = vsName.size() >= 3 ? vsName.substr(0, vsName.size() - 3) : std::string();
+    for (std::size_t i = 0; i < pairing.pairs.size(); ++i) {
+        const ShaderPairing::Pair& pair = pairing.pairs[i];
+        const std::string& name = pair.name;
         logLine() << "shader #" << i << ": " << name << std::endl;
-        const auto vertexSource = readShaderSource(vertexFiles[i].path);
-        const auto fragmentSource = readShaderSource(fragmentFiles[i].path);
+        const auto vertexSource = readShaderSource(paths[pair.vertexFile]);
+        const auto fragmentSource = readShaderSource(paths[pair.fragmentFile]);
         if (vertexSource && fragmentSource) {
             auto shader = std::make_unique<Shader>();
             shader->compile(name, vertexSource->c_str(), fragmentSource->c_str());

@@ -1,7 +1,6 @@
 #pragma once
 // Every GLSL program of the production, loaded from pairs of source files in
-// data/shaders/ (x.vs with the fragment file in the same listing position)
-// and kept by name. Tracks which program is bound. A process-wide singleton,
+// data/shaders/ (x.vs with x.fs, paired by base name) and kept by name. Tracks which program is bound. A process-wide singleton,
 // created on first use and never destroyed.
 #include "render/Shader.h"
 
@@ -9,6 +8,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+// Vertex and fragment files matched by base name: x.vs goes with x.fs.
+// Pairs follow the order of the vertex list; every other listed file (no
+// partner, or an extension that only begins with vs/fs such as x.fs.bak)
+// is left over.
+struct ShaderPairing {
+    struct Pair {
+        std::string name, vertexFile, fragmentFile;
+    };
+    std::vector<Pair> pairs;
+    std::vector<std::string> unpaired; // vertex files first, then fragment files, in listing order
+};
+ShaderPairing pairShaderFiles(const std::vector<std::string>& vertexFiles,
+                              const std::vector<std::string>& fragmentFiles);
 
 class ShaderManager {
 public:

@@ -238,7 +238,10 @@ void TextureManager::bindTextureFBO(const std::string& name) {
         return;
     }
     // The image's own size decides; the pool covers the square sizes 32 ... 2048.
-    if (!fbo_ || image->width() != image->height() || !fbo_->bindTextureFBO(image->width(), texture->glName))
+    // Told once per target: the script check already named it, and a line in
+    // every frame would bury everything else in the log.
+    if ((!fbo_ || image->width() != image->height() || !fbo_->bindTextureFBO(image->width(), texture->glName)) &&
+        noFboReported_.insert(name).second)
         logLine() << "Trying to bind texture " << name << " to a FBO but there is no suitable FBO available!"
                   << std::endl;
 }

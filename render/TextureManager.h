@@ -13,6 +13,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 class FBOManager;
@@ -99,6 +100,7 @@ public:
     static std::unique_ptr<Image> loadImageRGBA(const std::string& path);
 
 private:
+    std::set<std::string> noFboReported_; // targets whose failed bind was logged
     TextureManager() = default;
     ~TextureManager() = delete; // never destroyed
 

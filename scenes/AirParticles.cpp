@@ -3,7 +3,6 @@
 #include "demomath/Random.h"
 #include "render/TextureManager.h"
 #include "scenes/SceneUtil.h"
-#include "script/ParamRegistry.h"
 
 #include <GL/glew.h>
 
@@ -34,18 +33,18 @@ void AirParticles::update(int budget) {
 }
 
 void AirParticles::spawn() {
-    ParamRegistry& params = ParamRegistry::instance();
+    const StillParams& params = *params_;
     AirParticle p;
-    const float r = params.getRange("airparticlespawnradius").random();
+    const float r = params.airParticleSpawnRadius().random();
     p.position = demomath::randomOnSphere(1.0f) * r;
     p.position.y = std::fabs(p.position.y);
-    p.energy = p.maxEnergy = params.getRange("airparticleenergy").random();
-    p.baseSize = params.getRange("airparticlesize").random();
+    p.energy = p.maxEnergy = params.airParticleEnergy().random();
+    p.baseSize = params.airParticleSize().random();
     p.size = 0.0f;
-    p.baseAlpha = params.getRange("airparticlealpha").random();
+    p.baseAlpha = params.airParticleAlpha().random();
     p.alpha = 0.0f;
     p.life = 0.0f;
-    const float w = params.getRange("airparticlespeed").random();
+    const float w = params.airParticleSpeed().random();
     p.velocity = (demomath::Vector3(0.0f, -1.0f, 0.0f) + demomath::randomOnSphere(1.0f)) * w;
     particles_.push_back(p);
 }
@@ -55,7 +54,7 @@ void AirParticles::draw() const {
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    const demomath::Color3 colour = ParamRegistry::instance().getColor3("still", "airparticlecolor");
+    const demomath::Color3 colour = params_->airParticleColor();
     demomath::Vector3 right, up;
     cameraRightUp(right, up);
     static constexpr float kTex[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};

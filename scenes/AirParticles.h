@@ -2,6 +2,7 @@
 // Small additive sprites of the Still scene that spawn continuously above the
 // ground, sink, swell and fade over their life.
 #include "demomath/Vector3.h"
+#include "scenes/SceneParams.h"
 
 #include <vector>
 
@@ -17,6 +18,8 @@ struct AirParticle {
 
 class AirParticles {
 public:
+    explicit AirParticles(const StillParams& params) : params_(&params) {}
+
     // The particle budget for "maxairparticles" and the value of event "particles".
     static int budget(int maxParticles, float particlesEvent);
 
@@ -33,6 +36,7 @@ public:
 private:
     void spawn();
 
+    const StillParams* params_;
     std::vector<AirParticle> particles_;
 };
 

@@ -1,18 +1,16 @@
 #include "scenes/DustSpeck.h"
 
 #include "demomath/Random.h"
-#include "script/ParamRegistry.h"
 
 namespace scenes {
 
-DustSpeck DustSpeck::create() {
-    ParamRegistry& params = ParamRegistry::instance();
+DustSpeck DustSpeck::create(const StillParams& params) {
     DustSpeck speck;
-    const float r = params.getRange("dustradius").random();
+    const float r = params.dustRadius().random();
     speck.position = demomath::randomOnSphere(1.0f) * r;
     speck.colour = demomath::Color3(0.0f, 0.0f, 0.0f);
-    speck.alpha = params.getRange("dustfade").random();
-    speck.energy = speck.maxEnergy = params.getRange("dustenergy").random();
+    speck.alpha = params.dustFade().random();
+    speck.energy = speck.maxEnergy = params.dustEnergy().random();
     return speck;
 }
 

@@ -2,7 +2,6 @@
 
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
-#include "script/ParamRegistry.h"
 
 #include <GL/glew.h>
 
@@ -10,12 +9,10 @@
 
 namespace scenes {
 
-void Ground::init() {
-    ParamRegistry& params = ParamRegistry::instance();
-    params.setNamespace("still");
-    squareSize_ = params.getFloat("groundsquaresize");
-    squareCount_ = params.getInt("groundsquarecount");
-    textureName_ = params.getString("groundtexture");
+void Ground::init(const StillParams& params) {
+    squareSize_ = params.groundSquareSize();
+    squareCount_ = params.groundSquareCount();
+    textureName_ = params.groundTexture();
     lastCamera_ = demomath::Vector3();
     offset_ = demomath::Vector3();
 }
@@ -37,8 +34,7 @@ void Ground::squareOrigin(int i, int j, int count, float size, float& x0, float&
     z0 = static_cast<float>(i - half) * size;
 }
 
-void Ground::draw() const {
-    ParamRegistry& params = ParamRegistry::instance();
+void Ground::draw(const StillParams& params) const {
     ShaderManager& shaders = ShaderManager::instance();
     glPushMatrix();
     Shader* shader = shaders.getShader("ground");
@@ -49,8 +45,8 @@ void Ground::draw() const {
     TextureManager::instance().bindTexture(textureName_, GL_TEXTURE0);
     if (shader) {
         shader->setUniform3f("cameraposition", lastCamera_.x, lastCamera_.y, lastCamera_.z);
-        shader->setUniform1f("fogstart", params.getFloat("fogstart"));
-        shader->setUniform1f("fogend", params.getFloat("fogend"));
+        shader->setUniform1f("fogstart", params.fogStart());
+        shader->setUniform1f("fogend", params.fogEnd());
         shader->setUniform1i("groundtexture", 0);
     }
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

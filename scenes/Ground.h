@@ -3,6 +3,7 @@
 // grid follows the camera by whole squares, so it seems endless while only
 // squareCount x squareCount squares are drawn; its shader fogs it by distance.
 #include "demomath/Vector3.h"
+#include "scenes/SceneParams.h"
 
 #include <string>
 
@@ -12,13 +13,13 @@ class Ground {
 public:
     // Reads "groundsquaresize", "groundsquarecount" and "groundtexture" of
     // namespace still; lastCamera and offset start at (0,0,0).
-    void init();
+    void init(const StillParams& params);
     // Accumulates the camera's movement since the last follow; x and z wrap
     // inside one square (remainder with the sign of the dividend), y does not,
     // so the grid stays at height -camera.y.
     void follow(const demomath::Vector3& camera);
     // One quad per square through the "ground" program (needs a GL context).
-    void draw() const;
+    void draw(const StillParams& params) const;
 
     const demomath::Vector3& lastCamera() const { return lastCamera_; }
     const demomath::Vector3& offset() const { return offset_; }

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 
 namespace scenes {
 
@@ -30,12 +31,19 @@ PoemOverlay::PoemOverlay(const std::vector<std::string>& texts) {
 }
 
 std::vector<std::string> PoemOverlay::readPoemFile(const std::string& path) {
-    std::vector<std::string> texts;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         logLine() << "PoemOverlay::readPoemFile() - cannot open file " << path << std::endl;
-        return texts;
+        return {};
     }
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return readPoemText(contents.str(), path);
+}
+
+std::vector<std::string> PoemOverlay::readPoemText(const std::string& text, const std::string& path) {
+    std::vector<std::string> texts;
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();

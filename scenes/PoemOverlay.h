@@ -32,6 +32,8 @@ public:
     // dropped). Lines starting with "#" are comments. Logs and returns what
     // it found when the file is missing or holds a different number of lines.
     static std::vector<std::string> readPoemFile(const std::string& path);
+    // The same for a file's contents; path names it in the log.
+    static std::vector<std::string> readPoemText(const std::string& text, const std::string& path);
 
     // Opacity of a line at demo time T (ms): sin(pi (T - start) / (end - start))
     // while start <= T <= end, otherwise negative (not drawn).

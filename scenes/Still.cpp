@@ -2,7 +2,6 @@
 
 #include "demomath/Random.h"
 #include "scenes/SceneUtil.h"
-#include "script/ParamRegistry.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -11,52 +10,48 @@
 
 namespace scenes {
 
-namespace {
-constexpr const char* kNamespace = "still";
-} // namespace
-
 Still::Still() = default;
 Still::~Still() = default;
 
 void Still::init() {
-    ParamRegistry& params = ParamRegistry::instance();
-    params.setNamespace(kNamespace);
+    params_ = std::make_unique<StillParams>();
+    const StillParams& params = *params_;
     seeds_.clear();
-    demomath::randomSeed(static_cast<std::uint32_t>(params.getInt("cameraseed")));
+    demomath::randomSeed(static_cast<std::uint32_t>(params.cameraSeed()));
     shotCount_ = 0;
     seeds_.reserve(400);
     for (int i = 0; i < 400; ++i) seeds_.push_back(demomath::randomInt(4294967295u));
 
     ground_ = std::make_unique<Ground>();
-    ground_->init();
+    ground_->init(params);
     noiseFrameCounter_ = 0;
 
     feedback_ = std::make_unique<FeedbackFlow>();
     feedback_->setTargetName("feedback_1", "feedback_0");
 
-    airParticles_ = std::make_unique<AirParticles>();
+    airParticles_ = std::make_unique<AirParticles>(params);
 
     stars_.clear();
     secondStars_.clear();
-    const int starCount = params.getInt("starcount");
-    const demomath::Range starFade = params.getRange("starfade");
+    const int starCount = params.starCount();
+    const demomath::Range starFade = params.starFade();
     for (int i = 0; i < starCount; ++i) stars_.push_back(Star::create(starFade));
     for (int i = 0; i < starCount / 2; ++i) secondStars_.push_back(Star::create(starFade));
 
     totems_.clear();
-    const int totemCount = params.getInt("totemcount");
+    const int totemCount = params.totemCount();
     for (int i = 0; i < totemCount; ++i) {
         totems_.emplace_back();
-        totems_.back().build();
+        totems_.back().build(params);
     }
 
-    const int rainCount = params.getInt("raintotemcount");
+    const int rainCount = params.rainTotemCount();
     rainTotems_.clear();
-    for (int i = 0; i < rainCount; ++i) rainTotems_.push_back(createRainTotem());
+    for (int i = 0; i < rainCount; ++i) rainTotems_.push_back(createRainTotem(params));
 
     dust_.clear();
-    const int dustCount = params.getInt("dustcount");
-    for (int i = 0; i < dustCount; ++i) dust_.push_back(DustSpeck::create());
+    const int dustCount = params.dustCount();
+    for (int i = 0; i < dustCount; ++i) dust_.push_back(DustSpeck::create(params));
 
     startCameraShot();
 
@@ -66,10 +61,10 @@ void Still::init() {
 }
 
 void Still::startCameraShot() {
-    ParamRegistry& params = ParamRegistry::instance();
+    const StillParams& params = *params_;
     shotCount_ += 1;
-    const float h = params.getRange("cameraheight").random();
-    const float r = params.getRange("cameraradius").random();
+    const float h = params.cameraHeight().random();
+    const float r = params.cameraRadius().random();
     const float a = 2.0f * kScenePi * demomath::randomUnit();
     cameraPosition_ = demomath::Vector3(r * std::sin(a), h, r * std::cos(a));
     if (shotCount_ == 3)
@@ -79,9 +74,9 @@ void Still::startCameraShot() {
     else
         cameraTarget_ = demomath::Vector3(0.0f, h, 0.0f) + demomath::randomOnSphere(1.0f) * 2.0f;
     cameraUp_ = demomath::Vector3(0.0f, 1.0f, 0.0f);
-    shotLength_ = shotTimeLeft_ = params.getRange("cameratime").random();
-    const float s = params.getRange("cameraspeed").random();
-    const float v = params.getRange("cameratargetspeed").random();
+    shotLength_ = shotTimeLeft_ = params.cameraTime().random();
+    const float s = params.cameraSpeed().random();
+    const float v = params.cameraTargetSpeed().random();
     cameraVelocity_ = demomath::randomOnSphere(1.0f) * s;
     targetVelocity_ = demomath::randomOnSphere(1.0f) * v;
     targetVelocity_.y = std::fabs(targetVelocity_.y); // the target never sinks
@@ -99,16 +94,15 @@ float Still::shotFade(float timeLeft, float length, float exponent) {
 
 void Still::update() {
     if (!ground_) return; // not initialised yet
-    ParamRegistry& params = ParamRegistry::instance();
-    params.setNamespace(kNamespace);
-    airParticles_->update(AirParticles::budget(params.getInt("maxairparticles"), eventValue("particles")));
+    const StillParams& params = *params_;
+    airParticles_->update(AirParticles::budget(params.maxAirParticles(), eventValue("particles")));
     noiseFrameCounter_ += 1;
 
-    feedback_->effectSpeed = params.getFloat("effectspeed1");
-    feedback_->noisePower = params.getFloat("noisepower1");
-    feedback_->feedPower = params.getFloat("feedpower1");
-    feedback_->vorticity = params.getFloat("vorticity1");
-    feedback_->timeModifier = params.getFloat("timemodifier1");
+    feedback_->effectSpeed = params.effectSpeed1();
+    feedback_->noisePower = params.noisePower1();
+    feedback_->feedPower = params.feedPower1();
+    feedback_->vorticity = params.vorticity1();
+    feedback_->timeModifier = params.timeModifier1();
 
     cameraPosition_ += cameraVelocity_;
     cameraTarget_ += targetVelocity_;
@@ -117,7 +111,7 @@ void Still::update() {
     // At 100 steps per second a shot lasts "cameratime" seconds while the
     // camera is at height 1 or above, and runs out five times faster below.
     shotTimeLeft_ -= cameraPosition_.y < 1.0f ? 0.05f : 0.01f;
-    cameraFade_ = shotFade(shotTimeLeft_, shotLength_, params.getFloat("camerafadeexp"));
+    cameraFade_ = shotFade(shotTimeLeft_, shotLength_, params.cameraFadeExp());
     if (shotTimeLeft_ < 0.0f) startCameraShot();
     feedback_->updateFlow();
 }

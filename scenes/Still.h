@@ -16,6 +16,7 @@
 #include "scenes/FeedbackFlow.h"
 #include "scenes/Ground.h"
 #include "scenes/PoemOverlay.h"
+#include "scenes/SceneParams.h"
 #include "scenes/Star.h"
 #include "scenes/Totem.h"
 
@@ -63,6 +64,8 @@ public:
     AirParticles* airParticles() { return airParticles_.get(); }
     FeedbackFlow* feedback() { return feedback_.get(); }
     const PoemOverlay& poem() const { return poem_; }
+    // The handles of namespace still, made at init (none before).
+    const StillParams* params() const { return params_.get(); }
 
 private:
     void startCameraShot();
@@ -71,6 +74,7 @@ private:
     void drawTotems(int mode);
     void drawDust() const;
 
+    std::unique_ptr<StillParams> params_;
     std::unique_ptr<Ground> ground_;
     std::unique_ptr<AirParticles> airParticles_;
     std::unique_ptr<FeedbackFlow> feedback_;

@@ -10,7 +10,6 @@
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
 #include "scenes/SceneUtil.h"
-#include "script/ParamRegistry.h"
 
 #include <GL/glew.h>
 
@@ -20,11 +19,10 @@ namespace scenes {
 
 void Still::draw() {
     if (!ground_) return; // not initialised yet
-    ParamRegistry& params = ParamRegistry::instance();
+    const StillParams& params = *params_;
     PostProcess& post = PostProcess::instance();
 
     TextureManager::resetTextureUnits();
-    params.setNamespace("still");
     applyCamera();
 
     feedback_->beginCapture();
@@ -43,8 +41,8 @@ void Still::draw() {
     drawSky(false);
     poem_.draw();
     post.noisePass(0.003f);
-    post.glowPass(params.getInt("glowsteps"), params.getFloat("glowxstep"), params.getFloat("glowystep"),
-                  params.getFloat("glowbluralpha"), params.getFloat("glowexp"));
+    post.glowPass(params.glowSteps(), params.glowXStep(), params.glowYStep(), params.glowBlurAlpha(),
+                  params.glowExp());
     applyCamera();
     drawDust();
 
@@ -67,13 +65,13 @@ void Still::draw() {
 }
 
 void Still::drawSky(bool withGround) {
-    ParamRegistry& params = ParamRegistry::instance();
+    const StillParams& params = *params_;
     TextureManager& textures = TextureManager::instance();
     ShaderManager& shaders = ShaderManager::instance();
 
     glPushMatrix();
     if (withGround) {
-        ground_->draw();
+        ground_->draw(params);
         glDisable(GL_TEXTURE_2D);
     }
     glEnable(GL_BLEND);
@@ -99,10 +97,10 @@ void Still::drawSky(bool withGround) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     textures.bindTexture("moon.png", GL_TEXTURE0);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    const float s = params.getFloat("moonsize");
-    const float d = params.getFloat("moondist");
-    const float a1 = params.getFloat("moonangle1");
-    const float a2 = params.getFloat("moonangle2");
+    const float s = params.moonSize();
+    const float d = params.moonDist();
+    const float a1 = params.moonAngle1();
+    const float a2 = params.moonAngle2();
     demomath::Vector3 right, up;
     cameraRightUp(right, up);
     moonPosition_ = demomath::sphericalToCartesian(d, a1, a2);
@@ -117,9 +115,9 @@ void Still::drawSky(bool withGround) {
     glDepthMask(GL_TRUE);
 
     // Horizon band: a cylinder wall of radius 250 through its own program.
-    const demomath::Color4 c1 = params.getColor4("horizoncolor1");
-    const demomath::Color4 c2 = params.getColor4("horizoncolor2");
-    const float bandHeight = params.getFloat("horizonheight");
+    const demomath::Color4 c1 = params.horizonColor1();
+    const demomath::Color4 c2 = params.horizonColor2();
+    const float bandHeight = params.horizonHeight();
     Shader* horizon = shaders.getShader("horizon");
     if (horizon) {
         horizon->bind();

@@ -4,20 +4,14 @@
 #include "render/PostProcess.h"
 #include "render/TextureManager.h"
 #include "scenes/SceneUtil.h"
-#include "script/ParamRegistry.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
 
 namespace scenes {
 
-namespace {
-// The store lowercases namespace names: this selects "title".
-constexpr const char* kNamespace = "Title";
-} // namespace
-
 void Title::init() {
-    ParamRegistry::instance().setNamespace(kNamespace);
+    params_.emplace();
     // The camera is fixed. Setting it here as well as in update keeps a draw
     // that comes before the first update step (the very first frame) from
     // looking from the origin at the origin, a degenerate view.
@@ -31,7 +25,6 @@ void Title::setCamera() {
 }
 
 void Title::update() {
-    ParamRegistry::instance().setNamespace(kNamespace);
     setCamera();
 }
 
@@ -48,13 +41,12 @@ Title::LogoQuad Title::logoQuad(const demomath::Vector3& pos, const demomath::Ve
 
 void Title::drawLogo(const std::string& name, float alpha) {
     TextureManager& textures = TextureManager::instance();
-    ParamRegistry& params = ParamRegistry::instance();
+    const TitleParams& params = *params_;
     textures.bindTexture(name, GL_TEXTURE0);
     const Image* image = textures.getImage(name);
     const int w = image ? image->width() : 0;
     const int h = image ? image->height() : 0;
-    const LogoQuad q = logoQuad(params.getVector3("logopos"), params.getVector3("logodelta"),
-                                params.getFloat("logosize"), w, h, position);
+    const LogoQuad q = logoQuad(params.logoPos(), params.logoDelta(), params.logoSize(), w, h, position);
     const demomath::Vector3& p = q.centre;
     const float hw = q.width / 2.0f, hh = q.height / 2.0f;
 
@@ -78,9 +70,9 @@ void Title::drawLogo(const std::string& name, float alpha) {
 }
 
 void Title::draw() {
-    ParamRegistry& params = ParamRegistry::instance();
+    if (!params_) return; // not initialised yet
+    const TitleParams& params = *params_;
     PostProcess& post = PostProcess::instance();
-    params.setNamespace(kNamespace);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(cameraPosition_.x, cameraPosition_.y, cameraPosition_.z, cameraTarget_.x, cameraTarget_.y,
@@ -95,8 +87,8 @@ void Title::draw() {
     const float split = splitAmplitude(position);
     post.colorSplitPass(split, split, split, 0.01f);
     TextureManager::resetTextureUnits();
-    post.glowPass(params.getInt("glowsteps"), params.getFloat("glowxstep"), params.getFloat("glowystep"),
-                  params.getFloat("glowbluralpha"), params.getFloat("glowexp"));
+    post.glowPass(params.glowSteps(), params.glowXStep(), params.glowYStep(), params.glowBlurAlpha(),
+                  params.glowExp());
 }
 
 } // namespace scenes

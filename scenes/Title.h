@@ -4,8 +4,10 @@
 // colour-split pass whose strength oscillates and a glow pass.
 #include "democore/Scene.h"
 #include "demomath/Vector3.h"
+#include "scenes/SceneParams.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace scenes {
@@ -38,6 +40,7 @@ private:
     void setCamera();
 
     demomath::Vector3 cameraPosition_, cameraTarget_, cameraUp_;
+    std::optional<TitleParams> params_; // resolved at init
 };
 
 } // namespace scenes

@@ -2,7 +2,6 @@
 
 #include "demomath/Random.h"
 #include "scenes/SceneUtil.h"
-#include "script/ParamRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,25 +21,24 @@ float Totem::levelFade(int level) {
     return std::isnan(k) ? 0.0f : k;
 }
 
-void Totem::build() {
-    ParamRegistry& params = ParamRegistry::instance();
+void Totem::build(const StillParams& params) {
     items.clear();
-    const int n = static_cast<int>(params.getRange("totemitemcount").random());
-    const float r = params.getRange("totemradius").random();
+    const int n = static_cast<int>(params.totemItemCount().random());
+    const float r = params.totemRadius().random();
     const float a = 2.0f * kScenePi * demomath::randomUnit();
     const demomath::Vector3 base = demomath::Vector3(std::sin(a), 0.0f, std::cos(a)) * r;
-    const float height = params.getRange("totemindividualheight").random();
+    const float height = params.totemIndividualHeight().random();
     for (int i = 0; i < n; ++i) {
         TotemItem item;
-        const float c = params.getRange("totemcolor").random();
+        const float c = params.totemColor().random();
         item.colour = demomath::Color3(c, c, c);
-        item.halfWidth = params.getFloat("totemitemwidth");
-        item.halfHeight = params.getFloat("totemitemheight");
-        const float x = params.getRange("totemitemspreadx").random();
-        const float y = params.getRange("totemitemspready").random();
-        const float z = params.getRange("totemindividualheightspread").random();
+        item.halfWidth = params.totemItemWidth();
+        item.halfHeight = params.totemItemHeight();
+        const float x = params.totemItemSpreadX().random();
+        const float y = params.totemItemSpreadY().random();
+        const float z = params.totemIndividualHeightSpread().random();
         const int level = static_cast<int>(z * (y * height));
-        item.alpha = params.getRange("totemfade").random() * levelFade(level);
+        item.alpha = params.totemFade().random() * levelFade(level);
         item.centre = base + demomath::Vector3(x * item.halfWidth, static_cast<float>(level) * item.halfHeight, 0.0f);
         const float u = demomath::randomUnit();
         const float v = demomath::randomUnit();
@@ -50,19 +48,18 @@ void Totem::build() {
     }
 }
 
-TotemItem createRainTotem() {
-    ParamRegistry& params = ParamRegistry::instance();
+TotemItem createRainTotem(const StillParams& params) {
     TotemItem item;
-    const float c = params.getRange("totemcolor").random();
+    const float c = params.totemColor().random();
     item.colour = demomath::Color3(c, c, c);
-    item.alpha = params.getRange("totemfade").random();
-    item.halfWidth = params.getFloat("totemitemwidth");
-    item.halfHeight = params.getFloat("totemitemheight");
-    const float d = params.getRange("raintotemdistance").random();
+    item.alpha = params.totemFade().random();
+    item.halfWidth = params.totemItemWidth();
+    item.halfHeight = params.totemItemHeight();
+    const float d = params.rainTotemDistance().random();
     item.centre = demomath::randomOnSphere(1.0f) * d;
     item.centre.y = std::fabs(item.centre.y);
-    item.start = params.getRange("raintotemstart").random();
-    item.end = item.start + params.getRange("raintotemduration").random();
+    item.start = params.rainTotemStart().random();
+    item.end = item.start + params.rainTotemDuration().random();
     const float u = demomath::randomUnit();
     const float v = demomath::randomUnit();
     item.setTexCoords(u, v);

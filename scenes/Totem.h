@@ -4,6 +4,7 @@
 // over the upper hemisphere that fade in one by one during the scene.
 #include "demomath/Color.h"
 #include "demomath/Vector3.h"
+#include "scenes/SceneParams.h"
 
 #include <vector>
 
@@ -26,7 +27,7 @@ struct Totem {
 
     // Builds the totem from the parameters of namespace still, drawing random
     // numbers in the documented order (scene init, once per totem).
-    void build();
+    void build(const StillParams& params);
     // Alpha scale of an item on stacking level L: k = min(L/10, 1), and k^0.2
     // while k <= 0.2 (0 at level 0, about 0.63 at level 1, 0.72 at level 2);
     // L/10 up to level 10, 1 above.
@@ -34,7 +35,7 @@ struct Totem {
 };
 
 // One rain totem item from the parameters of namespace still.
-TotemItem createRainTotem();
+TotemItem createRainTotem(const StillParams& params);
 
 // Fade of a rain totem at relative scene time t: -1 when it is not drawn,
 // otherwise its alpha factor in (0.001, 1].

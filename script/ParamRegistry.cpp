@@ -17,6 +17,7 @@ void ParamRegistry::setNamespace(const std::string& name) {
 }
 
 void ParamRegistry::clearValues() {
+    ++generation_;
     for (auto& [name, params] : namespaces_) params.clear();
 }
 
@@ -49,39 +50,48 @@ void logDuplicateValue(const char* prefix, const std::string& name, V value) {
 } // namespace
 
 void ParamRegistry::addFloat(const std::string& ns, const std::string& name, float value) {
+    ++generation_;
     if (!addNew(namespaces_[ns].floats, name, value)) logDuplicateValue("trying to add float \"", name, value);
 }
 
 void ParamRegistry::addInt(const std::string& ns, const std::string& name, int value) {
+    ++generation_;
     if (!addNew(namespaces_[ns].ints, name, value)) logDuplicateValue("trying to add int \"", name, value);
 }
 
 void ParamRegistry::addVector3(const std::string& ns, const std::string& name, const demomath::Vector3& value) {
+    ++generation_;
     if (!addNew(namespaces_[ns].vectors, name, value)) logDuplicate("trying to add vector3 \"", name);
 }
 
 void ParamRegistry::addColor3(const std::string& ns, const std::string& name, const demomath::Color3& value) {
+    ++generation_;
     if (!addNew(namespaces_[ns].colors, name, value)) logDuplicate("trying to add color3 \"", name);
 }
 
 void ParamRegistry::addColor4(const std::string& ns, const std::string& name, const demomath::Color4& value) {
+    ++generation_;
     if (!addNew(namespaces_[ns].colors4, name, value)) logDuplicate("trying to add color4 \"", name);
 }
 
 void ParamRegistry::addString(const std::string& ns, const std::string& name, const std::string& value) {
+    ++generation_;
     if (!addNew(namespaces_[ns].strings, name, value)) logDuplicate("trying to add string  \"", name);
 }
 
 void ParamRegistry::addBool(const std::string& ns, const std::string& name, bool value) {
+    ++generation_;
     if (!addNew(namespaces_[ns].bools, name, value)) logDuplicate("trying to add bool \"", name);
 }
 
 void ParamRegistry::addBlendMode(const std::string& ns, const std::string& name, unsigned int value) {
+    ++generation_;
     // Blend modes share the int wording; the value prints as unsigned.
     if (!addNew(namespaces_[ns].blendModes, name, value)) logDuplicateValue("trying to add int \"", name, value);
 }
 
 void ParamRegistry::addRange(const std::string& ns, const std::string& name, const demomath::Range& value) {
+    ++generation_;
     if (!addNew(namespaces_[ns].ranges, name, value)) logDuplicate("trying to add range \"", name);
 }
 

@@ -9,6 +9,7 @@
 // singleton, created on first use.
 #include "script/Params.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -60,10 +61,19 @@ public:
     // Namespaces in byte order of their names (the dump walks them).
     const std::map<std::string, Params>& namespaces() const { return namespaces_; }
 
+    // The tables of namespace ns (created when missing). The reference stays
+    // valid for the life of the process: namespaces are never removed.
+    Params& namespaceValues(const std::string& ns) { return namespaces_[ns]; }
+
+    // Goes up with every add and clear, so a reader that resolved a value
+    // once can tell when it must look again (after a script read).
+    std::uint64_t generation() const { return generation_; }
+
 private:
     ParamRegistry() = default;
     ~ParamRegistry() = delete; // never destroyed
 
     std::string currentNamespace_;
+    std::uint64_t generation_ = 1;
     std::map<std::string, Params> namespaces_;
 };

@@ -9,9 +9,11 @@
 #include "democore/SyncManager.h"
 #include "platform/Files.h"
 #include "render/MeshManager.h"
+#include "render/FBOManager.h"
 #include "render/TextureManager.h"
 #include "script/ScriptKeywords.h"
 
+#include <algorithm>
 #include <memory>
 
 void logTimelineEntry(const std::string& scene, int start, int end) {
@@ -28,10 +30,14 @@ bool parseBool(const std::string& token, bool& out) {
     return true;
 }
 
-// Render targets larger than this on either side are refused: no OpenGL
-// implementation this production runs on takes them, and the blank image
-// would be gigabytes.
-constexpr int kMaxRenderTargetSize = 8192;
+// A render target is drawn into through the framebuffer pool, which holds
+// square framebuffers of fixed sizes: a target of another size can never be
+// drawn into. Both are reported when the script is read, once, instead of a
+// failed bind in every frame.
+bool isPoolSize(int width, int height) {
+    return width == height &&
+           std::find(FBOManager::kSizes.begin(), FBOManager::kSizes.end(), width) != FBOManager::kSizes.end();
+}
 
 } // namespace
 
@@ -222,9 +228,22 @@ void ScriptLoader::readRenderTarget(const std::string& name) {
     if (complete && (width < 1 || height < 1)) {
         reportParseError("rendertarget definition incomplete!");
         makeImage = false;
-    } else if (complete && (width > kMaxRenderTargetSize || height > kMaxRenderTargetSize)) {
-        reportParseError("rendertarget larger than " + std::to_string(kMaxRenderTargetSize) + " pixels!");
-        makeImage = false;
+    } else if (complete) {
+        const int largest = FBOManager::kSizes.front();
+        const std::string size = std::to_string(width) + " x " + std::to_string(height);
+        if (width > largest || height > largest) {
+            // Capped, so that no gigabyte blank image is made and a square
+            // target still works at the largest size.
+            width = std::min(width, largest);
+            height = std::min(height, largest);
+            reportParseError("rendertarget " + name + " is " + size + ", larger than the largest framebuffer (" +
+                             std::to_string(largest) + " x " + std::to_string(largest) + "); made " +
+                             std::to_string(width) + " x " + std::to_string(height));
+        } else if (!isPoolSize(width, height)) {
+            reportParseError("rendertarget " + name + " is " + size + ": no framebuffer has that size (square, " +
+                             std::to_string(FBOManager::kSizes.back()) + " to " + std::to_string(largest) +
+                             " in powers of two), it cannot be drawn into");
+        }
     }
     if (existing) {
         // A reload keeps the image when its size is unchanged.

@@ -33,23 +33,26 @@ std::istringstream& numberStream(const std::string& token) {
 
 } // namespace
 
-bool ScriptLoader::parseFloat(const std::string& token, float& out) {
+namespace {
+
+// The number must fill the whole token: "224,500" or "12ms" are mistakes an
+// author wants to hear about, not 224 or 12. Overflow fails the stream input.
+template <class T>
+bool parseWholeToken(const std::string& token, T& out) {
     std::istringstream& in = numberStream(token);
-    float value = 0.0f;
+    T value{};
     in >> value;
     if (in.fail() || in.bad()) return false;
+    if (in.peek() != std::char_traits<char>::eof()) return false;
     out = value;
     return true;
 }
 
-bool ScriptLoader::parseInt(const std::string& token, int& out) {
-    std::istringstream& in = numberStream(token);
-    int value = 0;
-    in >> value;
-    if (in.fail() || in.bad()) return false;
-    out = value;
-    return true;
-}
+} // namespace
+
+bool ScriptLoader::parseFloat(const std::string& token, float& out) { return parseWholeToken(token, out); }
+
+bool ScriptLoader::parseInt(const std::string& token, int& out) { return parseWholeToken(token, out); }
 
 ScriptLoader::Tokens ScriptLoader::tokenize(const std::string& line) {
     Tokens tokens;
@@ -159,6 +162,8 @@ bool ScriptLoader::hasName(const Tokens& header) {
 }
 
 void ScriptLoader::interpret(ScriptTarget& target) {
+    // Not an error of any line, but a production read from it has nothing to show.
+    if (lines_.empty()) logLine() << "ScriptLoader::load() - the script holds nothing but blanks and comments" << std::endl;
     cursor_ = 0;
     namespace_.clear();
     SyncManager::instance().clear();

@@ -3,12 +3,18 @@
 // what the read did and what it left behind:
 //   the read's log lines (without time stamps), then the sections
 //   "--- parameters", "--- timeline", "--- events", "--- triggers",
-//   "--- beats", "--- config".
+//   "--- beats", "--- config", and "--- warnings": the parameters checked
+//   against the tables the scenes declare (values outside their safe range,
+//   names no scene reads, a type the scene does not read, namespaces no
+//   scene reads).
 // Exit code: 0 when the read reported no parse error, 1 when it reported
-// one, 2 when the file could not be opened (or no single file was given).
+// one (or, with --strict, when there was a warning), 2 when the file could
+// not be opened (or no single file was given).
 #include "app/DemoSystem.h"
 #include "app/Logger.h"
 #include "democore/SyncManager.h"
+#include "scenes/SceneParams.h"
+#include "script/ParamTable.h"
 #include "script/ParameterDump.h"
 #include "script/ScriptLoader.h"
 
@@ -48,54 +54,64 @@ bool hasTimeStamp(const std::string& line) {
     return true;
 }
 
-constexpr const char* kUsage = "usage: velmora-script FILE | --help\n";
+constexpr const char* kUsage = "usage: velmora-script [--strict] FILE | --help\n";
 
 // What --help prints: usage, what is printed, the exit codes.
 constexpr const char* kHelp =
     "velmora-script - reads a production script exactly as velmora reads data/script.txt,\n"
     "with no window and no sound, and prints what the read did and left behind.\n"
     "\n"
-    "usage: velmora-script FILE\n"
+    "usage: velmora-script [--strict] FILE\n"
     "       velmora-script --help\n"
     "\n"
     "options:\n"
+    "  --strict     fail (exit 1) on warnings too\n"
     "  -h, --help   print this text and exit\n"
     "\n"
     "output (stdout): the read's log lines as velmora writes them to log.txt (without the\n"
     "time stamps), then the sections --- parameters, --- timeline, --- events,\n"
-    "--- triggers, --- beats and --- config. File names inside the script are relative to\n"
+    "--- triggers, --- beats, --- config and --- warnings (parameters checked against the\n"
+    "tables the scenes declare: values outside their safe range, names or types no scene\n"
+    "reads, namespaces no scene reads). File names inside the script are relative to\n"
     "the working folder, as for velmora: run it from the folder that holds data/.\n"
     "\n"
     "exit codes:\n"
     "  0  the script read without a parse error (also after --help)\n"
-    "  1  the read reported parse errors (lines starting with \"!! parse error\")\n"
+    "  1  the read reported parse errors (lines starting with \"!! parse error\"), or\n"
+    "     with --strict, warnings\n"
     "  2  the file could not be opened (only the error is printed, on stderr), or a bad\n"
     "     command line\n";
 
 } // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& a : args) {
         if (a == "--help" || a == "-h") {
             std::cout << kHelp;
             return 0;
         }
     }
-    if (argc != 2) {
+    bool strict = false;
+    if (!args.empty() && args[0] == "--strict") {
+        strict = true;
+        args.erase(args.begin());
+    }
+    if (args.size() != 1) {
         std::cerr << "velmora-script: give one script file\n" << kUsage;
         return 2;
     }
+    const std::string& file = args[0];
     std::ostringstream log;
     Logger::instance().setStream(&log);
 
     CheckerTarget target;
     ScriptLoader loader;
-    const bool opened = loader.load(argv[1], target);
+    const bool opened = loader.load(file, target);
     Logger::instance().setStream(nullptr);
     if (!opened) {
         // Nothing was read: no report of defaults, only the error.
-        std::cerr << "velmora-script: cannot open " << argv[1] << " for reading\n";
+        std::cerr << "velmora-script: cannot open " << file << " for reading\n";
         return 2;
     }
 
@@ -133,7 +149,17 @@ int main(int argc, char** argv) {
               << "song = " << sys.songName() << "\n"
               << "developermode = " << (sys.developerMode() ? 1 : 0) << "\n"
               << "sound = " << (sys.isSoundEnabled() ? 1 : 0) << "\n";
-    std::cout.flush();
 
-    return loader.parseErrorCount() > 0 ? 1 : 0;
+    // The tables come from the scenes' own code, so the checker knows exactly
+    // what the production reads.
+    const std::vector<std::string> warnings = checkParameters(ParamRegistry::instance(), scenes::sceneParamTables());
+    std::cout << "--- warnings\n";
+    for (const std::string& w : warnings) std::cout << "warning: " << w << "\n";
+    std::cout.flush();
+    if (!warnings.empty())
+        std::cerr << "velmora-script: " << warnings.size() << " warning(s)" << (strict ? ", failing (--strict)" : "")
+                  << std::endl;
+
+    if (loader.parseErrorCount() > 0) return 1;
+    return strict && !warnings.empty() ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 // Fuzzes the BMFont text reader with arbitrary bytes, then measures and lays
 // out text made of the same bytes with the font it produced.
+#include "FuzzLog.h"
 #include "render/FontManager.h"
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    logIntoMemory();
     const std::string text(reinterpret_cast<const char*>(data), size);
     auto font = FontManager::readDescription("fuzz", "fuzz.png", text);
 

@@ -3,7 +3,7 @@
 // type (timeline or poetry disk) so that both acceptance paths are reached.
 // Seed it with the test scripts:
 //   script_fuzz -max_total_time=600 corpus/ tests/fixtures/script data
-#include "app/Logger.h"
+#include "FuzzLog.h"
 #include "render/TextureManager.h"
 #include "script/ScriptLoader.h"
 
@@ -30,11 +30,7 @@ private:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        Logger::instance().setStream(nullptr); // discard: the log is not under test
-        return true;
-    }();
-    (void)quiet;
+    logIntoMemory();
     const int type = size > 0 && (data[0] & 1) ? 3 : 1;
     FuzzTarget target(type);
     ScriptLoader loader;

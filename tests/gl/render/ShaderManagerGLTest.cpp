@@ -19,20 +19,27 @@ void writeText(const std::filesystem::path& path, const std::string& text) { std
 
 using ShaderManagerGL = RenderGLTest;
 
-TEST_F(ShaderManagerGL, ListsPairsByPositionAndRefusesCountMismatch) {
+TEST_F(ShaderManagerGL, PairsByBaseNameAndSkipsFilesWithoutPartner) {
     struct Case {
         std::vector<std::string> files;
         std::vector<std::string> shaders;
         std::vector<std::string> expectedLines;
     };
+    const char* skippedB = "ShaderManager::loadShaders() - b.fs has no partner (x.vs goes with x.fs), skipped";
     const Case cases[] = {
         {{"a.vs", "a.fs", "b.vs", "b.fs"}, {"a", "b"}, {"shader #0: a", "shader #1: b"}},
-        {{"a.vs", "b.fs"}, {"a"}, {"shader #0: a"}},
+        // Different base names never pair: a renamed file is reported, not matched by position.
+        {{"a.vs", "b.fs"}, {}, {"ShaderManager::loadShaders() - a.vs has no partner (x.vs goes with x.fs), skipped", skippedB}},
+        // A missing fragment file: the counts line stays as a warning, the complete pairs load.
         {{"a.vs", "b.vs", "c.vs", "a.fs", "b.fs"},
-         {},
-         {"Error! Vertex and fragment shader counts do not match!", "    3 vertex and 2 fragment shaders"}},
-        // Backup files are listed too: the pattern only asks the extension to begin with vs.
-        {{"a.vs", "a.fs", "x.vsbak"}, {}, {"    2 vertex and 1 fragment shaders"}},
+         {"a", "b"},
+         {"Error! Vertex and fragment shader counts do not match!", "    3 vertex and 2 fragment shaders",
+          "ShaderManager::loadShaders() - c.vs has no partner (x.vs goes with x.fs), skipped"}},
+        // Backup files are listed (the extension only has to begin with vs or fs) and skipped.
+        {{"a.vs", "a.fs", "x.vsbak", "ground.fs.bak"},
+         {"a"},
+         {"ShaderManager::loadShaders() - x.vsbak has no partner (x.vs goes with x.fs), skipped",
+          "ShaderManager::loadShaders() - ground.fs.bak has no partner (x.vs goes with x.fs), skipped"}},
     };
     ShaderManager& sm = ShaderManager::instance();
     int n = 0;
@@ -49,10 +56,10 @@ TEST_F(ShaderManagerGL, ListsPairsByPositionAndRefusesCountMismatch) {
         EXPECT_EQ(names, c.shaders);
         for (const auto& line : c.expectedLines) EXPECT_TRUE(logged(line)) << line;
     }
-    // "a.vs" with "b.fs" was built from b.fs: its uniform exists.
+    // "b" was built from its own b.fs: its uniform exists.
     sm.releaseAll();
-    sm.loadShaders((dir_ / "1").string() + "/");
-    EXPECT_NE(glGetUniformLocationARB(sm.findShader("a")->program(), "onlyInB"), -1);
+    sm.loadShaders((dir_ / "0").string() + "/");
+    EXPECT_NE(glGetUniformLocationARB(sm.findShader("b")->program(), "onlyInB"), -1);
 }
 
 TEST_F(ShaderManagerGL, SettersReportMissingNamesAndTheUnboundState) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +39,7 @@ TEST(FontManager, ParseNumberToken) {
     const Case cases[] = {
         {"xadvance=12", 12, false}, {"7", 7, false},         {"x=-3", -3, false},   {"=12abc", 12, false},
         {"id=abc", -1, true},       {"a=b=5", -1, true},     {"id=", -1, true},     {"w=99999999999", -1, true},
+        {"x=+5", 5, false},         {"x=+", -1, true},       {"x=-", -1, true},
     };
     for (const Case& c : cases) {
         std::ostringstream out;
@@ -92,6 +96,28 @@ TEST(FontManager, MissingFontsAreLoggedAndNotRegistered) {
     };
     EXPECT_EQ(logLines(out), expected);
     Logger::instance().setStream(nullptr);
+}
+
+TEST(FontManager, AFontWithoutGlyphsIsLoggedAndDrawsNothing) {
+    const auto dir = std::filesystem::temp_directory_path() / "velmora-font-without-glyphs";
+    std::filesystem::create_directories(dir);
+    struct Case { const char* file; const char* text; };
+    const Case cases[] = {{"empty.fnt", ""}, {"garbage.fnt", "\x01\x02 not a font\n=== ===\n"}};
+    for (const Case& c : cases) {
+        const std::string path = (dir / c.file).string();
+        std::ofstream(path) << c.text;
+        std::ostringstream out;
+        Logger::instance().setStream(&out);
+        FontManager::instance().addFont("empty", path, "x.png");
+        Logger::instance().setStream(nullptr);
+        const auto lines = logLines(out);
+        const std::string want = "FontManager::addFont() - font empty from " + path + " has no glyphs: its text will not show";
+        EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << c.file;
+        Font* font = FontManager::instance().getFont("empty");
+        ASSERT_NE(font, nullptr) << "registered: callers keep working";
+        EXPECT_EQ(font->textWidth("abc"), 0.0f);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(Font, TextWidthWithKerningScaleAndMissingCharacters) {

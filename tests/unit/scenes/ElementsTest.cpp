@@ -34,8 +34,9 @@ struct Quiet {
 TEST(Ground, FollowAccumulatesAndWrapsWithTheSignOfTheDividend) {
     Quiet quiet;
     scenes_test::addStillParams(); // square size 10
+    const StillParams params;
     Ground g;
-    g.init();
+    g.init(params);
     EXPECT_EQ(g.squareSize(), 10.0f);
     EXPECT_EQ(g.squareCount(), 8);
     EXPECT_EQ(g.textureName(), "ground.png");
@@ -62,8 +63,9 @@ TEST(Ground, ZeroSquareSizeKeepsTheOffsetFinite) {
     Quiet quiet;
     ParamRegistry::instance().addFloat("still", "groundsquaresize", 0.0f);
     scenes_test::addStillParams();
+    const StillParams params;
     Ground g;
-    g.init();
+    g.init(params);
     g.follow(Vector3(3, 1, 2));
     EXPECT_FALSE(std::isnan(g.offset().x));
 }
@@ -71,12 +73,12 @@ TEST(Ground, ZeroSquareSizeKeepsTheOffsetFinite) {
 TEST(AirParticles, BudgetSpawnsOnePerStepAndNeverCulls) {
     Quiet quiet;
     scenes_test::addStillParams();
-    ParamRegistry::instance().setNamespace("still");
     EXPECT_EQ(AirParticles::budget(50, 0.5f), 25);
     EXPECT_EQ(AirParticles::budget(50, 0.0f), 0);
     EXPECT_EQ(AirParticles::budget(3, 0.99f), 2);
 
-    AirParticles ps;
+    const StillParams params;
+    AirParticles ps(params);
     ps.update(0);
     EXPECT_TRUE(ps.particles().empty()); // event at 0: nothing spawns
     for (int i = 0; i < 5; ++i) ps.update(3);
@@ -93,7 +95,8 @@ TEST(AirParticles, BudgetSpawnsOnePerStepAndNeverCulls) {
 
 TEST(AirParticles, LifeShapesSizeAndAlphaAndDeathBelowGround) {
     Quiet quiet;
-    AirParticles ps;
+    const StillParams params;
+    AirParticles ps(params);
     AirParticle p;
     p.position = Vector3(0, 5, 0);
     p.energy = p.maxEnergy = 1.0f;
@@ -155,15 +158,15 @@ TEST(Totems, LevelsFadeAndTruncatedItemCount) {
     Quiet quiet;
     ParamRegistry::instance().addRange("still", "totemitemcount", Range(0.9f, 0.9f));
     scenes_test::addStillParams();
-    ParamRegistry::instance().setNamespace("still");
+    const StillParams params;
     Totem t;
-    t.build();
+    t.build(params);
     EXPECT_TRUE(t.items.empty());
 
     ParamRegistry::instance().clearValues();
     scenes_test::addStillParams();
     demomath::randomSeed(5);
-    t.build();
+    t.build(params);
     ASSERT_FALSE(t.items.empty());
     for (const TotemItem& item : t.items) {
         const float level = item.centre.y / 0.5f;
@@ -290,7 +293,8 @@ TEST(Title, LogoAlphaSplitAndSize) {
     Title t;
     t.init(); // the fixed camera is there before the first update
     EXPECT_EQ(t.cameraPosition(), Vector3(0, 0, -10));
-    EXPECT_EQ(ParamRegistry::instance().currentNamespace(), "title");
+    // The scene reads through its own handles: the store's current namespace is not its business.
+    EXPECT_EQ(ParamRegistry::instance().currentNamespace(), "");
 }
 
 } // namespace

@@ -37,6 +37,15 @@ TEST(ScriptBlocks, DemoConfig) {
     EXPECT_EQ(sys.jumpTime(), 100);
     EXPECT_FALSE(sys.developerMode());
     EXPECT_EQ(sys.songName(), "velmora.ogg");
+
+    // A number with trailing characters or beyond the int range is a parse
+    // error with its line, not its leading digits.
+    for (const char* value : {"224,500", "2147483648", "12s"}) {
+        EXPECT_EQ(read(std::string("democonfig\n{\nendtime = ") + value + "\n}\n", target),
+                  (Lines{err(3, "cannot parse endtime number")}))
+            << value;
+        EXPECT_EQ(target.endTime, 100) << value;
+    }
 }
 
 TEST(ScriptBlocks, AnEntryWithoutEqualsEndsTheBlockAtTheTopLevel) {
@@ -159,27 +168,35 @@ TEST(ScriptBlocks, TextureSettingsAccumulateFromTheDefaults) {
 
 TEST(ScriptBlocks, RenderTargets) {
     auto& tm = TextureManager::instance();
-    EXPECT_EQ(read("rendertarget rt\n{\nwidth = 256\nheight = 128\n}\n"
+    EXPECT_EQ(read("rendertarget rt\n{\nwidth = 256\nheight = 256\n}\n"
                    "rendertarget half\n{\nwidth = 512\n}\n"
                    "rendertarget huge\n{\nwidth = 100000\nheight = 100000\n}\n"
-                   "rendertarget odd\n{\nwidth = wide\nheight = 4\ndepth = 1\n}\n"),
-              (Lines{err(9, "rendertarget definition incomplete!"), err(14, "rendertarget larger than 8192 pixels!"),
+                   "rendertarget odd\n{\nwidth = wide\nheight = 4\ndepth = 1\n}\n"
+                   "rendertarget flat\n{\nwidth = 256\nheight = 128\n}\n"),
+              (Lines{err(9, "rendertarget definition incomplete!"),
+                     err(14, "rendertarget huge is 100000 x 100000, larger than the largest framebuffer (2048 x 2048); "
+                             "made 2048 x 2048"),
                      err(17, "cannot parse rendertarget width!"), err(19, "unknown symbol \"depth\""),
-                     err(20, "rendertarget definition incomplete!")}));
+                     err(20, "rendertarget definition incomplete!"),
+                     err(25, "rendertarget flat is 256 x 128: no framebuffer has that size (square, 32 to 2048 in "
+                             "powers of two), it cannot be drawn into")}));
     Image* rt = tm.getImage("rt");
     ASSERT_NE(rt, nullptr);
-    EXPECT_EQ(std::make_pair(rt->width(), rt->height()), std::make_pair(256, 128));
+    EXPECT_EQ(std::make_pair(rt->width(), rt->height()), std::make_pair(256, 256));
     EXPECT_NE(rt->pixels(), nullptr);
-    for (const char* name : {"half", "huge", "odd"}) {
+    for (const char* name : {"half", "odd"}) {
         Image* empty = tm.getImage(name);
         ASSERT_NE(empty, nullptr) << name << " is registered, empty";
         EXPECT_EQ(std::make_pair(empty->width(), empty->height()), std::make_pair(0, 0)) << name;
         EXPECT_EQ(empty->pixels(), nullptr) << name;
     }
+    // Too large: capped to the largest framebuffer. Another size: kept as asked.
+    EXPECT_EQ(std::make_pair(tm.getImage("huge")->width(), tm.getImage("huge")->height()), std::make_pair(2048, 2048));
+    EXPECT_EQ(std::make_pair(tm.getImage("flat")->width(), tm.getImage("flat")->height()), std::make_pair(256, 128));
 
     // A reload keeps an image of unchanged size and replaces a resized one;
     // an incomplete block leaves the existing image alone.
-    EXPECT_EQ(read("rendertarget rt\n{\nwidth = 256\nheight = 128\n}\n"), Lines{});
+    EXPECT_EQ(read("rendertarget rt\n{\nwidth = 256\nheight = 256\n}\n"), Lines{});
     EXPECT_EQ(tm.getImage("rt"), rt);
     EXPECT_EQ(read("rendertarget rt\n{\nwidth = 64\n}\n"), Lines{err(4, "rendertarget definition incomplete!")});
     EXPECT_EQ(tm.getImage("rt"), rt);

@@ -62,7 +62,7 @@ TEST(ScriptReader, LexicalRules) {
     });
 }
 
-TEST(ScriptReader, NumbersReadTheLeadingNumberOfAToken) {
+TEST(ScriptReader, NumbersMustFillTheirToken) {
     struct Case {
         const char* token;
         bool floatOk;
@@ -71,10 +71,13 @@ TEST(ScriptReader, NumbersReadTheLeadingNumberOfAToken) {
         int i;
     };
     const Case cases[] = {
-        {"1.5abc", true, 1.5f, true, 1},  {"2.9", true, 2.9f, true, 2},    {"abc", false, 0, false, 0},
+        {"1.5abc", false, 0, false, 0},   {"2.9", true, 2.9f, false, 0},   {"abc", false, 0, false, 0},
         {"-3", true, -3.0f, true, -3},    {"+4", true, 4.0f, true, 4},     {".5", true, 0.5f, false, 0},
-        {"1e3", true, 1000.0f, true, 1},  {"0x10", true, 0.0f, true, 0},   {"99999999999", true, 99999999999.0f, false, 0},
-        {"1e50", false, 0, true, 1},      {"-", false, 0, false, 0},       {"1e", false, 0, true, 1},
+        {"1e3", true, 1000.0f, false, 0}, {"0x10", false, 0, false, 0},    {"99999999999", true, 99999999999.0f, false, 0},
+        {"1e50", false, 0, false, 0},     {"-", false, 0, false, 0},       {"1e", false, 0, false, 0},
+        {"224,500", false, 0, false, 0},  {"224", true, 224.0f, true, 224}, {"2147483647", true, 2147483647.0f, true, 2147483647},
+        {"2147483648", true, 2147483648.0f, false, 0}, {"-2147483648", true, -2147483648.0f, true, -2147483647 - 1},
+        {"12ms", false, 0, false, 0},     {"1.", true, 1.0f, false, 0},
     };
     for (const auto& c : cases) {
         float f = -42.0f;

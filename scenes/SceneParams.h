@@ -1,0 +1,63 @@
+#pragma once
+// The parameters of the production's scenes: one table per namespace (name,
+// type, the value used when the script leaves it out, and a safe range for
+// every count and size), and the typed handles each scene makes from its
+// table at init. The script checker links these same tables.
+#include "script/ParamTable.h"
+
+#include <vector>
+
+namespace scenes {
+
+const ParamTable& titleParamTable();
+const ParamTable& stillParamTable();
+// Every table of the production's scenes.
+std::vector<const ParamTable*> sceneParamTables();
+
+// Namespace title.
+struct TitleParams {
+    TitleParams();
+    Param<demomath::Vector3> logoPos, logoDelta;
+    Param<float> logoSize;
+    Param<int> glowSteps;
+    Param<float> glowXStep, glowYStep, glowBlurAlpha, glowExp;
+};
+
+// Namespace still, shared by the Still scene and its elements.
+struct StillParams {
+    StillParams();
+    // camera shots
+    Param<int> cameraSeed;
+    Param<demomath::Range> cameraHeight, cameraRadius, cameraTime, cameraSpeed, cameraTargetSpeed;
+    Param<float> cameraFadeExp;
+    // element counts
+    Param<int> starCount, totemCount, rainTotemCount, dustCount;
+    // feedback effect
+    Param<float> effectSpeed1, feedPower1, noisePower1, vorticity1, timeModifier1;
+    // glow pass
+    Param<int> glowSteps;
+    Param<float> glowXStep, glowYStep, glowBlurAlpha, glowExp;
+    // sky and ground
+    Param<float> groundSquareSize;
+    Param<int> groundSquareCount;
+    Param<std::string> groundTexture;
+    Param<float> fogStart, fogEnd;
+    Param<demomath::Range> starFade;
+    Param<float> moonSize, moonDist, moonAngle1, moonAngle2;
+    Param<demomath::Color4> horizonColor1, horizonColor2;
+    Param<float> horizonHeight;
+    // totems
+    Param<demomath::Range> totemItemCount, totemRadius, totemIndividualHeight, totemColor, totemFade;
+    Param<float> totemItemWidth, totemItemHeight;
+    Param<demomath::Range> totemItemSpreadX, totemItemSpreadY, totemIndividualHeightSpread;
+    // rain totems
+    Param<demomath::Range> rainTotemDistance, rainTotemStart, rainTotemDuration;
+    // dust and air particles
+    Param<demomath::Range> dustRadius, dustFade, dustEnergy;
+    Param<int> maxAirParticles;
+    Param<demomath::Range> airParticleSpawnRadius, airParticleEnergy, airParticleSize, airParticleAlpha,
+        airParticleSpeed;
+    Param<demomath::Color3> airParticleColor;
+};
+
+} // namespace scenes
