@@ -3,6 +3,8 @@
 // with the trigger list "kick" and fade with the events "fadein" and
 // "fadeout", with a picture in the middle. One shader pair ("pulse") draws
 // everything on one screen-filling quad; the scene only feeds it values.
+// Its parameters (namespace "pulse" in the script) are declared in
+// scenes/SceneParams.cpp with their defaults, like every scene's.
 #include "app/DemoSystem.h"
 #include "democore/BeatClock.h"
 #include "democore/Scene.h"
@@ -12,39 +14,39 @@
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
 #include "scenes/SceneUtil.h"
-#include "script/ParamRegistry.h"
+#include "scenes/SceneParams.h"
 
 #include <GL/glew.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace scenes {
 
 namespace {
 
-// The parameters live in the script's "namespace pulse" block.
-constexpr const char* kNamespace = "pulse";
-
 class Pulse : public democore::Scene {
 public:
-    void init() override { travel_ = 0.0f; }
+    void init() override {
+        travel_ = 0.0f;
+        params_.emplace(); // the handles of namespace pulse
+    }
     void deinit() override {}
     // One fixed 10 ms step: the rings travel at "ringspeed" ring widths per second.
     void update() override {
-        ParamRegistry& params = ParamRegistry::instance();
-        params.setNamespace(kNamespace);
-        travel_ += params.getFloat("ringspeed") * 0.01f;
+        if (params_) travel_ += params_->ringSpeed() * 0.01f;
     }
     void draw() override;
 
 private:
     float travel_ = 0.0f;
+    std::optional<PulseParams> params_; // made at init
 };
 
 void Pulse::draw() {
-    ParamRegistry& params = ParamRegistry::instance();
-    params.setNamespace(kNamespace);
+    if (!params_) return; // not initialised yet
+    const PulseParams& params = *params_;
     SyncManager& sync = SyncManager::instance();
     const BeatClock* beat = sync.getBeatClock("beat");
     const TriggerList* kick = sync.getTriggerList("kick");
@@ -62,11 +64,11 @@ void Pulse::draw() {
     shader->bind();
     shader->setUniform1i("grain", 0);
     shader->setUniform1i("picture", 1);
-    const demomath::Color3 background = params.getColor3("background");
-    const demomath::Color3 ring = params.getColor3("ringcolor");
+    const demomath::Color3& background = params.background();
+    const demomath::Color3& ring = params.ringColor();
     shader->setUniform3f("background", background.r, background.g, background.b);
     shader->setUniform3f("ringcolor", ring.r, ring.g, ring.b);
-    shader->setUniform1f("rings", static_cast<float>(params.getInt("ringcount")));
+    shader->setUniform1f("rings", static_cast<float>(params.ringCount()));
     shader->setUniform1f("travel", travel_);
     shader->setUniform1f("phase", beat ? beat->phase() : 0.0f);
     shader->setUniform1f("kick", kick ? kick->weightedValue() : 0.0f);

@@ -26,6 +26,7 @@ constexpr int kMaxDust = 20000;
 constexpr int kMaxAirParticles = 10000;
 constexpr int kMaxGroundSquares = 200;   // squared: quads per frame
 constexpr float kMaxSize = 10000.0f;     // world units
+constexpr int kMaxRings = 1000;          // rings across the half height: more only alias to grey
 
 } // namespace
 
@@ -109,13 +110,32 @@ const ParamTable& stillParamTable() {
     return *table;
 }
 
-std::vector<const ParamTable*> sceneParamTables() { return {&titleParamTable(), &stillParamTable()}; }
+const ParamTable& pulseParamTable() {
+    // The fallbacks are the example production's values, so the scene shows
+    // the same picture when its script leaves a parameter out.
+    static const ParamTable* table = new ParamTable( // never destroyed
+        "pulse", {
+                     plain("background", Color3(0.04f, 0.02f, 0.08f)),
+                     plain("ringcolor", Color3(1.0f, 0.6f, 0.3f)),
+                     boundedParam("ringcount", 6, 0, kMaxRings),
+                     plain("ringspeed", 0.35f),
+                 });
+    return *table;
+}
+
+std::vector<const ParamTable*> sceneParamTables() {
+    return {&titleParamTable(), &stillParamTable(), &pulseParamTable()};
+}
 
 TitleParams::TitleParams()
     : logoPos(titleParamTable(), "logopos"), logoDelta(titleParamTable(), "logodelta"),
       logoSize(titleParamTable(), "logosize"), glowSteps(titleParamTable(), "glowsteps"),
       glowXStep(titleParamTable(), "glowxstep"), glowYStep(titleParamTable(), "glowystep"),
       glowBlurAlpha(titleParamTable(), "glowbluralpha"), glowExp(titleParamTable(), "glowexp") {}
+
+PulseParams::PulseParams()
+    : background(pulseParamTable(), "background"), ringColor(pulseParamTable(), "ringcolor"),
+      ringCount(pulseParamTable(), "ringcount"), ringSpeed(pulseParamTable(), "ringspeed") {}
 
 namespace {
 const ParamTable& s() { return stillParamTable(); }

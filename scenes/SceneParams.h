@@ -11,6 +11,7 @@ namespace scenes {
 
 const ParamTable& titleParamTable();
 const ParamTable& stillParamTable();
+const ParamTable& pulseParamTable();
 // Every table of the production's scenes.
 std::vector<const ParamTable*> sceneParamTables();
 
@@ -58,6 +59,14 @@ struct StillParams {
     Param<demomath::Range> airParticleSpawnRadius, airParticleEnergy, airParticleSize, airParticleAlpha,
         airParticleSpeed;
     Param<demomath::Color3> airParticleColor;
+};
+
+// Namespace pulse, the example scene of the authors' tutorial.
+struct PulseParams {
+    PulseParams();
+    Param<demomath::Color3> background, ringColor;
+    Param<int> ringCount;
+    Param<float> ringSpeed;
 };
 
 } // namespace scenes

@@ -139,4 +139,14 @@ TEST(ParamTable, TheShippedScriptMatchesTheScenesTables) {
         }
 }
 
+TEST(ParamTable, TheExampleScriptMatchesTheScenesTables) {
+    // The tutorial's production: its namespace pulse is what the pulse scene reads.
+    LogCapture log;
+    RecordingTarget target;
+    ScriptLoader loader;
+    ASSERT_TRUE(loader.load(std::string(VELMORA_FIXTURES) + "/../../examples/minimal/data/script.txt", target));
+    EXPECT_EQ(loader.parseErrorCount(), 0);
+    EXPECT_EQ(checkParameters(ParamRegistry::instance(), scenes::sceneParamTables()), Lines{});
+}
+
 } // namespace

@@ -2,7 +2,11 @@
 // every block keyword, parameter type, block key and blend-mode name the
 // reader accepts. The words come from the reader's own tables, and a second
 // group of cases shows that those tables are what the reader goes by: every
-// listed key is accepted and a word outside them is reported.
+// listed key is accepted and a word outside them is reported. Its scene
+// parameter tables must list every parameter the scenes declare, with the
+// type, default and range of the scenes' own tables.
+#include "scenes/SceneParams.h"
+#include "script/ParamTable.h"
 #include "script/ScriptKeywords.h"
 #include "ScriptTestUtil.h"
 
@@ -12,6 +16,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -70,6 +76,97 @@ TEST(ScriptReference, EveryParameterTypeAndBlendModeIsListed) {
         EXPECT_NE(body.find(quoted(type)), std::string::npos) << "parameter type " << quoted(type);
     for (const auto& mode : scriptkeys::kBlendModes)
         EXPECT_NE(body.find(quoted(mode.name)), std::string::npos) << "blend mode " << quoted(mode.name);
+}
+
+// --- scene parameters -------------------------------------------------------------
+
+// A value as the script writes it: numbers separated by blanks.
+std::string scriptText(const ParamValue& value) {
+    std::ostringstream out;
+    std::visit(
+        [&out](const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, demomath::Vector3>) out << v.x << " " << v.y << " " << v.z;
+            else if constexpr (std::is_same_v<V, demomath::Color3>) out << v.r << " " << v.g << " " << v.b;
+            else if constexpr (std::is_same_v<V, demomath::Color4>)
+                out << v.r << " " << v.g << " " << v.b << " " << v.a;
+            else if constexpr (std::is_same_v<V, demomath::Range>) out << v.min << " " << v.max;
+            else if constexpr (std::is_same_v<V, bool>) out << (v ? "true" : "false");
+            else if constexpr (std::is_same_v<V, unsigned int>) { // a blend mode, by its script name
+                for (const auto& mode : scriptkeys::kBlendModes)
+                    if (mode.value == v) out << mode.name;
+            } else out << v;
+        },
+        value);
+    return out.str();
+}
+
+std::string rangeText(const ParamSpec& spec) {
+    if (!spec.min || !spec.max) return "—";
+    std::ostringstream out;
+    out << *spec.min << " .. " << *spec.max;
+    return out.str();
+}
+
+std::string trimmed(const std::string& s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+// The "### " subsection of "## Scene parameters" headed with the namespace in
+// backticks, as its table rows: parameter name -> the cells after it.
+std::map<std::string, std::vector<std::string>> documentedParameters(const std::string& ns) {
+    const auto sections = referenceSections();
+    const auto section = sections.find("## Scene parameters");
+    EXPECT_NE(section, sections.end()) << "docs/script.md has no \"## Scene parameters\" section";
+    if (section == sections.end()) return {};
+    std::istringstream in(section->second);
+    std::map<std::string, std::vector<std::string>> rows;
+    bool inside = false;
+    int headings = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("### ", 0) == 0) {
+            inside = line.find(quoted(ns)) != std::string::npos;
+            headings += inside;
+            continue;
+        }
+        if (!inside || line.rfind("| `", 0) != 0) continue;
+        std::vector<std::string> cells;
+        std::istringstream row(line.substr(1));
+        std::string cell;
+        while (std::getline(row, cell, '|')) cells.push_back(trimmed(cell));
+        const std::string name = cells.front().substr(1, cells.front().size() - 2); // without the backticks
+        cells.erase(cells.begin());
+        EXPECT_FALSE(rows.count(name)) << ns << "." << name << " is listed twice";
+        rows[name] = cells;
+    }
+    EXPECT_EQ(headings, 1) << "\"## Scene parameters\" needs exactly one \"### \" heading with " << quoted(ns);
+    return rows;
+}
+
+TEST(ScriptReference, EverySceneParameterIsListedWithItsTypeDefaultAndRange) {
+    for (const ParamTable* table : scenes::sceneParamTables()) {
+        SCOPED_TRACE(table->ns());
+        auto rows = documentedParameters(table->ns());
+        for (const ParamSpec& spec : table->specs()) {
+            const auto row = rows.find(spec.name);
+            if (row == rows.end()) {
+                ADD_FAILURE() << "no row for " << table->ns() << "." << spec.name;
+                continue;
+            }
+            const std::vector<std::string>& cells = row->second;
+            ASSERT_GE(cells.size(), 4u) << "row of " << spec.name << ": type | default | range | meaning";
+            EXPECT_EQ(cells[0], paramTypeName(spec.type)) << spec.name << " type";
+            EXPECT_EQ(cells[1], scriptText(spec.fallback)) << spec.name << " default";
+            EXPECT_EQ(cells[2], rangeText(spec)) << spec.name << " range";
+            EXPECT_NE(cells[3], "") << spec.name << " has no meaning";
+            rows.erase(row);
+        }
+        // A row no table declares documents a parameter that does nothing.
+        for (const auto& [name, cells] : rows) ADD_FAILURE() << table->ns() << "." << name << " is not declared";
+    }
 }
 
 // --- the tables are the reader's -------------------------------------------------
