@@ -128,7 +128,7 @@ std::map<std::string, std::vector<std::string>> documentedParameters(const std::
     std::string line;
     while (std::getline(in, line)) {
         if (line.rfind("### ", 0) == 0) {
-            inside = line.find(quoted(ns)) != std::string::npos;
+            inside = line.find("`" + ns + "`") != std::string::npos;
             headings += inside;
             continue;
         }
@@ -142,7 +142,7 @@ std::map<std::string, std::vector<std::string>> documentedParameters(const std::
         EXPECT_FALSE(rows.count(name)) << ns << "." << name << " is listed twice";
         rows[name] = cells;
     }
-    EXPECT_EQ(headings, 1) << "\"## Scene parameters\" needs exactly one \"### \" heading with " << quoted(ns);
+    EXPECT_EQ(headings, 1) << "\"## Scene parameters\" needs exactly one \"### \" heading with `" << ns << "`";
     return rows;
 }
 
