@@ -8,6 +8,7 @@
 #include "demogui/GUIManager.h"
 #include "demomath/Random.h"
 #include "platform/Files.h"
+#include "platform/Signals.h"
 #include "render/FontManager.h"
 #include "render/MeshManager.h"
 #include "render/ShaderManager.h"
@@ -24,10 +25,27 @@
 
 namespace {
 
-// Process-wide initialisation before main: the log is open from the very start.
-struct ProcessInit {
-    ProcessInit() { Logger::instance().openFile("log.txt"); }
-} processInit;
+// The capture in progress, finished in order when the display is lost.
+Capture* g_capture = nullptr;
+
+// The display connection broke: the window system cannot be used any more,
+// so there is no frame to finish. One line says so; a capture first lists
+// the frames it wrote. The process ends with exit code 1 after this.
+void onDisplayLost(const std::string& display) {
+    const std::string message = "lost the connection to the display " + display;
+    if (g_capture) g_capture->finishWithoutDisplay(message);
+    else logFatal(message);
+}
+
+// Everything a program run needs before its first log line: the log itself
+// (opened only once the command line is known to be valid, so a mistyped
+// argument leaves the previous run's log.txt alone), the handlers of
+// interrupts and of a lost display.
+void startProcess() {
+    openProgramLog();
+    platform::installInterruptHandlers();
+    platform::setDisplayLostHandler(onDisplayLost);
+}
 
 // Seed of the random generator in offline capture, so that two captures of
 // the same production are identical.
@@ -85,7 +103,7 @@ void logFrameTimes(const FrameTimes& t) {
 
 constexpr const char* kUsage =
     "usage: velmora                      play the production (reads data/ in the working folder)\n"
-    "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS]\n"
+    "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS] [--no-audio]\n"
     "       velmora --frame MS FILE.png [--fps N] [--size WxH]\n";
 
 // After the last frame: music paused, the frame figures of a normal run and
@@ -102,6 +120,9 @@ void shutdown(std::unique_ptr<democore::Demo>& demo, const FrameTimes* times = n
 // Offline capture: the same start-up and frame order with a hidden window, no
 // dialog, no music, a fixed random seed, and the clock set from the frame number.
 int runCapture(const CaptureOptions& options) {
+    // Output that cannot be written is found before anything is loaded.
+    Capture capture(options);
+    if (!capture.prepareOutput()) return 1;
     DemoSystem& sys = DemoSystem::instance();
     sys.initialise();
     DisplaySettings window;
@@ -111,11 +132,9 @@ int runCapture(const CaptureOptions& options) {
     window.hidden = true;
     window.accepted = true;
     auto demo = std::make_unique<democore::Demo>(1, "data/script.txt", democore::Demo::Startup::Offline, window);
-    if (!demo->isLoaded()) {
-        std::cerr << "velmora: cannot open an OpenGL window for the capture (see log.txt)\n";
-        return 1;
-    }
+    if (!demo->isLoaded()) return 1; // the reason is on stderr and in the log
     if (!loadResources(*demo, kCaptureSeed)) {
+        logFatal("cannot start the renderer (see log.txt)");
         demo.reset();
         return 1;
     }
@@ -124,16 +143,20 @@ int runCapture(const CaptureOptions& options) {
 
     const std::string& song = sys.songName();
     const std::string songPath = platform::isPlainFileName(song) ? platform::findFileNoCase("data/audio", song) : "";
-    Capture capture(options);
-    if (!capture.begin(demo->endTime(), songPath)) return 1;
+    if (!capture.begin(demo->endTime(), song, songPath)) return 1;
+    g_capture = &capture;
     int exitCode = 0;
-    while (!capture.done()) {
+    for (;;) {
+        // An interrupt lets the frame in progress finish, then stops.
+        if (platform::interruptRequested()) capture.interrupt(platform::interruptSignal());
+        if (capture.done()) break;
         sys.setClockOverride(capture.nextFrameTime());
         runFrame(sys, *demo, exitCode, &capture);
     }
-    const bool ok = capture.finish();
+    const int result = capture.finish();
+    g_capture = nullptr;
     shutdown(demo);
-    return ok ? 0 : 1;
+    return result;
 }
 
 } // namespace
@@ -145,6 +168,7 @@ int main(int argc, char** argv) {
         std::cerr << "velmora: " << error << "\n" << kUsage;
         return 2;
     }
+    startProcess();
     if (capture) return runCapture(*capture);
 
     DemoSystem& sys = DemoSystem::instance();
@@ -160,6 +184,7 @@ int main(int argc, char** argv) {
     }
 
     if (!loadResources(*demo)) {
+        logFatal("cannot start the renderer (see log.txt)");
         demo.reset();
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "platform/Window.h"
 
+#include "platform/Signals.h"
+
 #include <SDL.h>
 
 #include <array>
@@ -178,6 +180,9 @@ bool Window::open(const WindowRequest& r) {
         close();
         return false;
     }
+    // A lost display is reported and ends the program with a message,
+    // whatever reaction the window system installed for its connection.
+    watchDisplayConnection();
     // Key events only: no text-input events between a key-down and the next frame.
     SDL_StopTextInput();
     if (!r.hidden) SDL_RaiseWindow(w);

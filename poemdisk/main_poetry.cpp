@@ -11,6 +11,7 @@
 #include "app/MainLoop.h"
 #include "platform/CaptureOutput.h"
 #include "platform/Files.h"
+#include "platform/Signals.h"
 #include "poemdisk/PoetryDisk.h"
 #include "render/FontManager.h"
 #include "render/TextureManager.h"
@@ -24,11 +25,6 @@
 #include <vector>
 
 namespace {
-
-// Process-wide initialisation before main: the log is open from the very start.
-struct ProcessInit {
-    ProcessInit() { Logger::instance().openFile("log.txt"); }
-} processInit;
 
 constexpr int kPoetryType = 3;
 constexpr const char* kScript = "data/poetry.txt";
@@ -107,6 +103,14 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
+    // The log is opened once the command line is known to be valid, so a
+    // mistyped argument leaves the previous run's log.txt alone.
+    setProgramName("velmora-poetry");
+    openProgramLog();
+    platform::installInterruptHandlers();
+    platform::setDisplayLostHandler([](const std::string& display) {
+        logFatal("lost the connection to the display " + display);
+    });
 
     DemoSystem& sys = DemoSystem::instance();
     sys.initialise();
