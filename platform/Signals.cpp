@@ -49,6 +49,9 @@ void installInterruptHandlers() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART; // file writes in progress are not cut short
     for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &action, nullptr);
+    // A pipe whose reader died (the video encoder) must fail the write with
+    // a message, not end the program silently.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool interruptRequested() { return g_signal != 0; }

@@ -9,7 +9,8 @@
 
 namespace platform {
 
-// Installs the interrupt handlers. Call before the window system starts, so
+// Installs the interrupt handlers (and ignores SIGPIPE, so that a write to a
+// dead pipe fails with a reason). Call before the window system starts, so
 // that it keeps these handlers instead of installing its own.
 void installInterruptHandlers();
 // True once an interrupt has arrived.

@@ -14,6 +14,11 @@ namespace {
 bool ensureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    // The program's OpenGL entry points come through GLX: X11 is the only
+    // video driver that works. Without it, trying the others only prints
+    // warnings of unrelated toolkits before the same failure. The
+    // environment's SDL_VIDEODRIVER still wins over this hint.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
