@@ -3,6 +3,12 @@
 # (the test command runs everything under xvfb-run).
 set -u
 
+# Under an AddressSanitizer build, leaks inside system libraries (GTK's bus
+# clients, fontconfig, DevIL, the GL driver) are suppressed, so any leak
+# report is the engine's own.
+: "${LSAN_OPTIONS:=suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp:print_suppressions=0}"
+export LSAN_OPTIONS
+
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Makes a fresh working folder with the fixture data set $1 copied in as data/.
