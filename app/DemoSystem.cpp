@@ -43,15 +43,15 @@ bool DemoSystem::startWindow(const DisplaySettings& s) {
     logLine() << "sound loaded, creating window" << std::endl;
     if (!window_->createWindow(s.width, s.height, 32, s.fullscreen, s.alwaysOnTop, s.samples(), s.refreshRate,
                                s.hidden)) {
-        logLine() << "ERROR! could not create window!\n" << std::endl;
-        logLine() << "ERROR! could not create window!\n" << std::endl;
+        logLine() << "ERROR! could not create window!" << std::endl;
+        logLine() << "ERROR! could not create window!" << std::endl;
         // Start-up ends here: the reason also goes to the terminal.
         logFatal("could not create the OpenGL window: " + window_->error());
         return false;
     }
     logLine() << "window created, starting up openGL" << std::endl;
     if (!view_.init(s.width, s.height)) {
-        logLine() << "ERROR! could not initialize OpenGL!\n" << std::endl;
+        logLine() << "ERROR! could not initialize OpenGL!" << std::endl;
         logFatal("could not initialize OpenGL");
         return false;
     }
@@ -195,7 +195,10 @@ void DemoSystem::releaseMusic() {
 }
 
 void DemoSystem::developerKeys(democore::DemoContext& production) {
-    if (!developerMode_) return;
+    if (!developerMode_) {
+        if (production.keysForViewers()) production.handleKeys();
+        return;
+    }
     // A GUI that used the input (open dialog, keyboard focus) keeps it from
     // the time keys and the production's keys this frame.
     if (guiVisible_ && production.type() == 1 && demogui::GUIManager::instance().handleInput()) return;

@@ -94,7 +94,10 @@ public:
     void setDeveloperMode(bool on) { developerMode_ = on; }
     bool guiVisible() const { return guiVisible_; }
     void setGuiVisible(bool on) { guiVisible_ = on; }
+    // The production's end time as its script set it (1000 until a script
+    // sets one); shown by the general information window.
     int demoEnd() const { return demoEnd_; }
+    void setDemoEnd(int ms) { demoEnd_ = ms; }
     int jumpTime() const { return jumpTime_; }
     void setJumpTime(int ms) { jumpTime_ = ms; }
     const std::string& songName() const { return songName_; }

@@ -31,7 +31,10 @@ public:
     PoetryDisk(int type, const std::string& scriptPath, Startup startup = Startup::Interactive);
     ~PoetryDisk() override;
 
+    // The pages' keys and the jukebox's letters: the viewers' controls, so
+    // they work outside developer mode too.
     void handleKeys() override;
+    bool keysForViewers() const override { return true; }
     bool isLoaded() override { return loaded_; }
     // True when the dialog was accepted but the window or OpenGL could not start.
     bool startFailed() const { return startFailed_; }
@@ -60,6 +63,10 @@ public:
     // The two title lines and four credit lines of the production.
     static const char* const kTitleLines[2];
     static const char* const kCreditLines[4];
+    // The one-line key hint at the bottom of the poem list.
+    static const char* const kListHint;
+    // Opens the credits from the list; on the list it picks no song.
+    static constexpr int kCreditsKey = 'C';
 
     int currentPage() const { return currentPage_; }
     int requestedPage() const { return requestedPage_; }

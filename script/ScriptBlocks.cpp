@@ -3,6 +3,8 @@
 // materials. Each takes its lines from the loader's shared cursor.
 #include "script/ScriptLoader.h"
 
+#include "app/Logger.h"
+
 #include "app/DemoSystem.h"
 #include "democore/SyncManager.h"
 #include "platform/Files.h"
@@ -10,6 +12,11 @@
 #include "render/TextureManager.h"
 
 #include <memory>
+
+void logTimelineEntry(const std::string& scene, int start, int end) {
+    logLine() << "created a timeline entry for scene \"" << scene << "\" at [" << start << "," << end << "]"
+              << std::endl;
+}
 
 namespace {
 

@@ -41,7 +41,7 @@ own_x() {
 # Waits until file $1 exists (at most $2 seconds).
 wait_for() {
     local i
-    for ((i = 0; i < ${2:-30} * 10; i++)); do
+    for ((i = 0; i < ${2:-$E2E_WAIT} * 10; i++)); do
         [ -e "$1" ] && return 0
         kill -0 "$PID" 2>/dev/null || return 1
         sleep 0.1
@@ -73,7 +73,7 @@ sigterm mid-capture stops after the frame, frames.txt true | - | $LONG | wait_fo
 sigint mid-capture | - | $LONG | wait_for out/frames/000005.png; kill -INT $PID | 130 | capture interrupted after | - | out/frames.txt | -
 sighup mid-capture | - | $LONG | wait_for out/frames/000005.png; kill -HUP $PID | 129 | capture interrupted after | - | out/frames.txt | -
 second signal ends at once | - | $LONG | wait_for out/frames/000005.png; kill -STOP $PID; kill -TERM $PID; kill -INT $PID; kill -CONT $PID | 130 | second interrupt: stopping at once | - | - | -
-sigterm in the start-up dialog cancels it | sed -i 's/endtime = 1000/endtime = 600000/' data/script.txt | - | find_dialog 30; kill -TERM $PID | 0 | - | demo quitting.. | - | -
+sigterm in the start-up dialog cancels it | sed -i 's/endtime = 1000/endtime = 600000/' data/script.txt | - | find_dialog; kill -TERM $PID | 0 | - | demo quitting.. | - | -
 output folder cannot be made | touch blocker | --capture blocker/out --fps 10 --size 160x120 | - | 1 | cannot create blocker/out/frames: Not a directory | - | - | -
 --frame output checked before the first frame | - | --frame 900 nofolder/one.png --size 160x120 | - | 1 | cannot write nofolder/one.png: No such file or directory | - | - | -
 missing song is an error | sed -i 's/tone.wav/missing.wav/' data/script.txt | --capture out --fps 10 --size 160x120 | - | 1 | song data/audio/missing.wav not found | - | - | out/audio.wav out/frames.txt out/frames/000000.png
@@ -82,8 +82,8 @@ audio.wav cannot be written | mkdir -p out/audio.wav | --capture out --fps 10 --
 audio.wav hits the file size limit | - | --capture out --fps 10 --size 160x120 | - | 1 | cannot write out/audio.wav: File too large | - | - | out/audio.wav out/frames/000000.png
 frame hits the file size limit | - | --frame 900 one.png --size 640x480 | - | 1 | cannot write one.png: File too large | - | - | one.png
 display lost during a capture | own_x | $LONG | wait_for out/frames/000010.png; kill $XPID | 1 | lost the connection to the display | lost the connection to the display | out/frames.txt | -
-display lost during the dialog | own_x | - | find_dialog 30; kill $XPID | 1 | lost the connection to the display | lost the connection to the display | - | -
-display lost while running | own_x; sed -i 's/endtime = 1000/endtime = 600000/' data/script.txt | - | accept_dialog 30; wait_window 30; sleep 1; kill $XPID | 1 | lost the connection to the display | lost the connection to the display | - | -
+display lost during the dialog | own_x | - | find_dialog; kill $XPID | 1 | lost the connection to the display | lost the connection to the display | - | -
+display lost while running | own_x; sed -i 's/endtime = 1000/endtime = 600000/' data/script.txt | - | accept_dialog; wait_window; sleep 1; kill $XPID | 1 | lost the connection to the display | lost the connection to the display | - | -
 no display | unset DISPLAY | - | - | 1 | cannot show the start-up dialog: no display | cannot show the start-up dialog: no display | - | -
 display without OpenGL | own_x -extension GLX | --capture out --fps 10 --size 160x120 | - | 1 | could not create the OpenGL window: | could not create the OpenGL window: | - | out/frames.txt
 log.txt cannot be written | mkdir log.txt | --capture out --fps 10 --size 160x120 | - | 0 | cannot write log.txt: Is a directory | - | out/frames.txt out/audio.wav | -

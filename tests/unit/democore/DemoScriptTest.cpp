@@ -23,6 +23,8 @@ TEST(DemoScript, ConstructionReadsTimelineEndTimeAndSyncData) {
     Logger::instance().setStream(nullptr);
 
     EXPECT_EQ(demo.endTime(), 226000);
+    // The general information window's "demo end = " shows the real end.
+    EXPECT_EQ(DemoSystem::instance().demoEnd(), 226000);
     EXPECT_EQ(DemoSystem::instance().jumpTime(), 20000);
     ASSERT_EQ(demo.timeline().size(), 2u);
     EXPECT_EQ(demo.timeline()[0]->sceneName, "title");
