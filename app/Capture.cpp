@@ -3,6 +3,7 @@
 #include "app/Logger.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Signals.h"
 
 #include <GL/glew.h>
 
@@ -50,6 +51,8 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
             o.framePath = args[++i];
         } else if (a == "--render-only") {
             o.renderOnly = true;
+        } else if (a == "--no-audio") {
+            o.noAudio = true;
         } else if (a == "--fps") {
             if (!need(i + 1, "--fps")) return std::nullopt;
             if (!parseInt(args[++i], o.fps) || o.fps <= 0 || o.fps > 1000) {
@@ -87,7 +90,30 @@ Capture::Capture(CaptureOptions options) : options_(std::move(options)) {}
 
 int Capture::frameTime(int fromMs, int fps, int64_t k) { return fromMs + static_cast<int>(k * 1000 / fps); }
 
-bool Capture::begin(int endTime, const std::string& songPath) {
+void Capture::report(const std::string& message) {
+    if (progressOpen_) std::fputc('\n', stderr);
+    progressOpen_ = false;
+    std::fprintf(stderr, "velmora: %s\n", message.c_str());
+    std::fflush(stderr);
+    logLine() << "capture: " << message << std::endl;
+}
+
+bool Capture::prepareOutput() {
+    std::string error;
+    bool ok = true;
+    if (options_.mode == CaptureOptions::Mode::SingleFrame) {
+        ok = platform::checkWritable(options_.framePath, error);
+    } else if (!options_.renderOnly) {
+        ok = platform::makeDirectories(options_.outDir + "/frames", error) &&
+             platform::checkWritable(options_.outDir + "/frames/000000.png", error) &&
+             platform::checkWritable(options_.outDir + "/frames.txt", error) &&
+             (options_.noAudio || platform::checkWritable(options_.outDir + "/audio.wav", error));
+    }
+    if (!ok) report(error);
+    return ok;
+}
+
+bool Capture::begin(int endTime, const std::string& songName, const std::string& songPath) {
     startTick_ = platform::millis();
     if (options_.mode == CaptureOptions::Mode::SingleFrame) {
         // Frames 0 .. k where frame k is the last one at or before the moment.
@@ -99,26 +125,33 @@ bool Capture::begin(int endTime, const std::string& songPath) {
     }
     toMs_ = options_.toMs.value_or(endTime);
     if (toMs_ <= options_.fromMs) {
-        std::cerr << "velmora: nothing to capture between " << options_.fromMs << " and " << toMs_ << " ms\n";
+        report("nothing to capture between " + std::to_string(options_.fromMs) + " and " + std::to_string(toMs_) +
+               " ms");
         return false;
     }
     // Frames whose time lies in [from, to).
     frameCount_ = (static_cast<int64_t>(toMs_ - options_.fromMs) * options_.fps + 999) / 1000;
     if (options_.renderOnly) return true;
-    if (!platform::makeDirectories(options_.outDir + "/frames")) {
-        std::cerr << "velmora: cannot create " << options_.outDir << "/frames\n";
-        return false;
+    if (!options_.noAudio) {
+        // A capture without its music is not the production: only on request.
+        if (songPath.empty()) {
+            report(songName.empty() ? std::string("the script names no song (--no-audio captures without sound)")
+                                    : "song data/audio/" + songName +
+                                          " not found (--no-audio captures without sound)");
+            return false;
+        }
+        wavPath_ = options_.outDir + "/audio.wav";
+        std::string error;
+        if (!platform::writeSongRange(songPath, options_.fromMs, toMs_, wavPath_, error)) {
+            report(error);
+            return false;
+        }
     }
-    wavPath_ = options_.outDir + "/audio.wav";
     std::string error;
-    if (!songPath.empty() && !platform::writeSongRange(songPath, options_.fromMs, toMs_, wavPath_, error)) {
-        std::cerr << "velmora: " << error << "\n";
-        wavPath_.clear();
-    }
     if (!wavPath_.empty() && platform::ffmpegAvailable()) {
         video_open_ = video_.open(options_.outDir + "/velmora.mp4", wavPath_, options_.width, options_.height,
                                   options_.fps, error);
-        if (!video_open_) std::cerr << "velmora: no video: " << error << "\n";
+        if (!video_open_) report("no video: " + error);
     }
     writer_ = std::make_unique<FrameWriter>(video_open_ ? &video_ : nullptr);
     return true;
@@ -126,7 +159,11 @@ bool Capture::begin(int endTime, const std::string& songPath) {
 
 int Capture::nextFrameTime() const { return frameTime(options_.fromMs, options_.fps, frame_); }
 
-bool Capture::done() const { return failed_ || frame_ >= frameCount_; }
+bool Capture::done() const { return failed_ || interruptSignal_ != 0 || frame_ >= frameCount_; }
+
+void Capture::interrupt(int signal) { interruptSignal_ = signal; }
+
+int Capture::framesWritten() const { return writer_ ? writer_->writtenCount() : 0; }
 
 bool Capture::grab(int width, int height) {
     if (done()) return !failed_;
@@ -145,15 +182,13 @@ bool Capture::grab(int width, int height) {
             std::snprintf(name, sizeof name, "/frames/%06lld.png", static_cast<long long>(frame_));
             path = options_.outDir + name;
         }
-        // Encoding runs on the writer's thread while the next frames render.
-        if (!writer_->push(std::move(path), width, height, std::move(pixels))) {
-            std::string error;
-            writer_->drain(error);
-            std::cerr << "\nvelmora: " << error << "\n";
-            failed_ = true;
+        // Encoding runs on the writer's thread while the next frames render;
+        // the frame enters frames.txt once its file is complete.
+        std::string entry = std::to_string(frame_) + " " + std::to_string(t) + "\n";
+        if (!writer_->push(std::move(path), width, height, std::move(pixels), std::move(entry))) {
+            failed_ = true; // the writer's error is reported once, by finish()
             return false;
         }
-        frameList_ += std::to_string(frame_) + " " + std::to_string(t) + "\n";
         logLine() << "captured frame " << frame_ << " at " << t << " ms" << std::endl;
     }
     ++frame_;
@@ -168,32 +203,78 @@ void Capture::progress() {
     std::fprintf(stderr, "\rframe %lld/%lld  time %d ms  %.1f frames/s  %.0f s left   ",
                  static_cast<long long>(frame_), static_cast<long long>(frameCount_),
                  frameTime(options_.fromMs, options_.fps, frame_ - 1), rate, left);
-    if (frame_ == frameCount_) std::fputc('\n', stderr);
+    progressOpen_ = true;
+    if (frame_ == frameCount_) {
+        std::fputc('\n', stderr);
+        progressOpen_ = false;
+    }
 }
 
-bool Capture::finish() {
+bool Capture::drainWriter() {
     std::string error;
-    if (writer_ && !writer_->drain(error)) {
-        std::cerr << "velmora: " << error << "\n";
-        failed_ = true;
+    if (!writer_ || writer_->drain(error)) return true;
+    failed_ = true;
+    if (!errorReported_) report(error);
+    errorReported_ = true;
+    return false;
+}
+
+bool Capture::writeFrameList() {
+    if (options_.mode != CaptureOptions::Mode::Capture || options_.renderOnly || !writer_) return true;
+    const std::string path = options_.outDir + "/frames.txt";
+    std::string error;
+    if (platform::writeFile(path, writer_->writtenList(), error)) return true;
+    report(error);
+    return false;
+}
+
+int Capture::finish() {
+    const bool written = drainWriter();
+    const bool listed = writeFrameList();
+    const int count = framesWritten();
+    if (options_.mode == CaptureOptions::Mode::SingleFrame) {
+        if (interruptSignal_ && frame_ < frameCount_) {
+            report("interrupted before the frame at " + std::to_string(options_.frameMs) + " ms");
+            return 128 + interruptSignal_;
+        }
+        return written ? 0 : 1;
     }
-    if (failed_ || frame_ < frameCount_) {
-        std::cerr << "velmora: capture incomplete (" << frame_ << " of " << frameCount_ << " frames)\n";
-        return false;
-    }
-    if (options_.mode == CaptureOptions::Mode::SingleFrame) return true;
     if (options_.renderOnly) {
-        std::cerr << "velmora: " << frame_ << " frames rendered\n";
-        return true;
+        report(std::to_string(frame_) + " frames rendered" +
+               (interruptSignal_ ? " (interrupted by " + platform::signalName(interruptSignal_) + ")" : ""));
+        return interruptSignal_ ? 128 + interruptSignal_ : 0;
     }
-    if (!platform::writeFile(options_.outDir + "/frames.txt", frameList_)) {
-        std::cerr << "velmora: cannot write " << options_.outDir << "/frames.txt\n";
-        return false;
+    if (video_open_) {
+        // An interrupted or failed capture still closes the encoder; its
+        // video holds the frames it was given.
+        std::string error;
+        if (!video_.finish(error) && written && !interruptSignal_) {
+            report(error);
+            return 1;
+        }
     }
-    if (video_open_ && !video_.finish(error)) {
-        std::cerr << "velmora: " << error << "\n";
-        return false;
+    if (interruptSignal_ && written) {
+        report("capture interrupted after " + std::to_string(count) + " frames");
+        return 128 + interruptSignal_;
     }
-    std::cerr << "velmora: " << frame_ << " frames written to " << options_.outDir << "\n";
-    return true;
+    if (!written || !listed || frame_ < frameCount_) {
+        report("capture incomplete: " + std::to_string(count) + " of " + std::to_string(frameCount_) +
+               " frames written to " + options_.outDir);
+        return 1;
+    }
+    report(std::to_string(count) + " frames written to " + options_.outDir);
+    return 0;
+}
+
+void Capture::finishWithoutDisplay(const std::string& reason) {
+    drainWriter();
+    writeFrameList();
+    if (video_open_) {
+        std::string ignored;
+        video_.finish(ignored);
+    }
+    if (options_.mode == CaptureOptions::Mode::Capture && !options_.renderOnly)
+        report(reason + "; capture stopped after " + std::to_string(framesWritten()) + " frames");
+    else
+        report(reason);
 }

@@ -7,6 +7,11 @@
 //   velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS]
 //   velmora --frame MS FILE.png [--fps N] [--size WxH]
 //   velmora --capture OUTDIR --render-only ...   (benchmark: render, write nothing)
+//   velmora --capture OUTDIR --no-audio ...      (no audio.wav; otherwise a missing song is an error)
+//
+// Every failure is reported once on stderr (and in the log), naming the file
+// and the system's reason; the counts reported are the files that exist, and
+// frames.txt lists exactly the frames whose pictures were written.
 #include "app/FrameWriter.h"
 #include "platform/CaptureOutput.h"
 
@@ -31,6 +36,8 @@ struct CaptureOptions {
     // --render-only: the same frames with no readback and no files, to
     // measure what the capture's output costs on top of rendering.
     bool renderOnly = false;
+    // --no-audio: capture the pictures only, even when the song is missing.
+    bool noAudio = false;
 
     // Parses the command line (without the program name). Returns nothing
     // when there are no arguments; on a bad command line returns nothing and
@@ -46,25 +53,48 @@ public:
     // so no rounding error accumulates over a long capture.
     static int frameTime(int fromMs, int fps, int64_t k);
 
-    // Prepares the output (folders, audio range). endTime is the production's
-    // end time; songPath the music file (may not exist). False with a message
-    // on stderr when the output cannot be written.
-    bool begin(int endTime, const std::string& songPath);
+    // Creates the output folder and checks that every output path can be
+    // written, before anything is loaded or rendered. False with the reason
+    // on stderr.
+    bool prepareOutput();
+    // Prepares the frames and the audio range. endTime is the production's
+    // end time; songName the script's song, songPath the file found for it
+    // (empty when missing). False with a message on stderr when the capture
+    // cannot go on (nothing to capture, missing song without --no-audio,
+    // audio.wav not written).
+    bool begin(int endTime, const std::string& songName, const std::string& songPath);
     // The demo time the next frame must show.
     int nextFrameTime() const;
-    // Reads the back buffer of the finished frame and writes it out. Returns
-    // false on a write failure (reported on stderr).
+    // Reads the back buffer of the finished frame and queues it for writing.
+    // False once a write has failed (reported by finish()).
     bool grab(int width, int height);
-    // True when every frame has been taken.
+    // True when every frame has been taken, a write failed or the capture
+    // was interrupted.
     bool done() const;
-    // Finishes the video and prints the summary. False when anything failed.
-    bool finish();
+    // Stops after the frame in progress (an interrupt by signal).
+    void interrupt(int signal);
+    // Waits for the queued frames, writes frames.txt for the frames written,
+    // finishes the video and prints one summary. Returns the exit code: 0
+    // when everything was written, 128 + signal after an interrupt, 1 after
+    // a failure.
+    int finish();
+    // The display was lost in the middle of a frame: the frames already
+    // queued are written and listed in frames.txt, and one line gives the
+    // reason and how many. Nothing of the window system may be touched here.
+    void finishWithoutDisplay(const std::string& reason);
 
     int framesTaken() const { return static_cast<int>(frame_); }
+    int framesWritten() const;
     const CaptureOptions& options() const { return options_; }
 
 private:
     void progress();
+    // Prints one message on stderr (ending the progress line first) and logs it.
+    void report(const std::string& message);
+    // Waits for the writer; reports its first error once. False on an error.
+    bool drainWriter();
+    // Writes frames.txt for the frames written so far. False (reported) on failure.
+    bool writeFrameList();
 
     CaptureOptions options_;
     int64_t frame_ = 0;
@@ -73,9 +103,11 @@ private:
     int toMs_ = 0;
     std::unique_ptr<FrameWriter> writer_;
     std::string wavPath_;
-    std::string frameList_;
     platform::VideoPipe video_;
     bool video_open_ = false;
     bool failed_ = false;
+    bool errorReported_ = false;
+    bool progressOpen_ = false; // a progress line without its line break is on stderr
+    int interruptSignal_ = 0;
     uint32_t startTick_ = 0;
 };

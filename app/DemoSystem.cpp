@@ -45,11 +45,14 @@ bool DemoSystem::startWindow(const DisplaySettings& s) {
                                s.hidden)) {
         logLine() << "ERROR! could not create window!" << std::endl;
         logLine() << "ERROR! could not create window!" << std::endl;
+        // Start-up ends here: the reason also goes to the terminal.
+        logFatal("could not create the OpenGL window: " + window_->error());
         return false;
     }
     logLine() << "window created, starting up openGL" << std::endl;
     if (!view_.init(s.width, s.height)) {
         logLine() << "ERROR! could not initialize OpenGL!" << std::endl;
+        logFatal("could not initialize OpenGL");
         return false;
     }
     soundAllowed_ = s.sound;

@@ -12,11 +12,11 @@ FrameWriter::~FrameWriter() {
     worker_.join();
 }
 
-bool FrameWriter::push(std::string path, int width, int height, std::vector<uint8_t> rgba) {
+bool FrameWriter::push(std::string path, int width, int height, std::vector<uint8_t> rgba, std::string entry) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return failed_ || queue_.size() < maxWaiting_; });
     if (failed_) return false;
-    queue_.push_back(Job{std::move(path), width, height, std::move(rgba)});
+    queue_.push_back(Job{std::move(path), width, height, std::move(rgba), std::move(entry)});
     changed_.notify_all();
     return true;
 }
@@ -42,14 +42,28 @@ void FrameWriter::run() {
         busy_ = true;
         lock.unlock();
         std::string error;
-        const bool ok = platform::writePngFromGL(job.path, job.width, job.height, job.rgba, error) &&
-                        (!video_ || video_->writeFrame(job.rgba, error));
+        const bool written = platform::writePngFromGL(job.path, job.width, job.height, job.rgba, error);
+        const bool ok = written && (!video_ || video_->writeFrame(job.rgba, error));
         lock.lock();
         busy_ = false;
+        if (written) {
+            ++writtenCount_;
+            writtenList_ += job.entry;
+        }
         if (!ok && !failed_) {
             failed_ = true;
             error_ = error;
         }
         changed_.notify_all();
     }
+}
+
+int FrameWriter::writtenCount() {
+    std::lock_guard lock(mutex_);
+    return writtenCount_;
+}
+
+std::string FrameWriter::writtenList() {
+    std::lock_guard lock(mutex_);
+    return writtenList_;
 }

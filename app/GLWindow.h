@@ -16,6 +16,8 @@ public:
     // nothing was open.
     bool kill();
     bool isOpen() const { return window_.isOpen(); }
+    // The window system's reason when createWindow failed.
+    const std::string& error() const { return window_.error(); }
 
     void setTitle(const std::string& title);
     void swapBuffers();

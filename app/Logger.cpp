@@ -2,7 +2,9 @@
 
 #include "platform/Clock.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 Logger& Logger::instance() {
     static Logger* logger = new Logger(); // never destroyed: logging works during exit
@@ -11,11 +13,38 @@ Logger& Logger::instance() {
 
 Logger::Logger() : null_(std::make_unique<std::ostream>(nullptr)), out_(null_.get()) {}
 
-void Logger::openFile(const std::string& path) {
+bool Logger::openFile(const std::string& path, std::string* error) {
+    errno = 0;
     auto file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc);
+    const bool ok = file->is_open();
+    if (!ok && error) *error = std::strerror(errno ? errno : EACCES);
     // A file that cannot be opened leaves a failed stream: writes are ignored.
     file_ = std::move(file);
     out_ = file_.get();
+    return ok;
+}
+
+namespace {
+std::string& nameOfProgram() {
+    static std::string* name = new std::string("velmora"); // never destroyed: used during exit
+    return *name;
+}
+} // namespace
+
+void setProgramName(const std::string& name) { nameOfProgram() = name; }
+const std::string& programName() { return nameOfProgram(); }
+
+void logFatal(const std::string& message) {
+    logLine() << message << std::endl;
+    std::fprintf(stderr, "%s: %s\n", programName().c_str(), message.c_str());
+    std::fflush(stderr);
+}
+
+void openProgramLog() {
+    std::string error;
+    if (!Logger::instance().openFile("log.txt", &error))
+        std::fprintf(stderr, "%s: cannot write log.txt: %s (running without a log)\n", programName().c_str(),
+                     error.c_str());
 }
 
 void Logger::setStream(std::ostream* stream) {

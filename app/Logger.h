@@ -17,8 +17,10 @@ public:
     static Logger& instance();
 
     // Replaces the target with the file at path (truncated); shared for
-    // reading by other programs while open.
-    void openFile(const std::string& path);
+    // reading by other programs while open. False, with the system's reason
+    // in error when given, when the file cannot be written: writes are then
+    // ignored and the program runs on without a log.
+    bool openFile(const std::string& path, std::string* error = nullptr);
     // Points the log at a stream owned by the caller (tests). nullptr: discard.
     void setStream(std::ostream* stream);
 
@@ -39,3 +41,15 @@ private:
 
 // Shorthand for Logger::instance().beginLine().
 inline std::ostream& logLine() { return Logger::instance().beginLine(); }
+
+// Name that prefixes messages on stderr ("velmora: ..."); set by each program.
+void setProgramName(const std::string& name);
+const std::string& programName();
+
+// A failure that ends the program: one line in the log and the same text on
+// stderr as "<program>: message", where a user started from a terminal sees it.
+void logFatal(const std::string& message);
+
+// Opens "log.txt" in the working folder for the program. When it cannot be
+// written, says so on stderr once and goes on without a log.
+void openProgramLog();

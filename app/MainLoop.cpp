@@ -9,6 +9,7 @@
 #include "democore/SyncManager.h"
 #include "demogui/GUIInput.h"
 #include "demogui/GUIManager.h"
+#include "platform/Signals.h"
 #include "render/RenderStatistics.h"
 #include "render/ShaderManager.h"
 
@@ -27,7 +28,9 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     SyncManager::instance().update();
     sys.setTitle(sys.titleText());
     bool running = demo.isRunning();
-    if (sys.window().dispatchOneMessage() == GLWindow::Dispatch::Quit) {
+    // An interrupt (SIGINT, SIGTERM, SIGHUP) is a quit request like the
+    // window's close button: the frame completes, then the program ends in order.
+    if (sys.window().dispatchOneMessage() == GLWindow::Dispatch::Quit || platform::interruptRequested()) {
         running = false;
         exitCode = 0;
     }

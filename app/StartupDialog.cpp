@@ -89,7 +89,7 @@ bool StartupDialog::run() {
         break; // accepted stays as it was
     case Outcome::NoDisplay:
         shown_ = false;
-        logLine() << "StartupDialog::run() - cannot show the start-up dialog: " << r.error << std::endl;
+        logFatal("StartupDialog::run() - cannot show the start-up dialog: " + r.error);
         break;
     }
     return settings_.accepted;

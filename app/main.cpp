@@ -9,6 +9,7 @@
 #include "demogui/GUIManager.h"
 #include "demomath/Random.h"
 #include "platform/Files.h"
+#include "platform/Signals.h"
 #include "platform/Window.h"
 #include "render/FontManager.h"
 #include "render/MeshManager.h"
@@ -25,10 +26,27 @@
 
 namespace {
 
-// Process-wide initialisation before main: the log is open from the very start.
-struct ProcessInit {
-    ProcessInit() { Logger::instance().openFile("log.txt"); }
-} processInit;
+// The capture in progress, finished in order when the display is lost.
+Capture* g_capture = nullptr;
+
+// The display connection broke: the window system cannot be used any more,
+// so there is no frame to finish. One line says so; a capture first lists
+// the frames it wrote. The process ends with exit code 1 after this.
+void onDisplayLost(const std::string& display) {
+    const std::string message = "lost the connection to the display " + display;
+    if (g_capture) g_capture->finishWithoutDisplay(message);
+    else logFatal(message);
+}
+
+// Everything a program run needs before its first log line: the log itself
+// (opened only once the command line is known to be valid, so a mistyped
+// argument leaves the previous run's log.txt alone), the handlers of
+// interrupts and of a lost display.
+void startProcess() {
+    openProgramLog();
+    platform::installInterruptHandlers();
+    platform::setDisplayLostHandler(onDisplayLost);
+}
 
 // Seed of the random generator in offline capture, so that two captures of
 // the same production are identical.
@@ -85,7 +103,7 @@ void logFrameTimes(const FrameTimes& t) {
 
 constexpr const char* kUsage =
     "usage: velmora                      play the production (reads data/ in the working folder)\n"
-    "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS]\n"
+    "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS] [--no-audio]\n"
     "       velmora --frame MS FILE.png [--fps N] [--size WxH]\n"
     "       velmora --help\n";
 
@@ -95,7 +113,7 @@ constexpr const char* kHelp =
     "Run it from the folder that holds data/ (it reads data/script.txt and writes log.txt there).\n"
     "\n"
     "usage: velmora [--help | -h]\n"
-    "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS]\n"
+    "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS] [--no-audio]\n"
     "       velmora --frame MS FILE.png [--fps N] [--size WxH]\n"
     "\n"
     "options:\n"
@@ -108,6 +126,7 @@ constexpr const char* kHelp =
     "  --size WxH           picture size in pixels (default 1920x1080)\n"
     "  --from MS, --to MS   range of demo time to capture (default 0 to the script's end time)\n"
     "  --render-only        capture: render every frame but write nothing (for timing)\n"
+    "  --no-audio           capture without audio.wav (otherwise a missing song is an error)\n"
     "\n"
     "keys, always:\n"
     "  Escape               quit\n"
@@ -130,8 +149,11 @@ constexpr const char* kHelp =
     "exit codes:\n"
     "  0  normal end, Escape, window closed, start-up dialog cancelled, --help\n"
     "  1  start-up could not go on (no data/ or no usable data/script.txt, no display, no\n"
-    "     window, no OpenGL; see log.txt), or a capture failed\n"
-    "  2  bad command line\n";
+    "     window, no OpenGL; see log.txt), or a capture failed, or the connection to the\n"
+    "     display was lost\n"
+    "  2  bad command line\n"
+    "  128+N  a capture interrupted by signal N (Ctrl+C: 130); it lists the frames written\n"
+    "     in frames.txt. A second signal ends the program at once.\n";
 
 bool wantsHelp(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -155,6 +177,9 @@ void shutdown(std::unique_ptr<democore::Demo>& demo, const FrameTimes* times = n
 // Offline capture: the same start-up and frame order with a hidden window, no
 // dialog, no music, a fixed random seed, and the clock set from the frame number.
 int runCapture(const CaptureOptions& options) {
+    // Output that cannot be written is found before anything is loaded.
+    Capture capture(options);
+    if (!capture.prepareOutput()) return 1;
     DemoSystem& sys = DemoSystem::instance();
     sys.initialise();
     DisplaySettings window;
@@ -164,11 +189,9 @@ int runCapture(const CaptureOptions& options) {
     window.hidden = true;
     window.accepted = true;
     auto demo = std::make_unique<democore::Demo>(1, "data/script.txt", democore::Demo::Startup::Offline, window);
-    if (!demo->isLoaded()) {
-        std::cerr << "velmora: cannot open an OpenGL window for the capture (see log.txt)\n";
-        return 1;
-    }
+    if (!demo->isLoaded()) return 1; // the reason is on stderr and in the log
     if (!loadResources(*demo, kCaptureSeed)) {
+        logFatal("cannot start the renderer (see log.txt)");
         demo.reset();
         return 1;
     }
@@ -177,16 +200,20 @@ int runCapture(const CaptureOptions& options) {
 
     const std::string& song = sys.songName();
     const std::string songPath = platform::isPlainFileName(song) ? platform::findFileNoCase("data/audio", song) : "";
-    Capture capture(options);
-    if (!capture.begin(demo->endTime(), songPath)) return 1;
+    if (!capture.begin(demo->endTime(), song, songPath)) return 1;
+    g_capture = &capture;
     int exitCode = 0;
-    while (!capture.done()) {
+    for (;;) {
+        // An interrupt lets the frame in progress finish, then stops.
+        if (platform::interruptRequested()) capture.interrupt(platform::interruptSignal());
+        if (capture.done()) break;
         sys.setClockOverride(capture.nextFrameTime());
         runFrame(sys, *demo, exitCode, &capture);
     }
-    const bool ok = capture.finish();
+    const int result = capture.finish();
+    g_capture = nullptr;
     shutdown(demo);
-    return ok ? 0 : 1;
+    return result;
 }
 
 } // namespace
@@ -202,6 +229,7 @@ int main(int argc, char** argv) {
         std::cerr << "velmora: " << error << "\n" << kUsage;
         return 2;
     }
+    startProcess();
     // Without data/ or its script the production can show nothing: say so
     // where the author looks and fail, for a capture too.
     if (const std::string problem = productionDataProblem("data", "data/script.txt"); !problem.empty()) {
@@ -225,6 +253,7 @@ int main(int argc, char** argv) {
     }
 
     if (!loadResources(*demo)) {
+        logFatal("cannot start the renderer (see log.txt)");
         demo.reset();
         return 1;
     }

@@ -23,15 +23,16 @@ std::string temporaryName(const std::string& path) { return path + ".partial"; }
 bool finishFile(FILE* f, const std::string& temp, const std::string& path, std::string& error) {
     const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
     const bool closed = std::fclose(f) == 0;
+    const int reason = errno;
     if (!flushed || !closed) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        error = "cannot write " + path + ": " + std::strerror(reason ? reason : EIO);
         std::remove(temp.c_str());
         return false;
     }
     std::error_code ec;
     fs::rename(temp, path, ec);
     if (ec) {
-        error = "cannot rename " + temp + ": " + ec.message();
+        error = "cannot write " + path + ": " + ec.message();
         std::remove(temp.c_str());
         return false;
     }
@@ -41,10 +42,62 @@ bool finishFile(FILE* f, const std::string& temp, const std::string& path, std::
 } // namespace
 
 bool makeDirectories(const std::string& path) {
+    std::string ignored;
+    return makeDirectories(path, ignored);
+}
+
+bool makeDirectories(const std::string& path, std::string& error) {
     std::error_code ec;
     fs::create_directories(path, ec);
-    return fs::is_directory(path, ec);
+    if (fs::is_directory(path)) return true;
+    if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+    error = "cannot create " + path + ": " + ec.message();
+    return false;
 }
+
+bool checkWritable(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        error = "cannot write " + path + ": " + std::strerror(EISDIR);
+        return false;
+    }
+    const std::string temp = temporaryName(path);
+    FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::fclose(f);
+    std::remove(temp.c_str());
+    return true;
+}
+
+namespace {
+
+// Where libpng's output goes, with the system's reason for a failed write:
+// a full disk must be reported as such, not as an encoding failure.
+struct PngSink {
+    FILE* file;
+    volatile int error = 0; // read after libpng's longjmp
+};
+
+void pngWrite(png_structp png, png_bytep data, png_size_t length) {
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, length, sink->file) != length) {
+        sink->error = errno ? errno : EIO;
+        png_error(png, "write failed");
+    }
+}
+
+void pngFlush(png_structp png) {
+    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (std::fflush(sink->file) != 0) {
+        sink->error = errno ? errno : EIO;
+        png_error(png, "write failed");
+    }
+}
+
+} // namespace
 
 bool writePngFromGL(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
                     std::string& error) {
@@ -55,19 +108,20 @@ bool writePngFromGL(const std::string& path, int width, int height, const std::v
     const std::string temp = temporaryName(path);
     FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) {
-        error = "cannot create " + temp + ": " + std::strerror(errno);
+        error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
+    PngSink sink{f};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
         std::remove(temp.c_str());
-        error = "cannot encode " + path;
+        error = sink.error ? "cannot write " + path + ": " + std::strerror(sink.error) : "cannot encode " + path;
         return false;
     }
-    png_init_io(png, f);
+    png_set_write_fn(png, &sink, pngWrite, pngFlush);
     // Fast compression: capture throughput matters more than file size.
     png_set_compression_level(png, 1);
     // One cheap row filter instead of trying all five on every row.
@@ -98,31 +152,36 @@ bool writeSongRange(const std::string& songPath, int fromMs, int toMs, const std
     out.channels = in.channels;
     out.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     const std::string temp = temporaryName(wavPath);
+    errno = 0;
     SNDFILE* dst = sf_open(temp.c_str(), SFM_WRITE, &out);
     if (!dst) {
-        error = "cannot create " + temp + ": " + sf_strerror(nullptr);
+        error = "cannot write " + wavPath + ": " + (errno ? std::strerror(errno) : sf_strerror(nullptr));
         sf_close(src);
         return false;
     }
     bool ok = first >= last || sf_seek(src, first, SEEK_SET) == first;
+    if (!ok) error = "cannot read song " + songPath + ": " + sf_strerror(src);
     std::vector<float> buffer(4096 * static_cast<size_t>(in.channels));
     for (sf_count_t at = first; ok && at < last;) {
         const sf_count_t want = std::min<sf_count_t>(4096, last - at);
         const sf_count_t got = sf_readf_float(src, buffer.data(), want);
         if (got <= 0) break; // the song ended early: the file holds what exists
+        errno = 0;
         ok = sf_writef_float(dst, buffer.data(), got) == got;
+        if (!ok) error = "cannot write " + wavPath + ": " + (errno ? std::strerror(errno) : sf_strerror(dst));
         at += got;
     }
-    if (!ok) error = "cannot write " + wavPath + ": " + sf_strerror(dst);
     sf_close(src);
+    // libsndfile writes the header's sizes and flushes on close.
+    errno = 0;
     if (sf_close(dst) != 0 && ok) {
         ok = false;
-        error = "cannot finish " + wavPath;
+        error = "cannot write " + wavPath + ": " + (errno ? std::strerror(errno) : "error on close");
     }
     std::error_code ec;
     if (ok) fs::rename(temp, wavPath, ec);
     if (!ok || ec) {
-        if (ec) error = "cannot rename " + temp + ": " + ec.message();
+        if (ec) error = "cannot write " + wavPath + ": " + ec.message();
         std::remove(temp.c_str());
         return false;
     }

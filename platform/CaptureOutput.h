@@ -13,6 +13,14 @@ namespace platform {
 
 // Creates the folder and its parents; false when that is impossible.
 bool makeDirectories(const std::string& path);
+// The same, with "cannot create PATH: reason" in error on failure.
+bool makeDirectories(const std::string& path, std::string& error);
+
+// Whether a file can be written at path (by the writers below, which write a
+// temporary name beside it and rename it): checked before work that would
+// be wasted otherwise. Leaves nothing behind. On failure error names the
+// path and the reason ("cannot write PATH: Permission denied").
+bool checkWritable(const std::string& path, std::string& error);
 
 // Writes an RGBA picture, rows given bottom-up as OpenGL reads them, as a PNG
 // with its rows top-down. Written to a temporary name and renamed when

@@ -1,5 +1,7 @@
 #include "platform/DialogView.h"
 
+#include "platform/Signals.h"
+
 #include <gtk/gtk.h>
 
 #include <cstdlib>
@@ -66,6 +68,9 @@ DialogViewResult showDialog(const DialogViewModel& model) {
                                            : std::string("no display (DISPLAY is not set)");
         return result;
     }
+    // The toolkit installed its own reaction to a lost display (a message
+    // and exit code 1, nothing in the program's log): report it ourselves.
+    watchDisplayConnection();
 
     GtkWidget* dialog = gtk_dialog_new();
     GtkWindow* window = GTK_WINDOW(dialog);
@@ -134,7 +139,17 @@ DialogViewResult showDialog(const DialogViewModel& model) {
     g_signal_connect(dialog, "close", G_CALLBACK(+[](GtkDialog*, gpointer flag) { *static_cast<bool*>(flag) = true; }),
                      &escaped);
 
+    // An interrupt (SIGINT, SIGTERM, SIGHUP) while the dialog waits cancels it.
+    const guint watch = g_timeout_add(
+        100,
+        +[](gpointer d) -> gboolean {
+            if (!interruptRequested()) return G_SOURCE_CONTINUE;
+            gtk_dialog_response(GTK_DIALOG(d), kCancel);
+            return G_SOURCE_REMOVE;
+        },
+        dialog);
     const gint response = gtk_dialog_run(GTK_DIALOG(dialog));
+    if (!interruptRequested()) g_source_remove(watch);
     result.modeSelection = gtk_combo_box_get_active(GTK_COMBO_BOX(modes));
     result.multisampleSelection = gtk_combo_box_get_active(GTK_COMBO_BOX(samples));
     result.fullscreen = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(fullscreen));

@@ -1,6 +1,9 @@
 #include "platform/Files.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +63,23 @@ bool writeFile(const std::string& path, const std::string& contents) {
     out << contents;
     out.flush();
     return static_cast<bool>(out);
+}
+
+bool writeFile(const std::string& path, const std::string& contents, std::string& error) {
+    errno = 0;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        error = "cannot write " + path + ": " + std::strerror(errno ? errno : EIO);
+        return false;
+    }
+    const bool wrote = std::fwrite(contents.data(), 1, contents.size(), f) == contents.size();
+    int reason = wrote ? 0 : errno;
+    if (std::fflush(f) != 0 && !reason) reason = errno ? errno : EIO;
+    if (std::fclose(f) != 0 && !reason) reason = errno ? errno : EIO;
+    if (!wrote && !reason) reason = EIO;
+    if (reason == 0) return true;
+    error = "cannot write " + path + ": " + std::strerror(reason);
+    return false;
 }
 
 bool fileExists(const std::string& path) {

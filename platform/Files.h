@@ -20,6 +20,8 @@ bool readFile(const std::string& path, std::string& contents);
 
 // Writes a whole file, replacing it; false on any failure.
 bool writeFile(const std::string& path, const std::string& contents);
+// The same, with "cannot write PATH: reason" in error on failure.
+bool writeFile(const std::string& path, const std::string& contents, std::string& error);
 
 // True when the path names an existing regular file.
 bool fileExists(const std::string& path);

@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/EventQueue.h"
+#include "platform/Signals.h"
 
 #include <SDL.h>
 
@@ -14,6 +15,11 @@ namespace {
 bool ensureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    // The program's OpenGL entry points come through GLX: X11 is the only
+    // video driver that works. Without it, trying the others only prints
+    // warnings of unrelated toolkits before the same failure. The
+    // environment's SDL_VIDEODRIVER still wins over this hint.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
@@ -180,6 +186,9 @@ bool Window::open(const WindowRequest& r) {
         close();
         return false;
     }
+    // A lost display is reported and ends the program with a message,
+    // whatever reaction the window system installed for its connection.
+    watchDisplayConnection();
     // Key events only: no text-input events between a key-down and the next frame.
     SDL_StopTextInput();
     if (!r.hidden) SDL_RaiseWindow(w);

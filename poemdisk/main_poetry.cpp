@@ -13,6 +13,7 @@
 #include "app/MainLoop.h"
 #include "platform/CaptureOutput.h"
 #include "platform/Files.h"
+#include "platform/Signals.h"
 #include "poemdisk/PoetryDisk.h"
 #include "render/FontManager.h"
 #include "render/TextureManager.h"
@@ -26,11 +27,6 @@
 #include <vector>
 
 namespace {
-
-// Process-wide initialisation before main: the log is open from the very start.
-struct ProcessInit {
-    ProcessInit() { Logger::instance().openFile("log.txt"); }
-} processInit;
 
 constexpr int kPoetryType = 3;
 constexpr const char* kScript = "data/poetry.txt";
@@ -152,6 +148,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // The log is opened once the command line is known to be valid, so a
+    // mistyped argument leaves the previous run's log.txt alone.
+    setProgramName("velmora-poetry");
+    openProgramLog();
+    platform::installInterruptHandlers();
+    platform::setDisplayLostHandler([](const std::string& display) {
+        logFatal("lost the connection to the display " + display);
+    });
 
     DemoSystem& sys = DemoSystem::instance();
     sys.initialise();

@@ -9,6 +9,12 @@
 # deadline, and fails naming what did not come.
 set -u
 
+# Under an AddressSanitizer build, leaks inside system libraries (GTK's bus
+# clients, fontconfig, DevIL, the GL driver) are suppressed, so any leak
+# report is the engine's own.
+: "${LSAN_OPTIONS:=suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp:print_suppressions=0}"
+export LSAN_OPTIONS
+
 # Deadline in seconds of one wait for an effect (a busy machine is slow, not stuck).
 E2E_WAIT=${E2E_WAIT:-90}
 

@@ -1,6 +1,13 @@
 #include "app/Capture.h"
+#include "app/FrameWriter.h"
+#include "platform/CaptureOutput.h"
+#include "platform/Files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
 
 TEST(Capture, FrameTimesAreExactWithoutDrift) {
     struct Case {
@@ -44,4 +51,105 @@ TEST(Capture, CommandLine) {
         EXPECT_FALSE(CaptureOptions::parse(bad, error).has_value()) << bad[0];
         EXPECT_FALSE(error.empty()) << bad[0];
     }
+}
+
+TEST(Capture, NoAudioOption) {
+    std::string error;
+    auto o = CaptureOptions::parse({"--capture", "out", "--no-audio"}, error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_TRUE(o->noAudio);
+    o = CaptureOptions::parse({"--capture", "out"}, error);
+    ASSERT_TRUE(o.has_value());
+    EXPECT_FALSE(o->noAudio);
+}
+
+namespace {
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder() {
+        path = std::filesystem::temp_directory_path() /
+               ("velmora-capture-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+    std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
+
+std::vector<uint8_t> picture(int w, int h) { return std::vector<uint8_t>(static_cast<size_t>(w) * h * 4, 128); }
+
+} // namespace
+
+// The written list holds only the frames whose files exist: a frame whose
+// write failed, and the frames queued after it, are not listed.
+TEST(FrameWriter, ListsOnlyCompleteFrames) {
+    TempFolder dir;
+    FrameWriter writer(nullptr, 1);
+    EXPECT_TRUE(writer.push(dir / "a.png", 4, 4, picture(4, 4), "0 0\n"));
+    std::string error;
+    ASSERT_TRUE(writer.drain(error)) << error;
+    writer.push(dir / "missing/b.png", 4, 4, picture(4, 4), "1 16\n");
+    writer.push(dir / "c.png", 4, 4, picture(4, 4), "2 33\n");
+    EXPECT_FALSE(writer.drain(error));
+    EXPECT_EQ(error, "cannot write " + (dir / "missing/b.png") + ": No such file or directory");
+    EXPECT_EQ(writer.writtenCount(), 1);
+    EXPECT_EQ(writer.writtenList(), "0 0\n");
+    EXPECT_TRUE(std::filesystem::exists(dir / "a.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "c.png"));
+}
+
+TEST(CaptureOutput, CheckWritableNamesPathAndReason) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir / "folder");
+    struct Case {
+        std::string path;
+        bool ok;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {dir / "frame.png", true, ""},
+        {dir / "folder", false, "Is a directory"},
+        {dir / "nothere/frame.png", false, "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(platform::checkWritable(c.path, error), c.ok) << c.path;
+        if (!c.ok) {
+            EXPECT_EQ(error, "cannot write " + c.path + ": " + c.reason);
+        }
+    }
+    // The check leaves nothing behind.
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path)) ++entries;
+    EXPECT_EQ(entries, 1u); // only "folder"
+}
+
+// A write that fails half-way (here the file size limit, as a full disk
+// would) is reported with the system's reason, not as an encoding failure,
+// and leaves no file under either name.
+TEST(CaptureOutput, FailedWriteGivesTheReason) {
+    TempFolder dir;
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    // Noise does not compress: the picture is far larger than the limit.
+    std::vector<uint8_t> noise(256 * 256 * 4);
+    uint32_t x = 12345;
+    for (auto& b : noise) b = static_cast<uint8_t>((x = x * 1664525u + 1013904223u) >> 24);
+    std::string pngError, listError;
+    const bool png = platform::writePngFromGL(dir / "big.png", 256, 256, noise, pngError);
+    const bool list = platform::writeFile(dir / "frames.txt", std::string(4096, 'x'), listError);
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(png);
+    EXPECT_EQ(pngError, "cannot write " + (dir / "big.png") + ": File too large");
+    EXPECT_FALSE(std::filesystem::exists(dir / "big.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "big.png.partial"));
+    EXPECT_FALSE(list);
+    EXPECT_EQ(listError, "cannot write " + (dir / "frames.txt") + ": File too large");
 }

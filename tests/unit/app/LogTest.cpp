@@ -31,3 +31,12 @@ TEST(DebugPrinter, DuplicatesAreDroppedButBlankLinesKept) {
     p.clear();
     EXPECT_TRUE(p.lines().empty());
 }
+
+// A log that cannot be written says why; writes are then ignored.
+TEST(Logger, UnwritableLogGivesTheReason) {
+    std::string error;
+    EXPECT_FALSE(Logger::instance().openFile("/nonexistent-folder/log.txt", &error));
+    EXPECT_EQ(error, "No such file or directory");
+    logLine() << "ignored" << std::endl;
+    Logger::instance().setStream(nullptr);
+}

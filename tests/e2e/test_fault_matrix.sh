@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Fault matrix of the program's run and capture: each row is one change to the
+# working folder, the command line or the environment, with the exit code, a
+# line that must appear on stderr and/or in log.txt, and for capture rows the
+# files present afterwards. Every run has a time limit, so no row can hang.
+#
+# Row fields (separated by " | "):
+#   name | setup | command | action | exit | stderr | log | present | absent
+#   setup    shell run in the working folder before the program starts
+#   command  the program's arguments ("-" for none); VELMORA is the binary
+#   action   shell run while the program runs; $PID is the program, $XPID the
+#            row's own X server when setup started one with own_x
+#   exit     expected exit code
+#   stderr   fixed text that must appear on stderr ("-": not checked)
+#   log      fixed text that must appear in log.txt ("-": not checked)
+#   present  files that must exist afterwards (space separated, "-": none)
+#   absent   files that must not exist afterwards
+source "$(dirname "$0")/lib.sh"
+
+VELMORA="$VELMORA_BIN/velmora"
+ROOT=$(mktemp -d /tmp/velmora-faults.XXXXXX)
+ROW_XPIDS=()
+trap 'for p in "${ROW_XPIDS[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$ROOT"' EXIT
+# Child processes whose file size limit is exceeded get EFBIG instead of dying.
+trap '' XFSZ
+
+# Starts an X server of the row's own on a free display (the row kills it).
+own_x() {
+    local extra=("$@") i
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "${extra[@]}" 3>display.txt 2>xvfb.txt &
+    XPID=$!
+    ROW_XPIDS+=("$XPID")
+    for ((i = 0; i < 100; i++)); do
+        [ -s display.txt ] && break
+        sleep 0.1
+    done
+    [ -s display.txt ] || fail "Xvfb did not start: $(cat xvfb.txt)"
+    export DISPLAY=":$(head -n 1 display.txt)"
+}
+
+# Waits until file $1 exists (at most $2 seconds).
+wait_for() {
+    local i
+    for ((i = 0; i < ${2:-$E2E_WAIT} * 10; i++)); do
+        [ -e "$1" ] && return 0
+        kill -0 "$PID" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+# frames.txt must list exactly the frames whose pictures exist, in order.
+frames_true() {
+    local dir=$1 listed written
+    listed=$(awk '{ printf "%06d.png\n", $1 }' "$dir/frames.txt")
+    written=$(ls "$dir/frames" | grep -v partial)
+    [ -n "$written" ] || { echo "no frames written"; return 1; }
+    [ "$listed" = "$written" ] || { echo "frames.txt lists $(echo "$listed" | wc -l), folder holds $(echo "$written" | wc -l)"; return 1; }
+}
+
+# The capture summary names the true count ("... after N frames").
+count_true() {
+    local n
+    n=$(grep -o 'after [0-9]* frames' stderr.txt | grep -o '[0-9]*')
+    [ "$n" = "$(ls out/frames | grep -vc partial)" ] || { echo "summary says $n frames, $(ls out/frames | wc -l) exist"; return 1; }
+}
+
+# A long capture: 600 s at 60 frames per second, small pictures.
+LONG="--capture out --fps 60 --size 320x240 --to 600000 --no-audio"
+
+ROWS=$(cat <<'EOF'
+sigterm mid-capture stops after the frame, frames.txt true | - | $LONG | wait_for out/frames/000010.png && sleep 0.3; kill -TERM $PID; T0=$(date +%s%N); wait_for /nonexistent 5; echo $(( ($(date +%s%N) - T0) / 1000000 )) > stop_ms.txt | 143 | capture interrupted after | - | out/frames.txt | -
+sigint mid-capture | - | $LONG | wait_for out/frames/000005.png; kill -INT $PID | 130 | capture interrupted after | - | out/frames.txt | -
+sighup mid-capture | - | $LONG | wait_for out/frames/000005.png; kill -HUP $PID | 129 | capture interrupted after | - | out/frames.txt | -
+second signal ends at once | - | $LONG | wait_for out/frames/000005.png; kill -STOP $PID; kill -TERM $PID; kill -INT $PID; kill -CONT $PID | 130 | second interrupt: stopping at once | - | - | -
+sigterm in the start-up dialog cancels it | sed -i 's/endtime = 1000/endtime = 600000/' data/script.txt | - | find_dialog; kill -TERM $PID | 0 | - | demo quitting.. | - | -
+output folder cannot be made | touch blocker | --capture blocker/out --fps 10 --size 160x120 | - | 1 | cannot create blocker/out/frames: Not a directory | - | - | -
+--frame output checked before the first frame | - | --frame 900 nofolder/one.png --size 160x120 | - | 1 | cannot write nofolder/one.png: No such file or directory | - | - | -
+missing song is an error | sed -i 's/tone.wav/missing.wav/' data/script.txt | --capture out --fps 10 --size 160x120 | - | 1 | song data/audio/missing.wav not found | - | - | out/audio.wav out/frames.txt out/frames/000000.png
+missing song with --no-audio | sed -i 's/tone.wav/missing.wav/' data/script.txt | --capture out --fps 10 --size 160x120 --no-audio | - | 0 | 10 frames written to out | - | out/frames.txt out/frames/000009.png | out/audio.wav
+audio.wav cannot be written | mkdir -p out/audio.wav | --capture out --fps 10 --size 160x120 | - | 1 | cannot write out/audio.wav: Is a directory | - | - | out/frames.txt out/frames/000000.png
+audio.wav hits the file size limit | - | --capture out --fps 10 --size 160x120 | - | 1 | cannot write out/audio.wav: File too large | - | - | out/audio.wav out/frames/000000.png
+frame hits the file size limit | - | --frame 900 one.png --size 640x480 | - | 1 | cannot write one.png: File too large | - | - | one.png
+display lost during a capture | own_x | $LONG | wait_for out/frames/000010.png; kill $XPID | 1 | lost the connection to the display | lost the connection to the display | out/frames.txt | -
+display lost during the dialog | own_x | - | find_dialog; kill $XPID | 1 | lost the connection to the display | lost the connection to the display | - | -
+display lost while running | own_x; sed -i 's/endtime = 1000/endtime = 600000/' data/script.txt | - | accept_dialog; wait_window; sleep 1; kill $XPID | 1 | lost the connection to the display | lost the connection to the display | - | -
+no display | unset DISPLAY | - | - | 1 | cannot show the start-up dialog: no display | cannot show the start-up dialog: no display | - | -
+display without OpenGL | own_x -extension GLX | --capture out --fps 10 --size 160x120 | - | 1 | could not create the OpenGL window: | could not create the OpenGL window: | - | out/frames.txt
+log.txt cannot be written | mkdir log.txt | --capture out --fps 10 --size 160x120 | - | 0 | cannot write log.txt: Is a directory | - | out/frames.txt out/audio.wav | -
+mistyped argument keeps the old log | echo previous run > log.txt | --captur out | - | 2 | unknown argument --captur | previous run | - | -
+EOF
+)
+
+# File size limits (KB) of the rows that need one.
+declare -A LIMIT=([audio.wav hits the file size limit]=8 [frame hits the file size limit]=1)
+# Extra checks of single rows (shell run in the row's folder after the run).
+declare -A CHECK=(
+    [sigterm mid-capture stops after the frame, frames.txt true]='frames_true out && count_true && [ "$(cat stop_ms.txt)" -lt 3000 ] || { echo "stopping took $(cat stop_ms.txt) ms"; false; }'
+    [sigint mid-capture]='frames_true out && count_true'
+    [sighup mid-capture]='frames_true out && count_true'
+    [second signal ends at once]='! grep -q "capture interrupted" stderr.txt'
+    [display lost during a capture]='frames_true out && count_true'
+    [--frame output checked before the first frame]='! grep -q "captured frame" log.txt'
+    [log.txt cannot be written]='[ "$(grep -c "cannot write log.txt" stderr.txt)" -eq 1 ]'
+    [mistyped argument keeps the old log]='[ "$(cat log.txt)" = "previous run" ]'
+)
+
+trim() { local v=$1; v=${v#"${v%%[![:space:]]*}"}; printf '%s' "${v%"${v##*[![:space:]]}"}"; }
+
+failures=0
+n=0
+while IFS= read -r row; do
+    [ -n "$row" ] || continue
+    IFS='|' read -r name setup command action want_rc want_err want_log present absent <<<"$row"
+    name=$(trim "$name") setup=$(trim "$setup") command=$(trim "$command") action=$(trim "$action")
+    want_rc=$(trim "$want_rc") want_err=$(trim "$want_err") want_log=$(trim "$want_log")
+    present=$(trim "$present") absent=$(trim "$absent")
+
+    W="$ROOT/row$((++n))"
+    mkdir -p "$W"
+    cp -r "$VELMORA_FIXTURES/capture" "$W/data"
+    # Each row runs in a subshell of its own: its environment and X server stay there.
+    (
+        cd "$W" || exit 1
+        XPID=
+        [ "$setup" = - ] || eval "$setup"
+        args=()
+        [ "$command" = - ] || eval "args=($command)"
+        # The program's stderr goes through a pipe, so a file size limit
+        # applies to the program's own files only.
+        ( ulimit -f "${LIMIT[$name]:-unlimited}"; exec env SDL_AUDIODRIVER=dummy "$VELMORA" "${args[@]}" ) \
+            >stdout.txt 2> >(cat >stderr.txt) &
+        PID=$!
+        trap 'kill -9 "$PID" 2>/dev/null' EXIT # also when a helper of lib.sh fails
+        [ "$action" = - ] || eval "$action" >action.txt 2>&1
+        # The time limit of the row: nothing may hang.
+        for ((i = 0; i < 1200; i++)); do
+            kill -0 "$PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        if kill -0 "$PID" 2>/dev/null; then
+            kill -9 "$PID"
+            echo "did not end within 120 s" >timed_out.txt
+        fi
+        wait "$PID"
+        echo $? >rc.txt
+        [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+        wait
+    )
+    cd "$W" || exit 1
+    problems=()
+    [ -e timed_out.txt ] && problems+=("$(cat timed_out.txt)")
+    rc=$(cat rc.txt)
+    [ "$rc" = "$want_rc" ] || problems+=("exit code $rc, expected $want_rc")
+    [ "$want_err" = - ] || grep -qF -- "$want_err" stderr.txt || problems+=("stderr lacks \"$want_err\"")
+    [ "$want_log" = - ] || grep -qF -- "$want_log" log.txt 2>/dev/null || problems+=("log.txt lacks \"$want_log\"")
+    if [ "$want_err" != - ]; then
+        # Every message is printed once.
+        dup=$(tr '\r' '\n' <stderr.txt | grep -v '^frame ' | grep -v '^ *$' | sort | uniq -d)
+        [ -z "$dup" ] || problems+=("printed twice: $dup")
+    fi
+    for f in $present; do [ "$f" = - ] || [ -e "$f" ] || problems+=("$f missing"); done
+    for f in $absent; do [ "$f" = - ] || [ ! -e "$f" ] || problems+=("$f present"); done
+    if [ -n "${CHECK[$name]:-}" ]; then
+        out=$(eval "${CHECK[$name]}" 2>&1) || problems+=("check failed: ${out:-${CHECK[$name]}}")
+    fi
+    if [ ${#problems[@]} -gt 0 ]; then
+        echo "FAIL [$name]: $(printf '%s; ' "${problems[@]}")" >&2
+        echo "--- stderr:" >&2; tr '\r' '\n' <stderr.txt | tail -n 5 >&2
+        failures=$((failures + 1))
+    else
+        echo "ok   [$name]"
+    fi
+    cd "$ROOT" || exit 1
+done <<<"$ROWS"
+
+[ "$failures" -eq 0 ] || fail "$failures of $n rows failed"
+echo ok
