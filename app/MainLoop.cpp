@@ -1,10 +1,10 @@
 #include "app/MainLoop.h"
 
 #include "app/Capture.h"
-#include "app/DebugPrinter.h"
+#include "base/DebugPrinter.h"
 #include "app/DemoSystem.h"
-#include "app/Logger.h"
-#include "app/StageClock.h"
+#include "base/Logger.h"
+#include "base/StageClock.h"
 #include "democore/DemoContext.h"
 #include "democore/SyncManager.h"
 #include "demogui/GUIInput.h"
@@ -31,6 +31,8 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
         running = false;
         exitCode = 0;
     }
+    // From here on everything reads this frame's input from the snapshot.
+    sys.takeInputSnapshot();
     DebugPrinter::instance().clear();
     const double keysStart = stageclock::beginStage();
     sys.developerKeys(demo);
@@ -48,7 +50,7 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     demo.draw();
     // The developer GUI is made for the timeline production (initGUI takes
     // it); the poetry disk has none, whatever Tab did to the flag.
-    if (sys.guiVisible() && demo.type() == 1) demogui::GUIManager::instance().draw();
+    if (sys.guiVisible() && demo.type() == base::ProductionType::Timeline) demogui::GUIManager::instance().draw();
     DebugPrinter::instance().draw();
     if (capture) capture->grab(sys.window().width(), sys.window().height());
     if (beforePresent) beforePresent();

@@ -1,9 +1,10 @@
 // Entry point of the timeline production: start-up, the frame loop and shutdown.
 #include "app/Capture.h"
 #include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "app/MainLoop.h"
-#include "app/StageClock.h"
+#include "app/Startup.h"
+#include "base/StageClock.h"
 #include "democore/Demo.h"
 #include "demogui/GUIManager.h"
 #include "demomath/Random.h"
@@ -97,6 +98,7 @@ void shutdown(std::unique_ptr<democore::Demo>& demo, const FrameTimes* times = n
     TextureManager::instance().dumpUnusedImages();
     ShaderManager::instance().dumpUnusedShaders();
     demo.reset();
+    closeProduction(true);
 }
 
 // Offline capture: the same start-up and frame order with a hidden window, no
@@ -110,13 +112,16 @@ int runCapture(const CaptureOptions& options) {
     window.multisampleIndex = 0; // identical pictures on every run
     window.hidden = true;
     window.accepted = true;
-    auto demo = std::make_unique<democore::Demo>(1, "data/script.txt", democore::Demo::Startup::Offline, window);
-    if (!demo->isLoaded()) {
+    auto demo = std::make_unique<democore::Demo>(base::ProductionType::Timeline, "data/script.txt");
+    if (!startProduction(*demo, StartMode::Offline, window)) {
+        demo.reset();
+        closeProduction(false);
         std::cerr << "velmora: cannot open an OpenGL window for the capture (see log.txt)\n";
         return 1;
     }
     if (!loadResources(*demo, kCaptureSeed)) {
         demo.reset();
+        closeProduction(true);
         return 1;
     }
     demo->init();
@@ -150,17 +155,19 @@ int main(int argc, char** argv) {
     DemoSystem& sys = DemoSystem::instance();
     sys.initialise();
 
-    auto demo = std::make_unique<democore::Demo>(1, "data/script.txt");
-    if (!demo->isLoaded()) {
+    auto demo = std::make_unique<democore::Demo>(base::ProductionType::Timeline, "data/script.txt");
+    if (!startProduction(*demo, StartMode::Interactive)) {
         // A cancelled dialog is a normal end; a window or OpenGL that could
         // not start is a failure (already logged and shown in a message box).
         const bool failed = demo->startFailed();
         demo.reset();
+        closeProduction(false);
         return failed ? 1 : 0;
     }
 
     if (!loadResources(*demo)) {
         demo.reset();
+        closeProduction(true);
         return 1;
     }
     demo->init();

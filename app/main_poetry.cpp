@@ -7,8 +7,9 @@
 //   velmora-poetry --shots DIR     the same, and write DIR/page<N>-<k>.png each time a
 //                                  page has fully faded in (k counts visits from 1)
 #include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "app/MainLoop.h"
+#include "app/Startup.h"
 #include "platform/CaptureOutput.h"
 #include "platform/Files.h"
 #include "poemdisk/PoetryDisk.h"
@@ -30,7 +31,7 @@ struct ProcessInit {
     ProcessInit() { Logger::instance().openFile("log.txt"); }
 } processInit;
 
-constexpr int kPoetryType = 3;
+constexpr base::ProductionType kPoetryType = base::ProductionType::PoetryDisk;
 constexpr const char* kScript = "data/poetry.txt";
 constexpr const char* kFontPicture = "testi_0.png";
 
@@ -112,15 +113,17 @@ int main(int argc, char** argv) {
     sys.initialise();
 
     auto disk = std::make_unique<poemdisk::PoetryDisk>(kPoetryType, kScript);
-    if (!disk->isLoaded()) {
+    if (!startProduction(*disk, StartMode::Interactive)) {
         // A cancelled dialog is a normal end; a window or OpenGL that could
         // not start is a failure (already logged).
         const bool failed = disk->startFailed();
         disk.reset();
+        closeProduction(false);
         return failed ? 1 : 0;
     }
     if (!loadResources()) {
         disk.reset();
+        closeProduction(true);
         return 1;
     }
     disk->init();
@@ -142,5 +145,6 @@ int main(int argc, char** argv) {
 
     disk->stop();
     disk.reset();
+    closeProduction(true);
     return exitCode;
 }

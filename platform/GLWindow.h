@@ -1,8 +1,9 @@
 #pragma once
 // The program's OpenGL window and the window procedure that fills Input.
-#include "app/Input.h"
+#include "base/Input.h"
 #include "platform/Window.h"
 
+#include <functional>
 #include <string>
 
 class GLWindow {
@@ -28,6 +29,10 @@ public:
     Dispatch dispatchOneMessage();
     // The window procedure: applies one event to the input state and size.
     void handleEvent(const platform::Event& event);
+
+    // Called with the new size when the window system resizes the window
+    // (the frame points it at the view, which this layer does not know).
+    void setResizeListener(std::function<void(int, int)> listener) { resizeListener_ = std::move(listener); }
 
     const Input& input() const { return input_; }
     Input& input() { return input_; }
@@ -55,6 +60,7 @@ private:
     bool fail(const std::string& message);
 
     platform::Window window_;
+    std::function<void(int, int)> resizeListener_;
     Input input_;
     int colorBits_ = 32;
     int depthBits_ = 16;
