@@ -7,7 +7,9 @@
 #include "base/StageClock.h"
 #include "base/VirtualKeys.h"
 #include "democore/DemoContext.h"
+#if VELMORA_DEVTOOLS
 #include "demogui/GUIManager.h"
+#endif
 #include "render/DebugText.h"
 #include "render/DrawOps.h"
 #include "render/GLCheck.h"
@@ -89,7 +91,7 @@ void DemoSystem::setSoundEnabled(bool enabled) { clock().setSoundEnabled(enabled
 void DemoSystem::releaseMusic() { clock().releaseMusic(); }
 
 bool DemoSystem::developerMode() const { return base::developerSwitches().developerMode; }
-void DemoSystem::setDeveloperMode(bool on) { base::developerSwitches().developerMode = on; }
+void DemoSystem::setDeveloperMode(bool on) { base::developerSwitches().developerMode = on && base::kDevTools; }
 bool DemoSystem::guiVisible() const { return base::developerSwitches().guiVisible; }
 void DemoSystem::setGuiVisible(bool on) { base::developerSwitches().guiVisible = on; }
 void DemoSystem::toggleGUI() { setGuiVisible(!guiVisible()); }
@@ -97,12 +99,20 @@ void DemoSystem::toggleGUI() { setGuiVisible(!guiVisible()); }
 void DemoSystem::takeInputSnapshot() { base::setFrameInput(window_->input()); }
 
 void DemoSystem::developerKeys(democore::DemoContext& production) {
+#if !VELMORA_DEVTOOLS
+    // The player build has no developer keys; the poetry disk's page keys
+    // are its audience's controls and stay.
+    if (production.type() != base::ProductionType::Timeline) production.handleKeys();
+    return;
+#endif
     if (!developerMode()) return;
     // A GUI that used the input (open dialog, keyboard focus) keeps it from
     // the time keys and the production's keys this frame.
+#if VELMORA_DEVTOOLS
     if (guiVisible() && production.type() == base::ProductionType::Timeline &&
         demogui::GUIManager::instance().handleInput())
         return;
+#endif
     const Input& in = base::frameInput();
     const int step = in.isDown(vk::kShift) ? 2 : 1000;
     if (in.isDown(vk::kLeft)) seek(-step);

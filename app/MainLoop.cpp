@@ -7,8 +7,10 @@
 #include "base/StageClock.h"
 #include "democore/DemoContext.h"
 #include "democore/SyncManager.h"
+#if VELMORA_DEVTOOLS
 #include "demogui/GUIInput.h"
 #include "demogui/GUIManager.h"
+#endif
 #include "render/RenderStatistics.h"
 #include "render/ShaderManager.h"
 
@@ -42,7 +44,9 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     demo.update();
     const double t1 = nowMs();
     resetRenderStatistics();
+#if VELMORA_DEVTOOLS
     demogui::captureGUIInput();
+#endif
     // Shader compile errors stay on screen in developer mode until fixed.
     ShaderManager::instance().showErrors();
     glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], 1.0f);
@@ -50,7 +54,9 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     demo.draw();
     // The developer GUI is made for the timeline production (initGUI takes
     // it); the poetry disk has none, whatever Tab did to the flag.
+#if VELMORA_DEVTOOLS
     if (sys.guiVisible() && demo.type() == base::ProductionType::Timeline) demogui::GUIManager::instance().draw();
+#endif
     DebugPrinter::instance().draw();
     if (capture) capture->grab(sys.window().width(), sys.window().height());
     if (beforePresent) beforePresent();

@@ -6,7 +6,9 @@
 #include "app/Startup.h"
 #include "base/StageClock.h"
 #include "democore/Demo.h"
+#if VELMORA_DEVTOOLS
 #include "demogui/GUIManager.h"
+#endif
 #include "demomath/Random.h"
 #include "platform/Files.h"
 #include "render/FontManager.h"
@@ -58,7 +60,9 @@ bool loadResources(democore::Demo& demo, std::optional<uint32_t> seed = std::nul
     if (seed) demomath::randomSeed(*seed);
     else demomath::randomSeedFromClock();
     // The GUI takes "guifont", so it starts after the fonts.
+#if VELMORA_DEVTOOLS
     demogui::initGUI(&demo);
+#endif
     demo.addScene("title", std::make_unique<scenes::Title>());
     demo.addScene("still", std::make_unique<scenes::Still>());
     logStage("meshes, fonts, GUI and scenes", t);
