@@ -52,13 +52,13 @@ bool DemoSystem::startWindow(const DisplaySettings& s) {
     logLine() << "sound loaded, creating window" << std::endl;
     if (!window_->createWindow(s.width, s.height, 32, s.fullscreen, s.alwaysOnTop, s.samples(), s.refreshRate,
                                s.hidden)) {
-        logLine() << "ERROR! could not create window!\n" << std::endl;
-        logLine() << "ERROR! could not create window!\n" << std::endl;
+        logLine() << "ERROR! could not create window!" << std::endl;
+        logLine() << "ERROR! could not create window!" << std::endl;
         return false;
     }
     logLine() << "window created, starting up openGL" << std::endl;
     if (!render::view().init(s.width, s.height)) {
-        logLine() << "ERROR! could not initialize OpenGL!\n" << std::endl;
+        logLine() << "ERROR! could not initialize OpenGL!" << std::endl;
         return false;
     }
     clock().setSoundAllowed(s.sound);
@@ -100,12 +100,15 @@ void DemoSystem::takeInputSnapshot() { base::setFrameInput(window_->input()); }
 
 void DemoSystem::developerKeys(democore::DemoContext& production) {
 #if !VELMORA_DEVTOOLS
-    // The player build has no developer keys; the poetry disk's page keys
-    // are its audience's controls and stay.
-    if (production.type() != base::ProductionType::Timeline) production.handleKeys();
+    // The player build has no developer keys; keys that are the viewers'
+    // controls (the poetry disk's pages and jukebox) stay.
+    if (production.keysForViewers()) production.handleKeys();
     return;
 #endif
-    if (!developerMode()) return;
+    if (!developerMode()) {
+        if (production.keysForViewers()) production.handleKeys();
+        return;
+    }
     // A GUI that used the input (open dialog, keyboard focus) keeps it from
     // the time keys and the production's keys this frame.
 #if VELMORA_DEVTOOLS

@@ -100,7 +100,10 @@ public:
     void setDeveloperMode(bool on);
     bool guiVisible() const;
     void setGuiVisible(bool on);
+    // The production's end time as its script set it (1000 until a script
+    // sets one); shown by the general information window.
     int demoEnd() const { return clock().demoEnd(); }
+    void setDemoEnd(int ms) { clock().setDemoEnd(ms); }
     int jumpTime() const { return clock().jumpTime(); }
     void setJumpTime(int ms) { clock().setJumpTime(ms); }
     const std::string& songName() const { return clock().songName(); }

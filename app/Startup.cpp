@@ -30,7 +30,9 @@ bool startProduction(democore::DemoContext& production, StartMode mode, const Di
         production.setStartOutcome(false, true);
         return false;
     }
-    logLine() << "loading sound " << sys.songName() << std::endl;
+    // A production without a song has nothing to name here (the music's own
+    // loading reports what is missing).
+    if (!sys.songName().empty()) logLine() << "loading sound " << sys.songName() << std::endl;
     production.setStartOutcome(true, false);
     sys.addLoadTotal(30);
     sys.addLoadDone(2);

@@ -91,7 +91,60 @@ void logFrameTimes(const FrameTimes& t) {
 constexpr const char* kUsage =
     "usage: velmora                      play the production (reads data/ in the working folder)\n"
     "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS]\n"
-    "       velmora --frame MS FILE.png [--fps N] [--size WxH]\n";
+    "       velmora --frame MS FILE.png [--fps N] [--size WxH]\n"
+    "       velmora --help\n";
+
+// What --help prints: usage, every option, the keys and the exit codes.
+constexpr const char* kHelp =
+    "velmora - plays the production: a start-up dialog, then the scenes in time with the music.\n"
+    "Run it from the folder that holds data/ (it reads data/script.txt and writes log.txt there).\n"
+    "\n"
+    "usage: velmora [--help | -h]\n"
+    "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS]\n"
+    "       velmora --frame MS FILE.png [--fps N] [--size WxH]\n"
+    "\n"
+    "options:\n"
+    "  -h, --help           print this text and exit\n"
+    "  --capture OUTDIR     render the production offline (no dialog, no sound) into\n"
+    "                       OUTDIR/frames/NNNNNN.png, OUTDIR/frames.txt and OUTDIR/audio.wav\n"
+    "                       (and OUTDIR/velmora.mp4 when ffmpeg is installed)\n"
+    "  --frame MS FILE.png  render up to MS ms of demo time and write the picture shown then\n"
+    "  --fps N              frames per second of demo time (1-1000; default 60)\n"
+    "  --size WxH           picture size in pixels (default 1920x1080)\n"
+    "  --from MS, --to MS   range of demo time to capture (default 0 to the script's end time)\n"
+    "  --render-only        capture: render every frame but write nothing (for timing)\n"
+    "\n"
+    "keys, always:\n"
+    "  Escape               quit\n"
+    "keys in developer mode (developermode = true in the democonfig block of data/script.txt):\n"
+    "  Left / Right         move music and picture back / forward 1 s per frame held\n"
+    "  Shift+Left / Right   the same in 2 ms steps\n"
+    "  J                    jump to the script's jump time (re-reads the script)\n"
+    "  Space                pause / resume\n"
+    "  S                    sound on / off\n"
+    "  F1                   re-read the script and the shaders\n"
+    "  F2                   the same, and re-initialise the scenes\n"
+    "  Enter                log the time (for timing the script by hand)\n"
+    "  Tab                  show / hide the developer GUI\n"
+    "keys of the developer GUI (while shown):\n"
+    "  Ctrl+1, Ctrl+2, Ctrl+3  timeline view, spline editor view, parameter view\n"
+    "  spline editor: left click adds, picks or moves points (by edit mode), right drag\n"
+    "  scrolls, the wheel zooms time, A next edit mode, S show/hide points, Delete deletes\n"
+    "  the selected point\n"
+    "\n"
+    "exit codes:\n"
+    "  0  normal end, Escape, window closed, start-up dialog cancelled, --help\n"
+    "  1  start-up could not go on (no display, no window, no OpenGL; see log.txt), or a\n"
+    "     capture failed\n"
+    "  2  bad command line\n";
+
+bool wantsHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") return true;
+    }
+    return false;
+}
 
 // After the last frame: music paused, the frame figures of a normal run and
 // the never-used resources listed, the production destroyed (which closes
@@ -148,6 +201,10 @@ int runCapture(const CaptureOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (wantsHelp(argc, argv)) {
+        std::cout << kHelp;
+        return 0;
+    }
     std::string error;
     const auto capture = CaptureOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!error.empty()) {

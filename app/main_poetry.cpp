@@ -6,6 +6,8 @@
 //   velmora-poetry                 show the poetry disk (reads data/ in the working folder)
 //   velmora-poetry --shots DIR     the same, and write DIR/page<N>-<k>.png each time a
 //                                  page has fully faded in (k counts visits from 1)
+//   velmora-poetry --developer     developer mode (time/fps title, developer keys)
+//   velmora-poetry --help          usage, options, keys and exit codes
 #include "app/DemoSystem.h"
 #include "base/Logger.h"
 #include "app/MainLoop.h"
@@ -91,26 +93,71 @@ private:
     std::map<int, int> visits_;
 };
 
-constexpr const char* kUsage = "usage: velmora-poetry [--shots DIR]\n";
+constexpr const char* kUsage = "usage: velmora-poetry [--developer] [--shots DIR] | --help\n";
+
+// What --help prints: usage, every option, the keys and the exit codes.
+constexpr const char* kHelp =
+    "velmora-poetry - the poetry disk: a title page, a list of poems, the poems, and a jukebox.\n"
+    "Run it from the folder that holds data/ (it reads data/poetry.txt, data/poems/ and\n"
+    "data/audio/, and writes log.txt there).\n"
+    "\n"
+    "usage: velmora-poetry [--developer] [--shots DIR]\n"
+    "       velmora-poetry --help\n"
+    "\n"
+    "options:\n"
+    "  -h, --help     print this text and exit\n"
+    "  --developer    developer mode: the title shows the time and the frame rate, and the\n"
+    "                 developer keys of velmora work too (see velmora --help)\n"
+    "  --shots DIR    also write DIR/page<N>-<k>.png each time a page has fully faded in\n"
+    "                 (N: 1 title, 2 list, 3 poem, 4 credits; k counts the visits from 1)\n"
+    "\n"
+    "keys:\n"
+    "  title page       any number key or Escape: to the list (it also comes after 3 s)\n"
+    "  list             1-9 open poem 1-9, 0 opens poem 10, C the credits, Escape quits\n"
+    "  poem             Up / Down scroll while held, Page Down or Space a page down,\n"
+    "                   Page Up or Backspace a page up, Escape back to the list\n"
+    "  credits          Escape: back to the list\n"
+    "  every page       letters pick a jukebox song (A the first, B the second, ...), except\n"
+    "                   C on the list, which opens the credits; F1 re-reads the script\n"
+    "\n"
+    "exit codes:\n"
+    "  0  normal end, window closed, start-up dialog cancelled, --help\n"
+    "  1  start-up could not go on (no display, no window, no OpenGL; see log.txt), or a\n"
+    "     page picture could not be written\n"
+    "  2  bad command line, or the --shots folder cannot be made\n";
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::unique_ptr<PageShots> shots;
+    bool developer = false;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 2 && args[0] == "--shots") {
-        if (!platform::makeDirectories(args[1])) {
-            std::cerr << "velmora-poetry: cannot create " << args[1] << "\n";
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            std::cout << kHelp;
+            return 0;
+        }
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--developer") {
+            developer = true;
+        } else if (args[i] == "--shots" && i + 1 < args.size()) {
+            const std::string& folder = args[++i];
+            if (!platform::makeDirectories(folder)) {
+                std::cerr << "velmora-poetry: cannot create " << folder << "\n";
+                return 2;
+            }
+            shots = std::make_unique<PageShots>(folder);
+        } else {
+            std::cerr << "velmora-poetry: unknown argument " << args[i] << "\n" << kUsage;
             return 2;
         }
-        shots = std::make_unique<PageShots>(args[1]);
-    } else if (!args.empty()) {
-        std::cerr << kUsage;
-        return 2;
     }
 
     DemoSystem& sys = DemoSystem::instance();
     sys.initialise();
+    // A disk for end users: the plain title and no developer keys, unless asked.
+    sys.setDeveloperMode(developer);
 
     auto disk = std::make_unique<poemdisk::PoetryDisk>(kPoetryType, kScript);
     if (!startProduction(*disk, StartMode::Interactive)) {

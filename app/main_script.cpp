@@ -29,6 +29,7 @@ public:
     base::ProductionType productionType() const override { return base::ProductionType::Timeline; }
     void addTimelineEntry(const std::string& scene, int start, int end, int priority) override {
         entries.push_back({scene, start, end, priority});
+        logTimelineEntry(scene, start, end);
     }
     void setEndTime(int ms) override { endTime = ms; }
     void setSoundEnabled(bool on) override { sound = on; }
@@ -56,11 +57,42 @@ bool hasTimeStamp(const std::string& line) {
     return true;
 }
 
+constexpr const char* kUsage = "usage: velmora-script FILE | --help\n";
+
+// What --help prints: usage, what is printed, the exit codes.
+constexpr const char* kHelp =
+    "velmora-script - reads a production script exactly as velmora reads data/script.txt,\n"
+    "with no window and no sound, and prints what the read did and left behind.\n"
+    "\n"
+    "usage: velmora-script FILE\n"
+    "       velmora-script --help\n"
+    "\n"
+    "options:\n"
+    "  -h, --help   print this text and exit\n"
+    "\n"
+    "output (stdout): the read's log lines as velmora writes them to log.txt (without the\n"
+    "time stamps), then the sections --- parameters, --- timeline, --- events,\n"
+    "--- triggers, --- beats and --- config. File names inside the script are relative to\n"
+    "the working folder, as for velmora: run it from the folder that holds data/.\n"
+    "\n"
+    "exit codes:\n"
+    "  0  the script read without a parse error (also after --help)\n"
+    "  1  the read reported parse errors (lines starting with \"!! parse error\")\n"
+    "  2  the file could not be opened (only the error is printed, on stderr), or a bad\n"
+    "     command line\n";
+
 } // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << kHelp;
+            return 0;
+        }
+    }
     if (argc != 2) {
-        std::cerr << "usage: velmora-script FILE" << std::endl;
+        std::cerr << "velmora-script: give one script file\n" << kUsage;
         return 2;
     }
     std::ostringstream log;
@@ -71,6 +103,11 @@ int main(int argc, char** argv) {
     democore::addTimelineBlockReaders(loader);
     const bool opened = loader.load(argv[1], target);
     Logger::instance().setStream(nullptr);
+    if (!opened) {
+        // Nothing was read: no report of defaults, only the error.
+        std::cerr << "velmora-script: cannot open " << argv[1] << " for reading\n";
+        return 2;
+    }
 
     std::istringstream lines(log.str());
     for (std::string line; std::getline(lines, line);)
@@ -107,6 +144,5 @@ int main(int argc, char** argv) {
               << "sound = " << (target.sound ? 1 : 0) << "\n";
     std::cout.flush();
 
-    if (!opened) return 2;
     return loader.parseErrorCount() > 0 ? 1 : 0;
 }

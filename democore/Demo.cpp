@@ -77,7 +77,7 @@ void Demo::addScene(const std::string& name, std::unique_ptr<Scene> scene) {
 Scene* Demo::getScene(const std::string& name) {
     auto it = scenes_.find(name);
     if (it == scenes_.end()) {
-        logLine() << "error! Trying to fetch scene " << name << " but it does not exist\n" << std::endl;
+        logLine() << "error! Trying to fetch scene " << name << " but it does not exist" << std::endl;
         return nullptr;
     }
     return it->second.get();
@@ -85,8 +85,12 @@ Scene* Demo::getScene(const std::string& name) {
 
 void Demo::addTimelineEntry(const std::string& sceneName, int start, int end, int priority) {
     timeline_.push_back(std::make_unique<TimelineEntry>(sceneName, start, end, priority));
-    logLine() << "created a timeline entry for scene \"" << sceneName << "\" at [" << start << "," << end << "]"
-              << std::endl;
+    logTimelineEntry(sceneName, start, end);
+}
+
+void Demo::setEndTime(int ms) {
+    endTime_ = ms;
+    DemoClock::instance().setDemoEnd(ms);
 }
 
 std::vector<TimelineEntry*> Demo::entriesByStart() const {

@@ -41,7 +41,8 @@ public:
     const std::map<std::string, std::unique_ptr<Scene>>& scenes() const { return scenes_; }
 
     int endTime() const { return endTime_; }
-    void setEndTime(int ms) { endTime_ = ms; }
+    // Also shown by the developer GUI's general information window.
+    void setEndTime(int ms);
     void togglePause();
     bool playing() const { return playing_; }
     const std::string& scriptPath() const { return scriptPath_; }

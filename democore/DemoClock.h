@@ -62,7 +62,9 @@ public:
     // over a second of clock time; the frame calls updateFps once per frame.
     float fps() const { return fps_; }
     void updateFps(int t);
+    // The production's end time as its script set it (1000 until then).
     int demoEnd() const { return demoEnd_; }
+    void setDemoEnd(int ms) { demoEnd_ = ms; }
 
 private:
     DemoClock();

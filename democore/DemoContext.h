@@ -14,6 +14,9 @@ public:
     DemoContext& operator=(const DemoContext&) = delete;
 
     virtual void handleKeys() = 0; // developer keys of the production
+    // True when the production's keys are its viewers' controls (the poetry
+    // disk's pages and jukebox): they work outside developer mode too.
+    virtual bool keysForViewers() const { return false; }
     virtual bool isLoaded() = 0;   // start-up succeeded
     virtual bool isRunning() = 0;  // false once the production wants to end
     virtual void init() = 0;       // before the first frame and after reloads

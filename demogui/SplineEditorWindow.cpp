@@ -230,6 +230,8 @@ void SplineEditorWindow::onButton(const std::string& name) {
         if (selected_ != -1 && spline_->point(selected_).split) spline_->unsplitPoint(selected_);
     } else if (name == "button_savespline") {
         saveSpline();
+    } else if (name == "button_savesplineas") {
+        openTextDialog("dialog_savesplineas", spline_->name());
     } else if (name == "button_newspline") {
         openTextDialog("dialog_newsplinename", "splinename");
     } else if (name == "button_loadspline") {
@@ -242,7 +244,7 @@ void SplineEditorWindow::onButton(const std::string& name) {
     } else if (name == "button_teststuff") {
         openTextDialog("dialog_teststuff", "replace this text");
     }
-    // "button_setcontrolpoint" and "button_savesplineas" have no action.
+    // "button_setcontrolpoint" has no action.
 }
 
 void SplineEditorWindow::onDialogResult(const std::string& message, const DialogResult& result) {
@@ -273,6 +275,16 @@ void SplineEditorWindow::onDialogResult(const std::string& message, const Dialog
         GUITextField* field = findTextField("textfield_splinename");
         field->setText(*text);
         spline_->setName(field->text());
+    } else if (message == "dialog_savesplineas") {
+        // Saved under the new name with the checks of "save spline"; a name
+        // that is refused leaves the name and the files as they were.
+        if (!platform::isPlainFileName(*text)) {
+            error("refusing spline name \"" + *text + "\": not a plain file name");
+            return;
+        }
+        findTextField("textfield_splinename")->setText(*text);
+        spline_->setName(*text);
+        saveSpline();
     }
 }
 
@@ -345,9 +357,12 @@ void SplineEditorWindow::reloadSpline() {
         error(std::string("could not load spline ") + kReloadName);
         return;
     }
+    // The name stays the field's: a file whose name line says something
+    // else must not decide where the next "save spline" writes.
+    const std::string name = spline_->name();
     *spline_ = loaded; // same object: the library's entry stays valid
+    spline_->setName(name);
     selected_ = -1;
-    findTextField("textfield_splinename")->setText(spline_->name());
     findSlider("slider_stiffness")->setValue(spline_->stiffness());
     findSlider("slider_bias")->setValue(spline_->bias());
     findSlider("slider_tension")->setValue(spline_->tension());

@@ -1,5 +1,7 @@
 #include "platform/Window.h"
 
+#include "platform/EventQueue.h"
+
 #include <SDL.h>
 
 #include <array>
@@ -210,11 +212,11 @@ bool Window::isFullscreen() const { return impl_->fullscreen; }
 Window::Failure Window::failure() const { return impl_->failure; }
 const std::string& Window::error() const { return impl_->error; }
 
-bool pollEvent(Event& out) {
-    out = Event{};
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
-    SDL_Event e;
-    if (!SDL_PollEvent(&e)) return false;
+namespace {
+
+// Reduces one SDL event to the engine's view of it.
+Event translate(const SDL_Event& e) {
+    Event out;
     switch (e.type) {
     case SDL_QUIT:
         out.type = Event::Type::Quit;
@@ -244,20 +246,14 @@ bool pollEvent(Event& out) {
     case SDL_KEYUP:
         out.type = e.type == SDL_KEYDOWN ? Event::Type::KeyDown : Event::Type::KeyUp;
         out.key = virtualKeyFromSymbol(e.key.keysym.sym);
+        out.repeat = e.type == SDL_KEYDOWN && e.key.repeat != 0;
         if (out.key == 0) out.type = Event::Type::Other;
         break;
-    case SDL_MOUSEMOTION: {
-        // Only the newest position counts: drain the queued motions behind this one.
+    case SDL_MOUSEMOTION:
         out.type = Event::Type::MouseMove;
         out.x = e.motion.x;
         out.y = e.motion.y;
-        SDL_Event later;
-        while (SDL_PeepEvents(&later, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) == 1) {
-            out.x = later.motion.x;
-            out.y = later.motion.y;
-        }
         break;
-    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) {
@@ -279,7 +275,25 @@ bool pollEvent(Event& out) {
     default:
         out.type = Event::Type::Other;
     }
-    return true;
+    return out;
+}
+
+// Events taken from SDL and waiting for their frame (main thread only).
+EventQueue& pending() {
+    static EventQueue* queue = new EventQueue; // never destroyed
+    return *queue;
+}
+
+} // namespace
+
+bool pollEvent(Event& out) {
+    out = Event{};
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    // Everything the window system has sent so far joins the program's own
+    // queue, where motions and auto-repeats are coalesced; one event leaves.
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) pending().push(translate(e));
+    return pending().pop(out);
 }
 
 void messageBox(const std::string& caption, const std::string& text) {

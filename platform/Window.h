@@ -57,6 +57,7 @@ struct Event {
     int width = 0, height = 0;
     int button = 0;
     int wheelDelta = 0;
+    bool repeat = false; // KeyDown: an auto-repeat of a key already held
 };
 
 // Opens and owns the window with a compatibility-profile OpenGL context.
@@ -96,9 +97,10 @@ private:
 // window system offers a multisampled format with that many samples.
 bool multisampleAvailable(int samples, int colorBits, int depthBits);
 
-// Takes at most one pending event without blocking. Consecutive mouse
-// motions are coalesced so that only the newest position is reported.
-// Returns false when no event was pending.
+// Takes at most one pending event without blocking. Mouse motions and a
+// held key's auto-repeats are coalesced while they wait (see EventQueue), so
+// a slow frame rate never leaves a backlog of them. Returns false when no
+// event was pending.
 bool pollEvent(Event& event);
 
 // Modal message box with a warning icon. Returns at once when no display exists.

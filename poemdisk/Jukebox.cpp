@@ -17,7 +17,7 @@ Jukebox::~Jukebox() {
 }
 
 void Jukebox::logError(int code, const std::string& text) {
-    logLine() << "Jukebox init error: FMOD error! (" << code << ") : " << text << std::endl;
+    logLine() << "Jukebox init error: audio error! (" << code << ") : " << text << std::endl;
 }
 
 bool Jukebox::isOpen() const { return system_->isOpen(); }
@@ -38,7 +38,8 @@ bool Jukebox::init() {
         logError(kErrorOutput, system_->error());
         return false;
     }
-    logLine() << "FMOD init successful" << std::endl;
+    // Names the audio system actually in use, so a silent disk can be traced.
+    logLine() << "audio init successful: SDL audio, driver " << system_->driverName() << std::endl;
     return true;
 }
 

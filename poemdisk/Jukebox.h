@@ -28,8 +28,8 @@ public:
     Jukebox& operator=(const Jukebox&) = delete;
 
     // Opens the jukebox's own output. The first failing step logs
-    // "Jukebox init error: FMOD error! (<code>) : <text>" and stops; success
-    // logs "FMOD init successful". Codes: 0 the audio library is too old,
+    // "Jukebox init error: audio error! (<code>) : <text>" and stops; success
+    // logs "audio init successful: SDL audio, driver <name>". Codes: 0 the audio library is too old,
     // 1 no output could be opened.
     bool init();
     // Logs "adding song <title> to index <n>" and appends.

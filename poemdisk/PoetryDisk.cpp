@@ -9,6 +9,7 @@
 #include "render/ScriptBlocks.h"
 #include "render/Font.h"
 #include "render/FontManager.h"
+#include "render/Projection.h"
 #include "script/ScriptLoader.h"
 
 #include <GL/glew.h>
@@ -46,6 +47,9 @@ const char* const PoetryDisk::kTitleLines[2] = {
     "Velmora - small hours",
     "poems for the night and the first light",
 };
+
+const char* const PoetryDisk::kListHint =
+    "1-9, 0: read a poem    C: credits    A, B, D...: songs    Esc: quit";
 
 const char* const PoetryDisk::kCreditLines[4] = {
     "words by vox",
@@ -86,8 +90,10 @@ void PoetryDisk::start() { democore::DemoClock::instance().timer().reset(); }
 void PoetryDisk::addPoem(std::unique_ptr<Poem> poem) { poems_.push_back(std::move(poem)); }
 
 void PoetryDisk::addSongInfo(std::unique_ptr<SongInfo> song) {
-    logLine() << "adding song info " << static_cast<const void*>(song.get()) << " " << song->title
-              << " to poetry disk" << std::endl;
+    // The record is named by its place in the jukebox's list, not by its
+    // address: the log reads the same on every run.
+    logLine() << "adding song info " << jukebox_.songs().size() << " " << song->title << " to poetry disk"
+              << std::endl;
     jukebox_.addSong(std::move(song));
 }
 
@@ -160,7 +166,7 @@ void PoetryDisk::handleKeys() {
         if (window.isHit('0')) selectPoem(9);
         for (int k = 1; k <= 9; ++k)
             if (window.isHit('0' + k)) selectPoem(k - 1);
-        if (window.isHit('C')) requestPage(kCredits);
+        if (window.isHit(kCreditsKey)) requestPage(kCredits);
         break;
     case kPoem:
         if (window.isHit(vk::kEscape)) {
@@ -176,13 +182,22 @@ void PoetryDisk::handleKeys() {
             else if (window.isHit(vk::kBackspace)) view.scroll(6.0f);
         }
         break;
-    default: // title and credits
+    case kTitle:
+        // A viewer who already knows the number of a poem goes to the list
+        // at once instead of waiting for the title's three seconds.
+        if (window.isHit(vk::kEscape)) requestPage(kList);
+        for (int k = '0'; k <= '9'; ++k)
+            if (window.isHit(k)) requestPage(kList);
+        break;
+    default: // credits
         if (window.isHit(vk::kEscape)) requestPage(kList);
         break;
     }
 
+    // Letters pick the jukebox's songs, except a letter that the current
+    // page uses for itself (C opens the credits from the list).
     for (int k = 'A'; k <= 'Z'; ++k)
-        if (window.isHit(k)) jukebox_.requestSong(k - 'A');
+        if (window.isHit(k) && !(currentPage_ == kList && k == kCreditsKey)) jukebox_.requestSong(k - 'A');
 }
 
 void PoetryDisk::draw() {
@@ -214,6 +229,10 @@ void PoetryDisk::draw() {
             font->drawText(100.0f, y, std::to_string(i + 1) + ". " + poems_[i]->title, 1.0f, kTextFlags, true);
             y += font->lineHeight();
         }
+        // One line of the keys at the bottom of the page.
+        const float bottom = static_cast<float>(render::screenSize().second) - 20.0f;
+        font->drawText(100.0f, std::max(y + font->lineHeight(), bottom - font->lineHeight()), kListHint, 1.0f,
+                       kTextFlags, true);
         break;
     }
     case kPoem:

@@ -30,7 +30,10 @@ public:
     ~PoetryDisk() override;
     void afterStartup(bool soundAllowed) override;
 
+    // The pages' keys and the jukebox's letters: the viewers' controls, so
+    // they work outside developer mode too.
     void handleKeys() override;
+    bool keysForViewers() const override { return true; }
     bool isLoaded() override { return loaded_; }
     bool isRunning() override { return running_; }
     void init() override {}
@@ -57,6 +60,10 @@ public:
     // The two title lines and four credit lines of the production.
     static const char* const kTitleLines[2];
     static const char* const kCreditLines[4];
+    // The one-line key hint at the bottom of the poem list.
+    static const char* const kListHint;
+    // Opens the credits from the list; on the list it picks no song.
+    static constexpr int kCreditsKey = 'C';
 
     int currentPage() const { return currentPage_; }
     int requestedPage() const { return requestedPage_; }

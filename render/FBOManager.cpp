@@ -81,11 +81,11 @@ bool FBOManager::initialize() {
     const GLenum status = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT);
     if (status != GL_FRAMEBUFFER_COMPLETE_EXT) {
         if (status == GL_FRAMEBUFFER_UNSUPPORTED_EXT)
-            logLine() << "GL_FRAMEBUFFER_UNSUPPORTED_EXT!\nYour graphics card does not support framebuffer "
-                         "objects.\nYou either need to upgrade drivers or buy a better one\n"
+            logLine() << "GL_FRAMEBUFFER_UNSUPPORTED_EXT! Your graphics card does not support framebuffer "
+                         "objects. You either need to upgrade drivers or buy a better one"
                       << std::endl;
         else
-            logLine() << "something strange happened\n" << std::endl;
+            logLine() << "something strange happened" << std::endl;
         // An incomplete set-up is a failure: the caller ends with a non-zero code.
         return false;
     }

@@ -97,9 +97,9 @@ std::unique_ptr<Font> FontManager::readDescription(const std::string& name, cons
             }
             const std::int32_t count = parseNumberToken(t[1]);
             if (kind == "chars")
-                logLine() << "  font has " << count << " chars\n" << std::endl;
+                logLine() << "  font has " << count << " chars" << std::endl;
             else
-                logLine() << "  font has " << count << " kerning pairs\n" << std::endl;
+                logLine() << "  font has " << count << " kerning pairs" << std::endl;
         } else if (kind == "char") {
             if (t.size() < 11) {
                 skipLine(lineNumber, "char line needs 11 tokens");

@@ -5,6 +5,13 @@
 
 #include "platform/Files.h"
 
+#include "base/Logger.h"
+
+void logTimelineEntry(const std::string& scene, int start, int end) {
+    logLine() << "created a timeline entry for scene \"" << scene << "\" at [" << start << "," << end << "]"
+              << std::endl;
+}
+
 bool ScriptLoader::parseBool(const std::string& token, bool& out) {
     if (token == "true") out = true;
     else if (token == "false") out = false;

@@ -6,6 +6,10 @@
 #include <memory>
 #include <string>
 
+// The log line of one timeline entry, written by every production that keeps
+// it and by the script checker, so that both print the same read.
+void logTimelineEntry(const std::string& scene, int start, int end);
+
 class ScriptTarget {
 public:
     virtual ~ScriptTarget() = default;

@@ -27,18 +27,22 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 case "$mode" in
 play)
-    cmake --preset release -DVELMORA_BUILD_TESTS=OFF
-    cmake --build build/release -j"$jobs" --target velmora
+    # Leaves the build tree's test switch as it is (a later test command
+    # finds its tests), and builds only the three programs.
+    cmake --preset release
+    cmake --build build/release -j"$jobs" --target velmora velmora-script velmora-poetry
     # The production finds its content in data/ of the working folder.
     exec "$root/build/release/velmora"
     ;;
 test)
-    # Unit tier under AddressSanitizer and UndefinedBehaviorSanitizer.
-    cmake --preset asan
-    cmake --build build/asan -j"$jobs"
+    # Unit tier under AddressSanitizer and UndefinedBehaviorSanitizer: only
+    # the unit tests and what they link are built in this tree.
+    cmake --preset asan -DVELMORA_BUILD_TESTS=ON
+    cmake --build --preset asan -j"$jobs"
     ctest --preset asan -j"$jobs"
     # Every tier (unit, gl, e2e) on the release build, under a virtual display.
-    cmake --preset release
+    # Tests on explicitly: a tree configured earlier without them is mended.
+    cmake --preset release -DVELMORA_BUILD_TESTS=ON
     cmake --build build/release -j"$jobs"
     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset release
     ;;

@@ -39,7 +39,7 @@ dx=$(( X - (SCREEN_W - WIDTH) / 2 )); dy=$(( Y - (SCREEN_H - HEIGHT) / 2 ))
 [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ] || fail "dialog at $X,$Y is not centred"
 xdotool windowfocus --sync "$DID" key Escape
 wait_dialog_closed
-wait_velmora 20
+wait_velmora "$E2E_WAIT"
 expect_no_window Escape
 rm -rf "$WORK"
 
@@ -50,7 +50,7 @@ find_dialog
 eval "$(xdotool getwindowgeometry --shell "$DID")"
 xdotool mousemove --sync $(( X + WIDTH * 3 / 4 )) $(( Y + HEIGHT - 20 )) click 1
 wait_dialog_closed
-wait_velmora 20
+wait_velmora "$E2E_WAIT"
 expect_no_window '"-"'
 rm -rf "$WORK"
 
@@ -58,7 +58,7 @@ rm -rf "$WORK"
 dialog_workdir
 start_velmora
 accept_dialog
-wait_velmora 60
+wait_velmora "$E2E_WAIT"
 [ "$VRC" -eq 0 ] || { cat "$WORK/log.txt" >&2; fail "Enter: exit code $VRC"; }
 expect_log_order "initializing demo" "sound loaded, creating window" \
     "creating window ${SCREEN_W}x${SCREEN_H}x32 fsaa = 8" "starting demo now!" "demo quitting.."

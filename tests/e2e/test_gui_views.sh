@@ -11,46 +11,40 @@ cp "$VELMORA_SOURCE/data/fonts/testi.fnt" "$WORK/data/fonts/"
 cp "$VELMORA_SOURCE/data/graphics/testi_0.png" "$WORK/data/graphics/"
 
 start_velmora
-accept_dialog 60
-wait_window 60
+accept_dialog
+wait_window
+# Keys typed while the production still loads would be spent there.
+wait_log "starting demo now!"
+frames 3
 
-# The title changes with every frame: wait for a few frames to pass.
-frames() {
-    local n=${1:-5} last cur i
-    last=$(xdotool getwindowname "$WID")
-    for ((i = 0; i < 500 && n > 0; i++)); do
-        sleep 0.02
-        cur=$(xdotool getwindowname "$WID" 2>/dev/null) || return 0
-        [ "$cur" = "$last" ] || { n=$((n - 1)); last=$cur; }
-    done
-}
-press_keys() { # keys held together for a few frames, e.g. press_keys ctrl 3
-    xdotool windowfocus --sync "$WID" keydown "$@"; frames 3
-    xdotool keyup "$@"; frames 5
-}
 lit() { PYTHONPATH="$(dirname "$0")" python3 -c \
     "import sys; from xwdread import lit_share; print('%.4f' % lit_share(sys.argv[1]))" "$WORK/screen/Xvfb_screen0"; }
 above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+# Each check reads the screen into $shown and compares.
+shown_above() { shown=$(lit); above "$shown" "$1"; }
+shown_below() { shown=$(lit); above "$1" "$shown"; }
+shown_between() { shown=$(lit); above "$shown" "$1" && above "$2" "$shown"; }
 
-frames 5
 hidden=$(lit)
 above 0.002 "$hidden" || fail "picture not black before the GUI is shown: $hidden"
 
-press_keys Tab
-timeline=$(lit)
-above "$timeline" 0.02 || fail "Tab did not show the GUI: $timeline"
+press_until "Tab did not show the GUI" shown_above 0.02 -- Tab
+timeline=$shown
 
-press_keys ctrl 3
-parameters=$(lit)
-above "$parameters" 0.01 || fail "Ctrl+3 shows no windows: $parameters"
-above "$timeline" "$parameters" || fail "the parameter view should show less than the timeline view: $timeline vs $parameters"
+# The parameter view: fewer windows than the timeline view, but some.
+press_until "Ctrl+3 did not switch to the parameter view" shown_between 0.01 "$timeline" -- ctrl 3
+parameters=$shown
+# Still so a few frames later: one key press, one switch.
+frames 3
+shown_between 0.01 "$timeline" || fail "the parameter view did not stay: $shown"
 
-press_keys Tab
-again=$(lit)
-above 0.002 "$again" || fail "Tab did not hide the GUI: $again"
+press_until "Tab did not hide the GUI" shown_below 0.002 -- Tab
+again=$shown
+frames 3
+shown_below 0.002 || fail "the GUI came back after Tab hid it: $shown"
 
-xdotool windowfocus --sync "$WID" key Escape
-wait_velmora 30
+press_until "Escape did not end the program" true -- Escape
+wait_velmora "$E2E_WAIT"
 [ "$VRC" -eq 0 ] || fail "exit code $VRC"
 echo "lit shares: hidden $hidden, timeline view $timeline, parameter view $parameters, hidden again $again"
 echo ok

@@ -14,9 +14,9 @@ END_MS=$(awk '/^democonfig/ { c = 1 } c && $1 == "endtime" { print $3; exit }' "
 [ -n "$END_MS" ] || fail "no endtime in data/script.txt"
 
 start_velmora
-accept_dialog 60
+accept_dialog
 # Real time plus start-up on a loaded machine.
-wait_velmora $((END_MS / 1000 + 120))
+wait_velmora $((END_MS / 1000 + 120)) 10
 [ "$VRC" -eq 0 ] || { tail -n 40 "$WORK/log.txt" >&2; fail "exit code $VRC"; }
 
 grep -q "creating window 1280x720x32" "$WORK/log.txt" || { log_messages >&2; fail "window not 1280x720"; }

@@ -10,8 +10,15 @@ trap 'rm -rf "$WORK"' EXIT
 cp -r "$VELMORA_SOURCE/data" "$WORK/data"
 cd "$WORK"
 
-"$VELMORA_BIN/velmora" --capture out --fps 1 --size 1280x720 >out.txt 2>err.txt ||
-    { cat err.txt log.txt >&2; fail "capture of the production failed"; }
+# A long run: a progress line every ten seconds.
+"$VELMORA_BIN/velmora" --capture out --fps 1 --size 1280x720 >out.txt 2>err.txt &
+VPID=$!
+while kill -0 "$VPID" 2>/dev/null; do
+    for ((i = 0; i < 100; i++)); do kill -0 "$VPID" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$VPID" 2>/dev/null && echo "... $(ls out/frames 2>/dev/null | wc -l) frames captured"
+done
+wait "$VPID" || { cat err.txt log.txt >&2; fail "capture of the production failed"; }
+VPID=
 
 bad=$(cut -c25- log.txt | grep -E "Cannot find|does not exist|doesn't exist|can't load|OpenGL error!" | sort | uniq -c || true)
 [ -z "$bad" ] || fail "log reports missing resources or GL errors:

@@ -1,14 +1,15 @@
 #!/bin/bash
 # velmora-script, the script checker: exit 0 on the repository's own script,
 # the exact report and exit 1 on a script full of errors, exit 2 on a file
-# that cannot be opened. Needs no display and no sound.
+# that cannot be opened; the same read's lines as the production writes.
+# Needs no display and no sound.
 source "$(dirname "$0")/lib.sh"
 
 checker="$VELMORA_BIN/velmora-script"
 [ -x "$checker" ] || fail "velmora-script not built in $VELMORA_BIN"
 fixtures="$VELMORA_FIXTURES/script"
 out=$(mktemp /tmp/velmora-script.XXXXXX)
-trap 'rm -f "$out"' EXIT
+trap 'rm -f "$out" "$out.err"' EXIT
 
 # The production's own script reads without a parse error.
 ( cd "$VELMORA_SOURCE" && "$checker" data/script.txt ) > "$out"
@@ -27,15 +28,38 @@ for name in good:0 errors:1; do
     [ $rc -eq "$want" ] || fail "$script.txt: exit $rc, expected $want"
 done
 
-# A file that cannot be opened.
-"$checker" /nonexistent/script.txt > "$out"
+# A file that cannot be opened: only the error, on stderr, and exit 2.
+"$checker" /nonexistent/script.txt > "$out" 2> "$out.err"
 rc=$?
 [ $rc -eq 2 ] || fail "missing file: exit $rc, expected 2"
-head -n 4 "$out" | diff -u - <(printf '%s\n' \
-    "loading script /nonexistent/script.txt" \
-    "ScriptLoader::readFile() - cannot open file /nonexistent/script.txt for reading!" \
-    "cannot open script file /nonexistent/script.txt for reading!" \
-    "Parsing done!") >&2 || fail "missing file: log lines differ"
+[ ! -s "$out" ] || { cat "$out" >&2; fail "missing file: something on stdout"; }
+[ "$(cat "$out.err")" = "velmora-script: cannot open /nonexistent/script.txt for reading" ] ||
+    fail "missing file: stderr was: $(cat "$out.err")"
+
+# The checker prints every line the production's read writes to log.txt, the
+# same lines in the same order: the production's own script and a script
+# with every block kind. The production reads data/script.txt and, with no
+# display, ends after the read (no dialog can be shown).
+read_log_of_production() { # $1: working folder; the read's lines from log.txt
+    ( cd "$1" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "$VELMORA_BIN/velmora" ) >/dev/null 2>&1
+    sed -E 's/^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}     //' "$1/log.txt" |
+        awk '/^loading script data\/script.txt$/ { on = 1 } on { print } /^Parsing done!$/ { exit }'
+}
+for source in "$VELMORA_SOURCE/data/script.txt" "$fixtures/good.txt" "$fixtures/errors.txt"; do
+    dir=$(mktemp -d /tmp/velmora-script-dir.XXXXXX)
+    mkdir "$dir/data"
+    if [ "$source" = "$VELMORA_SOURCE/data/script.txt" ]; then
+        for f in "$VELMORA_SOURCE"/data/*; do ln -s "$f" "$dir/data/"; done
+    else
+        cp "$source" "$dir/data/script.txt"
+    fi
+    ( cd "$dir" && "$checker" data/script.txt ) | sed '/^--- parameters$/,$d' > "$out"
+    production=$(read_log_of_production "$dir")
+    [ -n "$production" ] || { cat "$dir/log.txt" >&2; fail "$source: the production logged no read"; }
+    diff -u <(echo "$production") "$out" >&2 || fail "$source: the checker's log lines differ from the production's"
+    grep -q "created a timeline entry for scene" "$out" || fail "$source: no timeline lines"
+    rm -rf "$dir"
+done
 
 # No file at all.
 "$checker" > /dev/null 2>&1

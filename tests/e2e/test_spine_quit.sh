@@ -8,10 +8,10 @@ for fixture in spine-long spine-release; do
     make_workdir "$fixture"
     start_velmora
     accept_dialog
-    wait_window 30
-    sleep 1
+    wait_window
+    wait_log "starting demo now!"
     xdotool windowfocus --sync "$WID" key Escape
-    wait_velmora 20
+    wait_velmora "$E2E_WAIT"
     [ "$VRC" -eq 0 ] || fail "$fixture: Escape gave exit code $VRC"
     expect_log_order "starting demo now!" "demo stopped!" "demo quitting.."
     rm -rf "$WORK"
@@ -21,10 +21,10 @@ done
 make_workdir spine-long
 start_velmora
 accept_dialog
-wait_window 30
-sleep 1
+wait_window
+wait_log "starting demo now!"
 kill -TERM "$VPID"
-wait_velmora 20
+wait_velmora "$E2E_WAIT"
 [ "$VRC" -eq 0 ] || fail "quit request gave exit code $VRC"
 expect_log_order "starting demo now!" "demo stopped!" "demo quitting.."
 echo ok

@@ -8,7 +8,7 @@ read -r SCREEN_W SCREEN_H < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x");
 
 start_velmora
 accept_dialog
-wait_velmora 60
+wait_velmora "$E2E_WAIT"
 [ "$VRC" -eq 0 ] || { cat "$WORK/log.txt" >&2; fail "exit code $VRC"; }
 
 expect_log_order \
@@ -17,7 +17,7 @@ expect_log_order \
     "creating window ${SCREEN_W}x${SCREEN_H}x32 fsaa = 8" \
     "window created, starting up openGL" \
     "openGL started, starting up GLEW" \
-    "loading sound " \
+    "loading sound missing.ogg" \
     "starting demo now!" \
     "demo stopped!" \
     "demo quitting.."
@@ -29,4 +29,10 @@ grep -q "fallback to two samples" "$WORK/log.txt" || fail "no multisample fallba
 # carries the prefix "YYYY-MM-DD hh:mm:ss" and five spaces.
 bad=$(grep -v -E '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}     ' "$WORK/log.txt" | grep -v '^$' || true)
 [ -z "$bad" ] || fail "lines without the time-stamp prefix: $bad"
+
+# Clean lines: no blank line, no pointer value, no message cut off before its name.
+grep -n '^$' "$WORK/log.txt" && fail "blank lines in the log"
+log_messages | grep -E '0x[0-9a-fA-F]{6,}' && fail "pointer values in the log"
+log_messages | grep -E '^(loading sound|loading script|creating window) *$' && fail "a line without its name"
+true
 echo ok

@@ -15,46 +15,21 @@ cp "$VELMORA_SOURCE/data/graphics/testi_0.png" "$WORK/data/graphics/"
 start_velmora
 # A failed check must not leave the program running.
 trap 'kill -9 "$VPID" 2>/dev/null; rm -rf "$WORK"' EXIT
-# Branches with the start-up dialog accept it first.
-if declare -F accept_dialog >/dev/null; then accept_dialog 60; fi
-wait_window 60
-sleep 1
+accept_dialog
+wait_window
 
-# Every action is held for a few frames: the GUI sees held and pressed states
-# once per frame. The title ("time = ...") changes with every frame, so
-# frames are counted by watching it (with a time limit on a stalled program).
-frames() {
-    local n=${1:-3} last cur i
-    last=$(xdotool getwindowname "$WID")
-    for ((i = 0; i < 500 && n > 0; i++)); do
-        sleep 0.02
-        cur=$(xdotool getwindowname "$WID")
-        [ "$cur" = "$last" ] || { n=$((n - 1)); last=$cur; }
-    done
-}
+# The GUI sees the mouse once per frame: each step of a click is given a few
+# frames (counted by the title, which changes with every frame).
 hold() { frames 3; }
-press_keys() { # keys held together, e.g. press_keys ctrl 2
-    xdotool windowfocus --sync "$WID" keydown "$@"; hold
-    xdotool keyup "$@"; hold
-}
 click_at() {
     xdotool mousemove --window "$WID" "$1" "$2"; hold
     xdotool mousedown 1; hold
     xdotool mouseup 1; hold
 }
 
-# Frames can lag behind the clicks on a busy machine: wait for what a click
-# leaves behind instead of checking at once.
-wait_log() { # lines expected in this order
-    local pattern i
-    pattern=$(printf '%s\n' "$@")
-    for ((i = 0; i < 100; i++)); do
-        awk -v want="$pattern" 'BEGIN { n = split(want, w, "\n"); i = 1 }
-            i <= n && index($0, w[i]) { i++ } END { exit (i <= n) }' <(log_messages) && return 0
-        sleep 0.1
-    done
-    expect_log_order "$@"
-}
+# Keys hit while the production is still loading would be spent there.
+wait_log "starting demo now!"
+frames 5
 
 # One text row L, from the sliders' creation lines (their height is L).
 L=$(grep -o 'created slider at [-0-9]*,[-0-9]* width = [0-9]* height = [0-9]*' "$WORK/log.txt" | head -n 1 |
@@ -65,13 +40,12 @@ u=$((5 * L + 10))
 button_y() { echo $((100 + u + $1 * L + L / 2)); }
 SAVE=$(button_y 19) RELOAD=$(button_y 21) DELETE=$(button_y 22)
 
-# Keys hit while the production is still loading would be spent there.
-wait_log "starting demo now!"
-frames 5
-# Tab is taken when it goes down: a quick press, since a key held long on a
-# slow frame would repeat and hide the GUI again. Ctrl+2 must be seen held.
-xdotool windowfocus --sync "$WID" key Tab; hold
-press_keys ctrl 2
+# Tab shows the GUI and Ctrl+2 the spline editor, which logs nothing: its
+# buttons' enabled states do not show in the log either, so the view switch
+# is checked by what the first click leaves behind.
+xdotool windowfocus --sync "$WID" key Tab
+frames 3
+press_until "Ctrl+2 did not take effect" frames 6 -- ctrl 2
 
 # Time zoom 8, scroll 0: time = 8 x; value = (y - 100) / 550.
 click_at 480 320
@@ -109,6 +83,6 @@ wait_log "saved spline testispline" "reloaded spline testispline" "saved spline 
 [ "$(cat "$FILE")" = "$EXPECTED" ] || { cat "$FILE" >&2; fail "reloaded spline differs"; }
 
 xdotool windowfocus --sync "$WID" key Escape
-wait_velmora 20
+wait_velmora "$E2E_WAIT"
 [ "$VRC" -eq 0 ] || fail "exit code $VRC"
 echo ok

@@ -25,6 +25,8 @@ TEST(DemoScript, ConstructionReadsTimelineEndTimeAndSyncData) {
     Logger::instance().setStream(nullptr);
 
     EXPECT_EQ(demo.endTime(), 226000);
+    // The general information window's "demo end = " shows the real end.
+    EXPECT_EQ(DemoSystem::instance().demoEnd(), 226000);
     EXPECT_EQ(DemoSystem::instance().jumpTime(), 20000);
     EXPECT_EQ(DemoSystem::instance().songName(), "tune.ogg");
     EXPECT_FALSE(DemoSystem::instance().developerMode());

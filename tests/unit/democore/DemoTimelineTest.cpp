@@ -91,7 +91,7 @@ TEST_F(DemoFixture, DrawsActiveScenesByPriorityThenTimelineOrder) {
     demo->addTimelineEntry("c", 0, 5000, 2);
     demo->addTimelineEntry("ghost", 0, 5000, 0); // never bound
     demo->init();
-    EXPECT_NE(logText.str().find("error! Trying to fetch scene ghost but it does not exist\n\n"), std::string::npos);
+    EXPECT_NE(logText.str().find("error! Trying to fetch scene ghost but it does not exist\n"), std::string::npos);
     calls.clear();
     at(100);
     demo->draw();

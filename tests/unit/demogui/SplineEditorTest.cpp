@@ -466,4 +466,56 @@ TEST_F(SplineEditorFiles, RefusedNamesAndFailedSavesAreNeverReportedAsDone) {
     EXPECT_EQ(s.pointCount(), 1);
 }
 
+// "reload spline" reads the library's file but keeps the name of the field:
+// a file whose name line says something else does not move the next save.
+TEST_F(SplineEditorFiles, ReloadKeepsTheNameSoTheNextSaveGoesWhereItDid) {
+    fs::create_directories("data/splines");
+    std::ofstream("data/splines/testispline.txt")
+        << "name = Other\npoints = 1\ntype = 1\nstiffness = 0.5\ntension = 0\nbias = 0\n"
+           "controlpoint 0 = 640 0.25 false -1\n";
+    std::ofstream("data/splines/other.txt") << "a different spline\n";
+    clickButton("button_loadspline");
+    EXPECT_EQ(action(), "reloaded spline testispline");
+    EXPECT_EQ(editor->spline().pointCount(), 1);
+    EXPECT_EQ(editor->findTextField("textfield_splinename")->text(), "testispline");
+    frame({.x = 200, .y = kFreeY});
+    EXPECT_EQ(editor->spline().name(), "testispline");
+    clickButton("button_savespline");
+    EXPECT_EQ(action(), "saved spline testispline");
+    std::string text;
+    ASSERT_TRUE(platform::readFile("data/splines/other.txt", text));
+    EXPECT_EQ(text, "a different spline\n") << "reload moved the save to the file's own name";
+    ASSERT_TRUE(platform::readFile("data/splines/testispline.txt", text));
+    EXPECT_EQ(text.rfind("name = testispline\n", 0), 0u);
+}
+
+// "save spline as": a text-input dialog with the current name; the answer is
+// checked as "save spline" checks its name, then the spline is saved there
+// and keeps that name.
+TEST_F(SplineEditorFiles, SaveAsAsksForANameAndSavesUnderIt) {
+    editor->spline().addPoint(640, 0.5f);
+    frame({.x = 200, .y = kFreeY});
+    clickButton("button_savesplineas");
+    GUIDialog* d = GUIManager::instance().activeDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->findTextField("textfield_text")->text(), "testispline");
+    d->findTextField("textfield_text")->setText("intro");
+    GUIButton* ok = d->findButton("button_ok");
+    click(ok->x() + 2, ok->y() + 2);
+    EXPECT_EQ(GUIManager::instance().activeDialog(), nullptr);
+    EXPECT_EQ(action(), "saved spline intro");
+    EXPECT_TRUE(fs::exists("data/splines/intro.txt"));
+    EXPECT_FALSE(fs::exists("data/splines/testispline.txt"));
+    EXPECT_EQ(editor->findTextField("textfield_splinename")->text(), "intro");
+    EXPECT_EQ(editor->spline().pointCount(), 1);
+
+    for (const char* bad : {"../escape", "sub/name", ""}) {
+        editor->onDialogResult("dialog_savesplineas", std::string(bad));
+        EXPECT_EQ(action(), "refusing spline name \"" + std::string(bad) + "\": not a plain file name");
+        EXPECT_EQ(editor->findTextField("textfield_splinename")->text(), "intro") << bad;
+    }
+    EXPECT_FALSE(fs::exists("escape.txt"));
+    EXPECT_FALSE(fs::exists("data/escape.txt"));
+}
+
 } // namespace

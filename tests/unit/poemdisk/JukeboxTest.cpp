@@ -77,7 +77,7 @@ TEST(Jukebox, InitReportsAnOutputThatCannotOpen) {
     LogCapture log;
     EXPECT_FALSE(box.init());
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].rfind("Jukebox init error: FMOD error! (1) : ", 0), 0u) << log.lines()[0];
+    EXPECT_EQ(log.lines()[0].rfind("Jukebox init error: audio error! (1) : ", 0), 0u) << log.lines()[0];
 }
 
 TEST(Jukebox, PlaysTheRequestedSongOnItsOwnOutputAndSwitches) {
@@ -91,7 +91,10 @@ TEST(Jukebox, PlaysTheRequestedSongOnItsOwnOutputAndSwitches) {
     poemdisk::Jukebox box;
     LogCapture log;
     ASSERT_TRUE(box.init());
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"FMOD init successful"});
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind("audio init successful: SDL audio, driver ", 0), 0u) << log.lines()[0];
+    EXPECT_GT(log.lines()[0].size(), std::string("audio init successful: SDL audio, driver ").size())
+        << "names no driver";
     box.addSong(song("Short", "short.wav"));
     box.addSong(song("Long", "long.wav"));
     box.addSong(song("Noise", "noise.wav"));
@@ -108,5 +111,5 @@ TEST(Jukebox, PlaysTheRequestedSongOnItsOwnOutputAndSwitches) {
     box.requestSong(2);
     EXPECT_FALSE(box.playing());
     ASSERT_EQ(log.lines().size(), 2u);
-    EXPECT_EQ(log.lines()[1].rfind("Jukebox init error: FMOD error! (2) : ", 0), 0u) << log.lines()[1];
+    EXPECT_EQ(log.lines()[1].rfind("Jukebox init error: audio error! (2) : ", 0), 0u) << log.lines()[1];
 }

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 
 using poetrytest::disk;
 using poetrytest::enterFixture;
@@ -43,9 +42,7 @@ TEST(PoetryBlocks, FixtureScriptLogsEveryBlockAndFillsTheDisk) {
     enterFixture();
     LogCapture log;
     auto d = disk("data/poetry.txt");
-    std::vector<std::string> lines = log.lines();
-    // The record's address is not known in advance.
-    for (auto& l : lines) l = std::regex_replace(l, std::regex("^adding song info 0x[0-9a-f]+ "), "adding song info @ ");
+    const std::vector<std::string> lines = log.lines();
     const std::vector<std::string> expected = {
         "initializing poem disk",
         "loading script data/poetry.txt",
@@ -59,7 +56,7 @@ TEST(PoetryBlocks, FixtureScriptLogsEveryBlockAndFillsTheDisk) {
         "    title = Night Song",
         "    filename = Night.ogg",
         "    composer = Somebody",
-        "adding song info @ Night Song to poetry disk",
+        "adding song info 0 Night Song to poetry disk",
         "adding song Night Song to index 0",
         "reading poem: ",
         "    title = Trailing",
@@ -79,7 +76,7 @@ TEST(PoetryBlocks, FixtureScriptLogsEveryBlockAndFillsTheDisk) {
         "    title = Untitled file",
         "    filename = ",
         "    composer = ",
-        "adding song info @ Untitled file to poetry disk",
+        "adding song info 1 Untitled file to poetry disk",
         "adding song Untitled file to index 1",
         "Parsing done!",
     };

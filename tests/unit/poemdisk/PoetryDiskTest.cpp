@@ -233,3 +233,55 @@ TEST(PoetryDisk, LetterKeysRequestSongsByAlphabetPosition) {
     const auto lines = log.lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "trying to request a song with invalid index 25"), lines.end());
 }
+
+// The title page takes a number key as "to the list" instead of ignoring it;
+// C on the list opens the credits and leaves the song alone, elsewhere it is
+// song C; the keys are the viewers' and work outside developer mode.
+TEST(PoetryDisk, TitleTakesNumberKeysAndTheCreditsLetterPicksNoSongOnTheList) {
+    enterTempFolder();
+    std::string songs;
+    for (const char* name : {"First", "Second", "Third"})
+        songs += std::string("songinfo\n{\ntitle = ") + name + "\nfilename = x.ogg\n}\n";
+    writeFile("data/poetry.txt", songs);
+    auto d = disk("data/poetry.txt");
+    EXPECT_TRUE(d->keysForViewers());
+    uint32_t now = 1000;
+    d->updateAt(now);
+
+    press({'3'}); // on the title page
+    d->handleKeys();
+    press({});
+    EXPECT_EQ(d->requestedPage(), PoetryDisk::kList);
+    run(*d, now, 510);
+    EXPECT_EQ(d->currentPage(), PoetryDisk::kList);
+
+    press({'B'});
+    d->handleKeys();
+    EXPECT_EQ(d->jukebox().currentIndex(), 1);
+    press({'C'});
+    d->handleKeys();
+    press({});
+    EXPECT_EQ(d->requestedPage(), PoetryDisk::kCredits);
+    EXPECT_EQ(d->jukebox().currentIndex(), 1) << "C opened the credits and also switched the song";
+    run(*d, now, 510);
+    press({'C'}); // on the credits page C is a song again
+    d->handleKeys();
+    EXPECT_EQ(d->jukebox().currentIndex(), 2);
+}
+
+// Outside developer mode the title is the plain one and the disk's keys
+// still reach it through the frame's key step.
+TEST(PoetryDisk, ViewersKeysWorkOutsideDeveloperModeWithThePlainTitle) {
+    DemoSystem& sys = DemoSystem::instance();
+    sys.setDeveloperMode(false);
+    auto d = disk();
+    uint32_t now = 1000;
+    d->updateAt(now);
+    EXPECT_EQ(sys.titleText(), "Velmora");
+    press({kEscape});
+    sys.developerKeys(*d);
+    press({});
+    EXPECT_EQ(d->requestedPage(), PoetryDisk::kList);
+    sys.setDeveloperMode(true);
+    EXPECT_EQ(sys.titleText().rfind("time = ", 0), 0u);
+}

@@ -57,9 +57,7 @@ TEST(FontManager, AddFontLogsAndReadsGlyphRectanglesFromCommonLine) {
         "adding font = kern description file = " + kFixture + " texture name = kern_0.png",
         "  font dimensions: 128x64",
         "  font has 3 chars",
-        "",
         "  font has 3 kerning pairs",
-        "",
     };
     EXPECT_EQ(logLines(out), expected);
     Logger::instance().setStream(nullptr);

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# --help and -h of every program: the usage, every option, the keys and the
+# exit codes on stdout, exit code 0, and no window (no display is needed).
+source "$(dirname "$0")/lib.sh"
+out=$(mktemp /tmp/velmora-help.XXXXXX)
+trap 'rm -f "$out"' EXIT
+unset DISPLAY
+
+for program in velmora velmora-script velmora-poetry; do
+    [ -x "$VELMORA_BIN/$program" ] || fail "$program was not built"
+    "$VELMORA_BIN/$program" --help > "$out" 2>&1
+    rc=$?
+    [ $rc -eq 0 ] || fail "$program --help: exit $rc"
+    for word in usage: "exit codes:" "--help"; do
+        grep -q -- "$word" "$out" || { cat "$out" >&2; fail "$program --help lacks '$word'"; }
+    done
+    "$VELMORA_BIN/$program" -h | cmp -s - "$out" || fail "$program -h differs from --help"
+done
+
+# Every option each program takes, and the keys of each kind.
+help_has() { # program, words...
+    local program=$1
+    shift
+    "$VELMORA_BIN/$program" --help > "$out"
+    for word in "$@"; do grep -q -- "$word" "$out" || { cat "$out" >&2; fail "$program --help lacks '$word'"; }; done
+}
+help_has velmora --capture --frame --fps --size --from --to --render-only \
+    Escape "Shift+Left" "J " Space "F1" "F2" Tab "Ctrl+1" "Ctrl+2" "Ctrl+3" Delete
+help_has velmora-script "0 " "1 " "2 " "--- parameters" "--- config"
+help_has velmora-poetry --shots --developer "Page Down" "Page Up" Backspace Escape "C "
+echo ok
