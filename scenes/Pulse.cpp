@@ -3,11 +3,11 @@
 // with the trigger list "kick" and fade with the events "fadein" and
 // "fadeout", with a picture in the middle. One shader pair ("pulse") draws
 // everything on one screen-filling quad; the scene only feeds it values.
-#include "app/DemoSystem.h"
 #include "democore/BeatClock.h"
 #include "democore/Scene.h"
 #include "democore/SyncManager.h"
 #include "democore/TriggerList.h"
+#include "render/Projection.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
@@ -52,8 +52,7 @@ void Pulse::draw() {
 
     Shader* shader = ShaderManager::instance().getShader("pulse");
     if (!shader) return; // logged by the shader manager
-    DemoSystem& sys = DemoSystem::instance();
-    sys.setOrthoProjection(1.0f, 1.0f);
+    render::setOrthoProjection(1.0f, 1.0f);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     TextureManager& textures = TextureManager::instance();
@@ -71,8 +70,8 @@ void Pulse::draw() {
     shader->setUniform1f("phase", beat ? beat->phase() : 0.0f);
     shader->setUniform1f("kick", kick ? kick->weightedValue() : 0.0f);
     shader->setUniform1f("fade", fade);
-    shader->setUniform1f("aspect", static_cast<float>(sys.window().width()) /
-                                       static_cast<float>(std::max(1, sys.window().height())));
+    shader->setUniform1f("aspect", static_cast<float>(render::view().width()) /
+                                       static_cast<float>(std::max(1, render::view().height())));
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0);
     glVertex2f(0, 0);
