@@ -1,6 +1,6 @@
 #include "app/Capture.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Signals.h"

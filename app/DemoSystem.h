@@ -1,11 +1,16 @@
 #pragma once
-// The process-wide frame of the program: window, view, clock, music, the
-// loading bar, the frame rate, the developer switches and developer keys.
-// Created on first use and never destroyed. Everybody asks it for "now".
-#include "app/DisplaySettings.h"
-#include "app/GLView.h"
-#include "app/GLWindow.h"
-#include "app/Timer.h"
+// The process-wide frame of the program: it owns the window and wires the
+// pieces that live in their own layers (the clock and music in democore/,
+// the view, projections and loading bar in render/, the developer switches
+// and the frame's input snapshot in base/) to each other. Its operations are
+// the program's frame; most of them hand straight on to the piece that does
+// the work. Created on first use and never destroyed.
+#include "base/DisplaySettings.h"
+#include "democore/DemoClock.h"
+#include "democore/Timer.h"
+#include "platform/GLWindow.h"
+#include "render/Projection.h"
+#include "render/LoadingBar.h"
 
 #include <memory>
 #include <optional>
@@ -14,7 +19,6 @@
 namespace democore {
 class DemoContext;
 }
-class Sound;
 class SoundStream;
 
 class DemoSystem {
@@ -28,30 +32,27 @@ public:
     // Creates the audio system and loads the song at path.
     bool loadMusic(const std::string& path);
 
-    void addLoadTotal(int n) { loadTotal_ += n; }
-    void addLoadDone(int n) { loadDone_ += n; }
-    int loadTotal() const { return loadTotal_; }
-    int loadDone() const { return loadDone_; }
+    void addLoadTotal(int n) { render::LoadingBar::instance().addTotal(n); }
+    void addLoadDone(int n) { render::LoadingBar::instance().addDone(n); }
+    int loadTotal() const { return render::LoadingBar::instance().total(); }
+    int loadDone() const { return render::LoadingBar::instance().done(); }
     // Draws the loading bar for the current counters and presents it.
     void drawLoadingBar();
     // The bar's look for a fraction done in [0, 1]: it fades out as it fills
     // (alpha = 1 - f^9) and its fill ends at x = 412 + int(200 f) in a
     // virtual 1024 x 768 screen.
-    struct LoadingBarShape {
-        float alpha;
-        float fillEnd;
-    };
-    static LoadingBarShape loadingBarShape(float fractionDone);
+    using LoadingBarShape = render::LoadingBar::Shape;
+    static LoadingBarShape loadingBarShape(float fractionDone) { return render::LoadingBar::shape(fractionDone); }
 
     // The demo clock in milliseconds: "now" for the whole program.
-    int time() const { return timer_->time(); }
-    float fps() const { return fps_; }
+    int time() const { return clock().time(); }
+    float fps() const { return clock().fps(); }
 
     // Per frame: clock from the music, then the frame rate.
     void update();
     // Offline capture drives the clock from the frame number: while set, the
     // per-frame update puts the clock at this time instead of running it.
-    void setClockOverride(std::optional<int> ms) { clockOverride_ = ms; }
+    void setClockOverride(std::optional<int> ms) { clock().setClockOverride(ms); }
     // Frame-rate bookkeeping against clock time t (exposed for tests).
     void updateFps(int t);
 
@@ -62,15 +63,19 @@ public:
     void jump();
     void toggleSound();
     void setSoundEnabled(bool enabled);
-    bool isSoundEnabled() const { return soundEnabled_ && soundAllowed_; }
-    void toggleGUI() { guiVisible_ = !guiVisible_; }
+    bool isSoundEnabled() const { return clock().isSoundEnabled(); }
+    void toggleGUI();
     void releaseMusic();
     // Music position and length in ms (0 when there is no music).
     int musicPosition() const;
     int musicLength() const;
 
-    // Scrubbing, jump, sound, GUI toggle, then the production's own keys.
+    // Scrubbing, jump, sound, GUI toggle, then the production's own keys,
+    // all read from this frame's input snapshot.
     void developerKeys(democore::DemoContext& production);
+    // Copies the window's input into the frame's snapshot (base::frameInput);
+    // the main loop does it once per frame right after the window's events.
+    void takeInputSnapshot();
 
     // The window title for this frame: time and fps in developer mode.
     std::string titleText() const;
@@ -81,31 +86,32 @@ public:
     void setOrthoProjection(float width, float height);
     void setScreenProjection();
     void setPerspectiveProjection();
-    float aspect() const { return view_.aspect(); }
+    float aspect() const { return render::view().aspect(); }
 
     // Logs the pending OpenGL error, if it is one of the six classic codes.
     void checkGLError(const std::string& label);
 
     GLWindow& window() { return *window_; }
-    GLView& view() { return view_; }
-    Timer& timer() { return *timer_; }
+    GLView& view() { return render::view(); }
+    Timer& timer() { return clock().timer(); }
+    democore::DemoClock& clock() const { return democore::DemoClock::instance(); }
 
-    bool developerMode() const { return developerMode_; }
-    void setDeveloperMode(bool on) { developerMode_ = on; }
-    bool guiVisible() const { return guiVisible_; }
-    void setGuiVisible(bool on) { guiVisible_ = on; }
+    bool developerMode() const;
+    void setDeveloperMode(bool on);
+    bool guiVisible() const;
+    void setGuiVisible(bool on);
     // The production's end time as its script set it (1000 until a script
     // sets one); shown by the general information window.
-    int demoEnd() const { return demoEnd_; }
-    void setDemoEnd(int ms) { demoEnd_ = ms; }
-    int jumpTime() const { return jumpTime_; }
-    void setJumpTime(int ms) { jumpTime_ = ms; }
-    const std::string& songName() const { return songName_; }
-    void setSongName(const std::string& name) { songName_ = name; }
-    bool soundAllowed() const { return soundAllowed_; }
-    bool soundOn() const { return soundOn_; }
+    int demoEnd() const { return clock().demoEnd(); }
+    void setDemoEnd(int ms) { clock().setDemoEnd(ms); }
+    int jumpTime() const { return clock().jumpTime(); }
+    void setJumpTime(int ms) { clock().setJumpTime(ms); }
+    const std::string& songName() const { return clock().songName(); }
+    void setSongName(const std::string& name) { clock().setSongName(name); }
+    bool soundAllowed() const { return clock().soundAllowed(); }
+    bool soundOn() const { return clock().soundOn(); }
     // The song being played, or nullptr before loadMusic and after releaseMusic.
-    SoundStream* music() { return music_.get(); }
+    SoundStream* music() { return clock().music(); }
 
     // The window title outside developer mode and the dialog's caption.
     static constexpr const char* kTitle = "Velmora";
@@ -114,27 +120,10 @@ private:
     DemoSystem();
     ~DemoSystem() = delete; // never destroyed
 
-    std::unique_ptr<GLWindow> window_;
-    GLView view_;
-    std::unique_ptr<Timer> timer_;
+    // Points the window's resize at the view and the renderer's screen size
+    // and the loading bar's present at this window.
+    void wireWindow();
 
-    bool developerMode_ = true;
-    bool guiVisible_ = false;
-    int loadTotal_ = 0;
-    int loadDone_ = 0;
-    int frameCount_ = 0;
-    int lastFpsTime_ = 0;
-    int fpsAccumulator_ = 0;
-    float fps_ = 0.0f;
-    int demoEnd_ = 1000;
-    // The J key's target when the script names none: the start of the production.
-    int jumpTime_ = 0;
-    std::string songName_;
-    bool soundEnabled_ = true;
-    bool soundAllowed_ = true;
-    bool soundOn_ = true;
-    std::optional<int> clockOverride_;
-    // The single Sound instance and the song, from loadMusic to releaseMusic.
-    std::unique_ptr<Sound> audio_;
-    std::unique_ptr<SoundStream> music_;
+    std::unique_ptr<GLWindow> window_;
+
 };

@@ -1,14 +1,16 @@
 #include "app/MainLoop.h"
 
 #include "app/Capture.h"
-#include "app/DebugPrinter.h"
+#include "base/DebugPrinter.h"
 #include "app/DemoSystem.h"
-#include "app/Logger.h"
-#include "app/StageClock.h"
+#include "base/Logger.h"
+#include "base/StageClock.h"
 #include "democore/DemoContext.h"
 #include "democore/SyncManager.h"
+#if VELMORA_DEVTOOLS
 #include "demogui/GUIInput.h"
 #include "demogui/GUIManager.h"
+#endif
 #include "platform/Signals.h"
 #include "render/RenderStatistics.h"
 #include "render/ShaderManager.h"
@@ -34,6 +36,8 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
         running = false;
         exitCode = 0;
     }
+    // From here on everything reads this frame's input from the snapshot.
+    sys.takeInputSnapshot();
     DebugPrinter::instance().clear();
     const double keysStart = stageclock::beginStage();
     sys.developerKeys(demo);
@@ -43,7 +47,9 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     demo.update();
     const double t1 = nowMs();
     resetRenderStatistics();
+#if VELMORA_DEVTOOLS
     demogui::captureGUIInput();
+#endif
     // Shader compile errors stay on screen in developer mode until fixed.
     ShaderManager::instance().showErrors();
     glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], 1.0f);
@@ -51,7 +57,9 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     demo.draw();
     // The developer GUI is made for the timeline production (initGUI takes
     // it); the poetry disk has none, whatever Tab did to the flag.
-    if (sys.guiVisible() && demo.type() == 1) demogui::GUIManager::instance().draw();
+#if VELMORA_DEVTOOLS
+    if (sys.guiVisible() && demo.type() == base::ProductionType::Timeline) demogui::GUIManager::instance().draw();
+#endif
     DebugPrinter::instance().draw();
     if (capture) capture->grab(sys.window().width(), sys.window().height());
     if (beforePresent) beforePresent();

@@ -1,7 +1,7 @@
 #include "app/StartupDialog.h"
 
 #include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // The start-up configuration dialog: the display modes on offer, the
 // preselection, the check-box rule and the viewer's answer. The window itself
 // is platform::showDialog; everything it shows is decided here.
-#include "app/DisplaySettings.h"
+#include "base/DisplaySettings.h"
 #include "platform/DialogView.h"
 #include "platform/Window.h"
 

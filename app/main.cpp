@@ -2,11 +2,14 @@
 #include "app/Capture.h"
 #include "app/DataCheck.h"
 #include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "app/MainLoop.h"
-#include "app/StageClock.h"
+#include "app/Startup.h"
+#include "base/StageClock.h"
 #include "democore/Demo.h"
+#if VELMORA_DEVTOOLS
 #include "demogui/GUIManager.h"
+#endif
 #include "demomath/Random.h"
 #include "platform/Files.h"
 #include "platform/Signals.h"
@@ -76,7 +79,9 @@ bool loadResources(democore::Demo& demo, std::optional<uint32_t> seed = std::nul
     if (seed) demomath::randomSeed(*seed);
     else demomath::randomSeedFromClock();
     // The GUI takes "guifont", so it starts after the fonts.
+#if VELMORA_DEVTOOLS
     demogui::initGUI(&demo);
+#endif
     scenes::registerScenes(demo);
     logStage("meshes, fonts, GUI and scenes", t);
     t = stageclock::beginStage();
@@ -172,6 +177,7 @@ void shutdown(std::unique_ptr<democore::Demo>& demo, const FrameTimes* times = n
     TextureManager::instance().dumpUnusedImages();
     ShaderManager::instance().dumpUnusedShaders();
     demo.reset();
+    closeProduction(true);
 }
 
 // Offline capture: the same start-up and frame order with a hidden window, no
@@ -188,11 +194,17 @@ int runCapture(const CaptureOptions& options) {
     window.multisampleIndex = 0; // identical pictures on every run
     window.hidden = true;
     window.accepted = true;
-    auto demo = std::make_unique<democore::Demo>(1, "data/script.txt", democore::Demo::Startup::Offline, window);
-    if (!demo->isLoaded()) return 1; // the reason is on stderr and in the log
+    auto demo = std::make_unique<democore::Demo>(base::ProductionType::Timeline, "data/script.txt");
+    if (!startProduction(*demo, StartMode::Offline, window)) {
+        // The reason is already on stderr and in the log.
+        demo.reset();
+        closeProduction(false);
+        return 1;
+    }
     if (!loadResources(*demo, kCaptureSeed)) {
         logFatal("cannot start the renderer (see log.txt)");
         demo.reset();
+        closeProduction(true);
         return 1;
     }
     demo->init();
@@ -243,18 +255,20 @@ int main(int argc, char** argv) {
     DemoSystem& sys = DemoSystem::instance();
     sys.initialise();
 
-    auto demo = std::make_unique<democore::Demo>(1, "data/script.txt");
-    if (!demo->isLoaded()) {
+    auto demo = std::make_unique<democore::Demo>(base::ProductionType::Timeline, "data/script.txt");
+    if (!startProduction(*demo, StartMode::Interactive)) {
         // A cancelled dialog is a normal end; a window or OpenGL that could
         // not start is a failure (already logged and shown in a message box).
         const bool failed = demo->startFailed();
         demo.reset();
+        closeProduction(false);
         return failed ? 1 : 0;
     }
 
     if (!loadResources(*demo)) {
         logFatal("cannot start the renderer (see log.txt)");
         demo.reset();
+        closeProduction(true);
         return 1;
     }
     demo->init();

@@ -1,11 +1,12 @@
 #include "democore/Demo.h"
 
-#include "app/DemoSystem.h"
-#include "app/VirtualKeys.h"
-#include "app/Logger.h"
-#include "app/StartupDialog.h"
+#include "base/DeveloperSwitches.h"
+#include "base/Input.h"
+#include "base/Logger.h"
+#include "base/VirtualKeys.h"
+#include "democore/DemoClock.h"
+#include "democore/ScriptBlocks.h"
 #include "democore/SyncManager.h"
-#include "platform/Window.h"
 #include "render/ShaderManager.h"
 #include "script/ScriptLoader.h"
 
@@ -16,59 +17,31 @@ namespace democore {
 
 namespace {
 
-// The script reader fills this production through its timeline and end time.
+// The script reader fills this production through its timeline, its end
+// time and the demo configuration, which goes to the clock and the
+// developer switches this production owns.
 class DemoScriptTarget : public ScriptTarget {
 public:
     explicit DemoScriptTarget(Demo& demo) : demo_(demo) {}
-    int productionType() const override { return demo_.type(); }
+    base::ProductionType productionType() const override { return demo_.type(); }
     void addTimelineEntry(const std::string& scene, int start, int end, int priority) override {
         demo_.addTimelineEntry(scene, start, end, priority);
     }
     void setEndTime(int ms) override { demo_.setEndTime(ms); }
+    void setSoundEnabled(bool on) override { DemoClock::instance().setSoundEnabled(on); }
+    void setDeveloperMode(bool on) override { base::developerSwitches().developerMode = on && base::kDevTools; }
+    void setSongName(const std::string& name) override { DemoClock::instance().setSongName(name); }
+    void setJumpTime(int ms) override { DemoClock::instance().setJumpTime(ms); }
 
 private:
     Demo& demo_;
 };
 
-// Shows the start-up dialog and returns the viewer's choices. failed is set
-// when no dialog could be shown at all (no window system): then nothing can
-// be shown later either, and start-up ends as a failure, not as a cancel.
-DisplaySettings runStartupDialog(bool& failed) {
-    StartupDialog dialog;
-    dialog.run();
-    failed = !dialog.shown();
-    return dialog.settings();
-}
 } // namespace
 
-Demo::Demo(int type, const std::string& scriptPath, Startup startup, const DisplaySettings& offlineSettings)
-    : DemoContext(type), scriptPath_(scriptPath) {
+Demo::Demo(base::ProductionType type, const std::string& scriptPath) : DemoContext(type), scriptPath_(scriptPath) {
     logLine() << "initializing demo" << std::endl;
     readScript();
-    if (startup == Startup::ScriptOnly) return;
-    bool dialogFailed = false;
-    const DisplaySettings settings = startup == Startup::Offline ? offlineSettings : runStartupDialog(dialogFailed);
-    if (!settings.accepted) {
-        loaded_ = false;
-        startFailed_ = dialogFailed;
-        return;
-    }
-    DemoSystem& sys = DemoSystem::instance();
-    if (!sys.startWindow(settings)) {
-        // Nothing after this can run without a context: start-up stops here.
-        loaded_ = false;
-        startFailed_ = true;
-        return;
-    }
-    // A script without a song has nothing to name here (the music's own
-    // loading reports what is missing).
-    if (!sys.songName().empty()) logLine() << "loading sound " << sys.songName() << std::endl;
-    loaded_ = true;
-    sys.addLoadTotal(30);
-    sys.addLoadDone(2);
-    sys.drawLoadingBar();
-    if (startup != Startup::Offline) sys.loadMusic("data/audio/" + sys.songName());
-    sys.addLoadDone(28);
 }
 
 Demo::~Demo() {
@@ -77,22 +50,21 @@ Demo::~Demo() {
         scenes_.clear();
         replacedScenes_.clear();
         timeline_.clear();
-        DemoSystem::instance().releaseMusic();
     }
-    DemoSystem::instance().killWindow();
 }
 
 void Demo::readScript() {
     // The loader empties the sync registry and the parameter values itself
     // once the file is open; a missing file leaves everything as it was.
     DemoScriptTarget target(*this);
-    ScriptLoader().load(scriptPath_, target);
+    ScriptLoader loader;
+    addTimelineBlockReaders(loader);
+    loader.load(scriptPath_, target);
 }
 
 bool Demo::isRunning() {
-    DemoSystem& sys = DemoSystem::instance();
-    if (sys.window().keyDown(vk::kEscape)) return false;
-    return sys.time() < endTime_;
+    if (base::frameInput().isDown(vk::kEscape)) return false;
+    return DemoClock::instance().time() < endTime_;
 }
 
 void Demo::addScene(const std::string& name, std::unique_ptr<Scene> scene) {
@@ -118,7 +90,7 @@ void Demo::addTimelineEntry(const std::string& sceneName, int start, int end, in
 
 void Demo::setEndTime(int ms) {
     endTime_ = ms;
-    DemoSystem::instance().setDemoEnd(ms);
+    DemoClock::instance().setDemoEnd(ms);
 }
 
 std::vector<TimelineEntry*> Demo::entriesByStart() const {
@@ -130,7 +102,7 @@ std::vector<TimelineEntry*> Demo::entriesByStart() const {
 
 void Demo::togglePause() {
     playing_ = !playing_;
-    DemoSystem::instance().pause(!playing_);
+    DemoClock::instance().pause(!playing_);
 }
 
 void Demo::init() {
@@ -141,17 +113,17 @@ void Demo::init() {
 void Demo::start() {
     logLine() << "starting demo now!" << std::endl;
     playing_ = true;
-    DemoSystem::instance().startMusic();
+    DemoClock::instance().startMusic();
 }
 
 void Demo::stop() {
-    DemoSystem::instance().stopMusic();
+    DemoClock::instance().stopMusic();
     logLine() << "demo stopped!" << std::endl;
 }
 
 void Demo::update() {
     if (!playing_) return;
-    const int t = DemoSystem::instance().time();
+    const int t = DemoClock::instance().time();
     for (auto& entry : timeline_) {
         if (!entry->scene || !entry->isActive(t)) continue;
         entry->scene->position =
@@ -168,7 +140,7 @@ void Demo::update() {
 }
 
 void Demo::draw() {
-    const int t = DemoSystem::instance().time();
+    const int t = DemoClock::instance().time();
     std::vector<TimelineEntry*> active;
     for (auto& entry : timeline_)
         if (entry->scene && entry->isActive(t)) active.push_back(entry.get());
@@ -194,16 +166,17 @@ std::string Demo::enterTiming(bool enterHeld, int now) {
 }
 
 void Demo::handleKeys() {
-    DemoSystem& sys = DemoSystem::instance();
-    const bool f1 = platform::keyHeld(vk::kF1);
-    const bool f2 = platform::keyHeld(vk::kF2);
-    const bool ctrl = platform::keyHeld(vk::kCtrl);
-    const bool j = platform::keyHeld('J');
-    const bool s = platform::keyHeld('S');
+    DemoClock& clock = DemoClock::instance();
+    const Input& in = base::frameInput();
+    const bool f1 = in.isDown(vk::kF1);
+    const bool f2 = in.isDown(vk::kF2);
+    const bool ctrl = in.isDown(vk::kCtrl);
+    const bool j = in.isDown('J');
+    const bool s = in.isDown('S');
     const bool reload = (f1 || f2 || j) && !ctrl;
     const bool reinit = (f2 || j) && !ctrl;
 
-    if (sys.window().keyHit(vk::kSpace)) togglePause();
+    if (in.isHit(vk::kSpace)) togglePause();
     if (reload) {
         timeline_.clear();
         readScript();
@@ -215,8 +188,8 @@ void Demo::handleKeys() {
         for (auto& [name, scene] : scenes_) scene->deinit();
         init();
     }
-    if (s) sys.setSoundEnabled(!sys.isSoundEnabled());
-    enterTiming(platform::keyHeld(vk::kEnter), sys.time());
+    if (s) clock.setSoundEnabled(!clock.isSoundEnabled());
+    enterTiming(in.isDown(vk::kEnter), clock.time());
 }
 
 } // namespace democore

@@ -2,7 +2,6 @@
 // The timeline production: a registry of scenes by name and the timeline
 // that places them in time. Every frame the scenes of active entries advance
 // in fixed 10 ms steps and are drawn in ascending priority.
-#include "app/DisplaySettings.h"
 #include "democore/DemoContext.h"
 #include "democore/Scene.h"
 #include "democore/TimelineEntry.h"
@@ -16,21 +15,13 @@ namespace democore {
 
 class Demo : public DemoContext {
 public:
-    // Reads the script, runs the start-up dialog and, when it is accepted,
-    // opens the window and loads the music with the loading bar.
-    // Interactive: the full start-up. ScriptOnly: reads the script and stops
-    // there (not loaded, no dialog, no window) for tools and tests. Offline:
-    // no dialog and no music; the window (hidden, of the given settings'
-    // size) is opened directly for offline capture.
-    enum class Startup { Interactive, ScriptOnly, Offline };
-    Demo(int type, const std::string& scriptPath, Startup startup = Startup::Interactive,
-         const DisplaySettings& offlineSettings = {});
+    // Reads the script. Not loaded until the entry point's start-up (dialog,
+    // window, music) succeeds; tools and tests use it as it is.
+    Demo(base::ProductionType type, const std::string& scriptPath);
     ~Demo() override;
 
     void handleKeys() override;
     bool isLoaded() override { return loaded_; }
-    // True when the dialog was accepted but the window or OpenGL could not start.
-    bool startFailed() const { return startFailed_; }
     bool isRunning() override;
     void init() override;
     void start() override;
@@ -68,8 +59,6 @@ private:
     std::map<std::string, std::unique_ptr<Scene>> scenes_;
     std::vector<std::unique_ptr<Scene>> replacedScenes_;
     std::vector<std::unique_ptr<TimelineEntry>> timeline_;
-    bool loaded_ = false;
-    bool startFailed_ = false;
     std::string scriptPath_;
     bool playing_ = false;
 };

@@ -1,12 +1,14 @@
 #pragma once
 // What the entry point drives: a production. The eight operations are called
-// by the main loop in a fixed order (see app/main.cpp).
+// by the main loop in a fixed order (see app/MainLoop.cpp). Start-up (dialog,
+// window, music) is the entry point's; it records the outcome here.
+#include "base/ProductionType.h"
 
 namespace democore {
 
 class DemoContext {
 public:
-    explicit DemoContext(int type) : type_(type) {}
+    explicit DemoContext(base::ProductionType type) : type_(type) {}
     virtual ~DemoContext() = default;
     DemoContext(const DemoContext&) = delete;
     DemoContext& operator=(const DemoContext&) = delete;
@@ -23,12 +25,28 @@ public:
     virtual void update() = 0;     // advance one frame
     virtual void draw() = 0;       // draw one frame
 
-    // Production type: 1 timeline production, 3 poetry disk. Decides which
+    // The kind of production. Decides which
     // script blocks are accepted and whether the GUI takes input.
-    int type() const { return type_; }
+    base::ProductionType type() const { return type_; }
+
+    // Set by the start-up: loaded (window open, music loaded) and, when not,
+    // whether it failed (no window system, no window or OpenGL) rather than
+    // being cancelled.
+    void setStartOutcome(bool loaded, bool failed) {
+        loaded_ = loaded;
+        startFailed_ = failed;
+    }
+    bool startFailed() const { return startFailed_; }
+    // Called once by a successful start-up, after the music; soundAllowed is
+    // the viewer's Sound choice.
+    virtual void afterStartup(bool soundAllowed) { (void)soundAllowed; }
+
+protected:
+    bool loaded_ = false;
+    bool startFailed_ = false;
 
 private:
-    int type_;
+    base::ProductionType type_;
 };
 
 } // namespace democore

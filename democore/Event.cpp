@@ -1,6 +1,6 @@
 #include "democore/Event.h"
 
-#include "app/DemoSystem.h"
+#include "base/DemoTime.h"
 
 // Sums and differences are taken in 64 bits: script times may be anywhere in
 // the int range.
@@ -13,6 +13,6 @@ float Event::value(int t) const {
 
 bool Event::hasEnded(int t) const { return static_cast<long long>(t) >= static_cast<long long>(time) + length; }
 
-float Event::value() const { return value(DemoSystem::instance().time()); }
-bool Event::hasStarted() const { return hasStarted(DemoSystem::instance().time()); }
-bool Event::hasEnded() const { return hasEnded(DemoSystem::instance().time()); }
+float Event::value() const { return value(base::demoTime()); }
+bool Event::hasStarted() const { return hasStarted(base::demoTime()); }
+bool Event::hasEnded() const { return hasEnded(base::demoTime()); }

@@ -1,6 +1,6 @@
 #include "democore/Sound.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "platform/Audio.h"
 
 #include <new>

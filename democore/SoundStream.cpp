@@ -1,6 +1,6 @@
 #include "democore/SoundStream.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "democore/Sound.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"

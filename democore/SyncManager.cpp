@@ -1,7 +1,7 @@
 #include "democore/SyncManager.h"
 
-#include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/DemoTime.h"
+#include "base/Logger.h"
 
 SyncManager& SyncManager::instance() {
     static SyncManager* manager = new SyncManager(); // never destroyed
@@ -52,7 +52,7 @@ void SyncManager::update(int t) {
     for (auto& [name, clock] : beatClocks_) clock->update(t);
 }
 
-void SyncManager::update() { update(DemoSystem::instance().time()); }
+void SyncManager::update() { update(base::demoTime()); }
 
 void SyncManager::clearBeatFlags() {
     for (auto& [name, clock] : beatClocks_) clock->clearNewBeat();

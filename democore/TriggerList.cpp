@@ -1,7 +1,7 @@
 #include "democore/TriggerList.h"
 
-#include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/DemoTime.h"
+#include "base/Logger.h"
 
 #include <algorithm>
 
@@ -58,6 +58,6 @@ void TriggerList::get(int index, int& time, int& length) const {
     length = triggers_[index].length;
 }
 
-float TriggerList::value() const { return value(DemoSystem::instance().time()); }
-float TriggerList::weightedValue() const { return weightedValue(DemoSystem::instance().time()); }
-int TriggerList::countPassed() const { return countPassed(DemoSystem::instance().time()); }
+float TriggerList::value() const { return value(base::demoTime()); }
+float TriggerList::weightedValue() const { return weightedValue(base::demoTime()); }
+int TriggerList::countPassed() const { return countPassed(base::demoTime()); }

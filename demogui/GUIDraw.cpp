@@ -1,6 +1,6 @@
 #include "demogui/GUIDraw.h"
 
-#include "app/DemoSystem.h"
+#include "render/Projection.h"
 #include "demogui/GUIPalette.h"
 #include "render/Font.h"
 
@@ -60,7 +60,7 @@ void beginGUIDrawing() {
 }
 
 void endGUIDrawing() {
-    DemoSystem::instance().setPerspectiveProjection();
+    render::setPerspectiveProjection();
     glDepthMask(GL_TRUE);
 }
 

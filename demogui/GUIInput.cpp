@@ -1,7 +1,6 @@
 #include "demogui/GUIInput.h"
 
-#include "app/DemoSystem.h"
-#include "app/GLWindow.h"
+#include "base/Input.h"
 
 #include <vector>
 
@@ -43,18 +42,18 @@ const GUIKey* guiKeys(int& count) {
     return keys.data();
 }
 
-void captureGUIInput() { captureGUIInput(DemoSystem::instance().window()); }
+void captureGUIInput() { captureGUIInput(base::frameInput()); }
 
-void captureGUIInput(const GLWindow& window) {
+void captureGUIInput(const Input& window) {
     GUIInput& in = GUIInput::instance();
     in.prevMouseX = in.mouseX;
     in.prevMouseY = in.mouseY;
-    in.mouseX = static_cast<int>(window.mouseX());
-    in.mouseY = static_cast<int>(window.mouseY());
+    in.mouseX = static_cast<int>(window.mouseX);
+    in.mouseY = static_cast<int>(window.mouseY);
     in.prevWheel = in.wheel;
-    in.wheel = window.wheel();
-    const bool left = window.leftButton();
-    const bool right = window.rightButton();
+    in.wheel = window.wheel;
+    const bool left = window.leftButton;
+    const bool right = window.rightButton;
     in.leftPressed = left && !in.leftDown;
     in.rightPressed = right && !in.rightDown;
     in.leftReleased = in.leftDown && !left;
@@ -67,14 +66,14 @@ void captureGUIInput(const GLWindow& window) {
     int count = 0;
     const GUIKey* keys = guiKeys(count);
     for (int i = 0; i < count; ++i) {
-        if (window.keyHit(keys[i].windowKey)) {
+        if (window.isHit(keys[i].windowKey)) {
             in.keyPressed = true;
             in.keyCode = keys[i].code;
         }
     }
 }
 
-bool guiKeyHeld(int windowKey) { return DemoSystem::instance().window().keyDown(windowKey); }
+bool guiKeyHeld(int windowKey) { return base::frameInput().isDown(windowKey); }
 bool guiShiftHeld() { return guiKeyHeld(kWindowShift); }
 bool guiCtrlHeld() { return guiKeyHeld(kWindowCtrl); }
 

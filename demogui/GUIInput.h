@@ -2,7 +2,7 @@
 // The per-frame input snapshot the GUI reads. Taken once per frame by the
 // main loop (captureGUIInput), after the production's update and before the
 // frame is drawn; everything in the GUI reads this, never the window.
-class GLWindow;
+struct Input;
 
 namespace demogui {
 
@@ -35,15 +35,15 @@ struct GUIKey {
 // insert, delete, space, and the comma, semicolon and question-mark keys.
 const GUIKey* guiKeys(int& count);
 
-// Snapshot from the program's window (DemoSystem).
+// Snapshot from the frame's input (base::frameInput).
 void captureGUIInput();
-// Snapshot from the given window's input state.
-void captureGUIInput(const GLWindow& window);
+// Snapshot from the given input state.
+void captureGUIInput(const Input& input);
 
-// Shift or Ctrl held on the program's window.
+// Shift or Ctrl held in the frame's input.
 bool guiShiftHeld();
 bool guiCtrlHeld();
-// A key held on the program's window (window key code).
+// A key held in the frame's input (window key code).
 bool guiKeyHeld(int windowKey);
 
 } // namespace demogui

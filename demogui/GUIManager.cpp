@@ -1,6 +1,6 @@
 #include "demogui/GUIManager.h"
 
-#include "app/DemoSystem.h"
+#include "render/Projection.h"
 #include "demogui/GeneralInfoWindow.h"
 #include "demogui/GUIConfirmationDialog.h"
 #include "demogui/GUIDraw.h"
@@ -17,8 +17,8 @@
 namespace demogui {
 
 void initGUI(democore::Demo* production) {
-    GLWindow& window = DemoSystem::instance().window();
-    setGUIScreen(window.width(), window.height());
+    const auto [width, height] = render::screenSize();
+    setGUIScreen(width, height);
     Font* font = FontManager::instance().getFont("guifont");
     if (font) font->setScale(0.5f);
     setGUIFont(font);

@@ -1,6 +1,6 @@
 #include "demogui/GUITextField.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "demogui/GUIDraw.h"
 #include "demogui/GUIInput.h"
 #include "platform/Clock.h"

@@ -1,6 +1,6 @@
 #include "demogui/GUIWindow.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "demogui/GUIButton.h"
 #include "demogui/GUICheckbox.h"
 #include "demogui/GUIDraw.h"

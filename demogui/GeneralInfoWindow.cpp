@@ -1,6 +1,6 @@
 #include "demogui/GeneralInfoWindow.h"
 
-#include "app/DemoSystem.h"
+#include "democore/DemoClock.h"
 #include "demogui/GUIDraw.h"
 #include "demogui/InfoLines.h"
 #include "demogui/GUIManager.h"
@@ -8,7 +8,7 @@
 namespace demogui {
 
 std::vector<std::string> GeneralInfoWindow::lines() const {
-    const DemoSystem& sys = DemoSystem::instance();
+    const democore::DemoClock& sys = democore::DemoClock::instance();
     return {infoLine("fps = ", sys.fps()), infoLine("time = ", sys.time()), infoLine("demo end = ", sys.demoEnd()),
             infoLine("jump time = ", sys.jumpTime()), GUIManager::viewName(GUIManager::instance().currentView())};
 }

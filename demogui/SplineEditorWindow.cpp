@@ -1,7 +1,8 @@
 #include "demogui/SplineEditorWindow.h"
 
-#include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/Input.h"
+#include "base/DemoTime.h"
+#include "base/Logger.h"
 #include "democore/Demo.h"
 #include "demogui/GUIButton.h"
 #include "demogui/GUICheckbox.h"
@@ -160,7 +161,7 @@ bool SplineEditorWindow::update() {
 
     // 10. Delete removes the selected key, unless the key went to a widget
     // that holds the keyboard (typing in the name field must not delete keys).
-    if (!used && DemoSystem::instance().window().keyHit(kDeleteKey)) deleteSelectedWithRepick();
+    if (!used && base::frameInput().isHit(kDeleteKey)) deleteSelectedWithRepick();
 
     return used;
 }
@@ -439,7 +440,7 @@ void SplineEditorWindow::draw() {
         drawText(ex, y0 + h - 50, "end " + std::to_string(spline_->lastTime()), kTextPlain);
     }
 
-    const int nowX = v.timeToX(DemoSystem::instance().time());
+    const int nowX = v.timeToX(base::demoTime());
     drawLine(nowX, y0, nowX, y0 + h, kCurrentTime);
 
     drawWidgets();

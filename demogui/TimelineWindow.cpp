@@ -1,6 +1,7 @@
 #include "demogui/TimelineWindow.h"
 
-#include "app/DemoSystem.h"
+#include "base/DemoTime.h"
+#include "democore/DemoClock.h"
 #include "democore/Demo.h"
 #include "democore/SyncManager.h"
 #include "demogui/GUIDraw.h"
@@ -39,7 +40,7 @@ democore::Demo* TimelineWindow::production() const {
 void TimelineWindow::draw() {
     const int W = guiScreenWidth();
     const int y = this->y(), h = height();
-    const int now = DemoSystem::instance().time();
+    const int now = base::demoTime();
     const int fh = fontHeight();
 
     drawFrame();
@@ -50,7 +51,7 @@ void TimelineWindow::draw() {
 
     democore::Demo* demo = production();
     if (demo) drawMarker(timelineX(demo->endTime(), now, W), y, h, kRed, "demo end");
-    drawMarker(timelineX(DemoSystem::instance().jumpTime(), now, W), y, h, kBlue, "jump time");
+    drawMarker(timelineX(democore::DemoClock::instance().jumpTime(), now, W), y, h, kBlue, "jump time");
 
     if (demo) {
         const int y0 = y + kEntryStrip;

@@ -1,7 +1,8 @@
 #include "demomath/SplineManager.h"
 
-#include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/DemoTime.h"
+#include "base/Logger.h"
+#include "base/Tokenizer.h"
 #include "platform/Files.h"
 
 #include <algorithm>
@@ -13,18 +14,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> tokenize(const std::string& line) {
-    std::vector<std::string> tokens;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-        const size_t start = i;
-        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-        if (i > start) tokens.emplace_back(line, start, i - start);
-    }
-    return tokens;
-}
 
 // Whole-token numbers in the "C" notation, whatever the global locale.
 template <typename T> bool parseNumber(const std::string& token, T& out) {
@@ -70,7 +59,7 @@ Spline* SplineManager::getSpline(const std::string& name) const {
 
 float SplineManager::valueNow(const std::string& name) const {
     const Spline* spline = getSpline(name);
-    return spline ? spline->evaluate(DemoSystem::instance().time()) : 0.0f;
+    return spline ? spline->evaluate(base::demoTime()) : 0.0f;
 }
 
 bool SplineManager::loadSpline(const std::string& fileName, Spline& spline) {
@@ -103,7 +92,7 @@ void SplineManager::parseSpline(const std::string& text, Spline& spline) {
         ++lineNumber;
         std::transform(line.begin(), line.end(), line.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        const std::vector<std::string> tokens = tokenize(line);
+        const std::vector<std::string> tokens = base::tokenize(line);
         if (tokens.empty()) continue;
         const std::string& key = tokens[0];
         const bool header = key == "name" || key == "points" || key == "type" || key == "stiffness" ||

@@ -86,22 +86,6 @@ int virtualKeyFromSymbol(int symbol) {
     return 0;
 }
 
-bool keyHeld(int vk) {
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
-    int count = 0;
-    const Uint8* state = SDL_GetKeyboardState(&count);
-    auto held = [&](SDL_Keycode sym) {
-        SDL_Scancode sc = SDL_GetScancodeFromKey(sym);
-        return sc > SDL_SCANCODE_UNKNOWN && sc < count && state[sc] != 0;
-    };
-    if (vk >= 'A' && vk <= 'Z') return held(SDLK_a + (vk - 'A'));
-    if (vk >= '0' && vk <= '9') return held(SDLK_0 + (vk - '0'));
-    bool any = false;
-    for (const auto& k : kKeyTable)
-        if (k.vk == vk && held(k.sym)) any = true;
-    return any;
-}
-
 std::vector<DisplayMode> displayModes() {
     std::vector<DisplayMode> modes;
     if (!ensureVideo()) return modes;

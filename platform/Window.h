@@ -103,9 +103,6 @@ bool multisampleAvailable(int samples, int colorBits, int depthBits);
 // event was pending.
 bool pollEvent(Event& event);
 
-// Held state of a key asked of the window system directly (virtual-key code).
-bool keyHeld(int virtualKey);
-
 // Modal message box with a warning icon. Returns at once when no display exists.
 void messageBox(const std::string& caption, const std::string& text);
 

@@ -1,6 +1,6 @@
 #include "poemdisk/Jukebox.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
 

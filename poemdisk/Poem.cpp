@@ -1,6 +1,6 @@
 #include "poemdisk/Poem.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "platform/Files.h"
 
 namespace poemdisk {

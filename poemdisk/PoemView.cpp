@@ -1,6 +1,6 @@
 #include "poemdisk/PoemView.h"
 
-#include "app/DemoSystem.h"
+#include "render/Projection.h"
 #include "poemdisk/Poem.h"
 #include "render/Font.h"
 #include "render/TextureManager.h"
@@ -89,8 +89,7 @@ WordStyle PoemView::styleOf(const std::string& word) const {
 }
 
 void PoemView::draw(const Font& font) const {
-    DemoSystem& sys = DemoSystem::instance();
-    sys.setPerspectiveProjection();
+    render::setPerspectiveProjection();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(eye_.x, eye_.y, eye_.z, centre_.x, centre_.y, centre_.z, up_.x, up_.y, up_.z);
@@ -140,8 +139,7 @@ void PoemView::draw(const Font& font) const {
 }
 
 void PoemView::drawScrollBar() const {
-    DemoSystem& sys = DemoSystem::instance();
-    sys.setOrthoProjection(1.0f, 1.0f);
+    render::setOrthoProjection(1.0f, 1.0f);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
@@ -162,7 +160,7 @@ void PoemView::drawScrollBar() const {
     glVertex2f(0.95f, b + 0.15f);
     glVertex2f(0.94f, b + 0.15f);
     glEnd();
-    sys.setPerspectiveProjection();
+    render::setPerspectiveProjection();
 }
 
 } // namespace poemdisk

@@ -1,12 +1,15 @@
 #include "poemdisk/PoetryDisk.h"
 
-#include "app/DemoSystem.h"
-#include "app/VirtualKeys.h"
-#include "app/Logger.h"
-#include "app/StartupDialog.h"
+#include "base/Input.h"
+#include "base/Logger.h"
+#include "base/VirtualKeys.h"
+#include "democore/DemoClock.h"
 #include "platform/Clock.h"
+#include "poemdisk/PoetryBlocks.h"
+#include "render/ScriptBlocks.h"
 #include "render/Font.h"
 #include "render/FontManager.h"
+#include "render/Projection.h"
 #include "script/ScriptLoader.h"
 
 #include <GL/glew.h>
@@ -28,10 +31,10 @@ constexpr unsigned kTextFlags = 10;
 constexpr float kTitleLineGap = 40.0f;
 
 // The script reader fills this production through its poems and songs.
-class PoetryScriptTarget : public ScriptTarget {
+class PoetryScriptTarget : public ScriptTarget, public PoetryBlockTarget {
 public:
     explicit PoetryScriptTarget(PoetryDisk& disk) : disk_(disk) {}
-    int productionType() const override { return disk_.type(); }
+    base::ProductionType productionType() const override { return disk_.type(); }
     void addPoem(std::unique_ptr<Poem> poem) override { disk_.addPoem(std::move(poem)); }
     void addSongInfo(std::unique_ptr<SongInfo> song) override { disk_.addSongInfo(std::move(song)); }
 
@@ -55,59 +58,34 @@ const char* const PoetryDisk::kCreditLines[4] = {
     "thank you for keeping the lamp lit",
 };
 
-PoetryDisk::PoetryDisk(int type, const std::string& scriptPath, Startup startup)
+PoetryDisk::PoetryDisk(base::ProductionType type, const std::string& scriptPath)
     : DemoContext(type), scriptPath_(scriptPath) {
     logLine() << "initializing poem disk" << std::endl;
     poems_.clear();
     readScript();
     currentPage_ = requestedPage_ = kTitle;
-    if (startup == Startup::ScriptOnly) return;
+}
 
-    StartupDialog dialog;
-    dialog.run();
-    const DisplaySettings settings = dialog.settings();
-    if (!settings.accepted) {
-        // No dialog at all (no window system) is a failure, not a cancel.
-        startFailed_ = !dialog.shown();
-        return;
-    }
-    DemoSystem& sys = DemoSystem::instance();
-    if (!sys.startWindow(settings)) {
-        // Nothing after this can run without a context: start-up stops here.
-        startFailed_ = true;
-        return;
-    }
-    // This production type names no song of its own (see below): no line.
-    if (!sys.songName().empty()) logLine() << "loading sound " << sys.songName() << std::endl;
-    loaded_ = true;
-    sys.addLoadTotal(30);
-    sys.addLoadDone(2);
-    sys.drawLoadingBar();
-    // This production type reads no demo configuration, so it has no song of
-    // its own: no second audio output is opened for nothing. Its music is the
-    // jukebox's.
-    if (!sys.songName().empty()) sys.loadMusic("data/audio/" + sys.songName());
-    sys.addLoadDone(28);
-
+void PoetryDisk::afterStartup(bool soundAllowed) {
     // Music only for a disk that will run: a cancelled or failed start-up
     // ends the program at once.
     jukebox_.init();
     // The dialog's Sound box holds for the jukebox too.
-    jukebox_.setVolume(sys.soundAllowed() ? 1.0f : 0.0f);
+    jukebox_.setVolume(soundAllowed ? 1.0f : 0.0f);
     jukebox_.requestSong(0);
 }
 
-PoetryDisk::~PoetryDisk() {
-    if (loaded_) DemoSystem::instance().releaseMusic();
-    DemoSystem::instance().killWindow();
-}
+PoetryDisk::~PoetryDisk() = default;
 
 void PoetryDisk::readScript() {
     PoetryScriptTarget target(*this);
-    ScriptLoader().load(scriptPath_, target);
+    ScriptLoader loader;
+    render::addResourceBlockReaders(loader);
+    addPoetryBlockReaders(loader, target);
+    loader.load(scriptPath_, target);
 }
 
-void PoetryDisk::start() { DemoSystem::instance().timer().reset(); }
+void PoetryDisk::start() { democore::DemoClock::instance().timer().reset(); }
 
 void PoetryDisk::addPoem(std::unique_ptr<Poem> poem) { poems_.push_back(std::move(poem)); }
 
@@ -169,8 +147,8 @@ void PoetryDisk::updateAt(uint32_t nowMs) {
 }
 
 void PoetryDisk::handleKeys() {
-    GLWindow& window = DemoSystem::instance().window();
-    if (window.keyHit(vk::kF1)) {
+    const Input& window = base::frameInput();
+    if (window.isHit(vk::kF1)) {
         currentPoem_ = nullptr;
         poems_.clear();
         // The songs are read again too: without this every reload would
@@ -184,42 +162,42 @@ void PoetryDisk::handleKeys() {
 
     switch (currentPage_) {
     case kList:
-        if (window.keyHit(vk::kEscape)) running_ = false;
-        if (window.keyHit('0')) selectPoem(9);
+        if (window.isHit(vk::kEscape)) running_ = false;
+        if (window.isHit('0')) selectPoem(9);
         for (int k = 1; k <= 9; ++k)
-            if (window.keyHit('0' + k)) selectPoem(k - 1);
-        if (window.keyHit(kCreditsKey)) requestPage(kCredits);
+            if (window.isHit('0' + k)) selectPoem(k - 1);
+        if (window.isHit(kCreditsKey)) requestPage(kCredits);
         break;
     case kPoem:
-        if (window.keyHit(vk::kEscape)) {
+        if (window.isHit(vk::kEscape)) {
             if (currentPoem_) currentPoem_->view().startLeaving();
             requestPage(kList);
         }
         if (currentPoem_) {
             PoemView& view = currentPoem_->view();
-            if (window.keyDown(vk::kDown)) view.scroll(-0.5f);
-            if (window.keyDown(vk::kUp)) view.scroll(0.5f);
-            if (window.keyHit(vk::kPageDown) || window.keyHit(vk::kSpace)) view.scroll(-6.0f);
-            if (window.keyHit(vk::kPageUp)) view.scroll(6.0f);
-            else if (window.keyHit(vk::kBackspace)) view.scroll(6.0f);
+            if (window.isDown(vk::kDown)) view.scroll(-0.5f);
+            if (window.isDown(vk::kUp)) view.scroll(0.5f);
+            if (window.isHit(vk::kPageDown) || window.isHit(vk::kSpace)) view.scroll(-6.0f);
+            if (window.isHit(vk::kPageUp)) view.scroll(6.0f);
+            else if (window.isHit(vk::kBackspace)) view.scroll(6.0f);
         }
         break;
     case kTitle:
         // A viewer who already knows the number of a poem goes to the list
         // at once instead of waiting for the title's three seconds.
-        if (window.keyHit(vk::kEscape)) requestPage(kList);
+        if (window.isHit(vk::kEscape)) requestPage(kList);
         for (int k = '0'; k <= '9'; ++k)
-            if (window.keyHit(k)) requestPage(kList);
+            if (window.isHit(k)) requestPage(kList);
         break;
     default: // credits
-        if (window.keyHit(vk::kEscape)) requestPage(kList);
+        if (window.isHit(vk::kEscape)) requestPage(kList);
         break;
     }
 
     // Letters pick the jukebox's songs, except a letter that the current
     // page uses for itself (C opens the credits from the list).
     for (int k = 'A'; k <= 'Z'; ++k)
-        if (window.keyHit(k) && !(currentPage_ == kList && k == kCreditsKey)) jukebox_.requestSong(k - 'A');
+        if (window.isHit(k) && !(currentPage_ == kList && k == kCreditsKey)) jukebox_.requestSong(k - 'A');
 }
 
 void PoetryDisk::draw() {
@@ -252,7 +230,7 @@ void PoetryDisk::draw() {
             y += font->lineHeight();
         }
         // One line of the keys at the bottom of the page.
-        const float bottom = static_cast<float>(DemoSystem::instance().window().height()) - 20.0f;
+        const float bottom = static_cast<float>(render::screenSize().second) - 20.0f;
         font->drawText(100.0f, std::max(y + font->lineHeight(), bottom - font->lineHeight()), kListHint, 1.0f,
                        kTextFlags, true);
         break;

@@ -6,7 +6,7 @@
 // 500 ms, then the new page fades in over 500 ms. The letter keys switch the
 // jukebox's songs. Pages and animations run on the system millisecond
 // counter in fixed 10 ms steps, not on the demo clock.
-#include "app/DisplaySettings.h"
+#include "base/DisplaySettings.h"
 #include "democore/DemoContext.h"
 #include "poemdisk/Jukebox.h"
 #include "poemdisk/Poem.h"
@@ -23,21 +23,18 @@ class PoetryDisk : public democore::DemoContext {
 public:
     enum Page { kTitle = 1, kList = 2, kPoem = 3, kCredits = 4 };
 
-    // Interactive: reads the script, runs the start-up dialog, opens the
-    // window and starts the jukebox with its first song. ScriptOnly: reads
-    // the script and stops there (not loaded, no dialog, no window, no audio)
-    // for tools and tests.
-    enum class Startup { Interactive, ScriptOnly };
-    PoetryDisk(int type, const std::string& scriptPath, Startup startup = Startup::Interactive);
+    // Reads the script. Not loaded until the entry point's start-up (dialog,
+    // window) succeeds; afterStartup then starts the jukebox with its first
+    // song. Tools and tests use it as it is (no window, no audio).
+    PoetryDisk(base::ProductionType type, const std::string& scriptPath);
     ~PoetryDisk() override;
+    void afterStartup(bool soundAllowed) override;
 
     // The pages' keys and the jukebox's letters: the viewers' controls, so
     // they work outside developer mode too.
     void handleKeys() override;
     bool keysForViewers() const override { return true; }
     bool isLoaded() override { return loaded_; }
-    // True when the dialog was accepted but the window or OpenGL could not start.
-    bool startFailed() const { return startFailed_; }
     bool isRunning() override { return running_; }
     void init() override {}
     // Restarts the demo clock so that the developer title's time counts from
@@ -86,8 +83,6 @@ private:
 
     Jukebox jukebox_;
     std::string scriptPath_;
-    bool loaded_ = false;
-    bool startFailed_ = false;
     bool firstFrame_ = true;
     bool running_ = true;
     uint32_t lastTick_ = 0;

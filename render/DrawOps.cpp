@@ -1,6 +1,6 @@
 #include "render/DrawOps.h"
 
-#include "app/DemoSystem.h"
+#include "render/Projection.h"
 #include "render/TextureManager.h"
 
 #include <GL/glew.h>
@@ -21,11 +21,10 @@ void unitQuad(bool textured) {
 } // namespace
 
 void drawFullscreenTexture(const std::string& name) {
-    DemoSystem& sys = DemoSystem::instance();
     TextureManager::instance().bindTexture(name, GL_TEXTURE0);
-    sys.setOrthoProjection(1, 1);
+    render::setOrthoProjection(1, 1);
     unitQuad(true);
-    sys.setPerspectiveProjection();
+    render::setPerspectiveProjection();
 }
 
 void copyTextureToTarget(const std::string& source, const std::string& destination) {
@@ -38,16 +37,15 @@ void copyTextureToTarget(const std::string& source, const std::string& destinati
 }
 
 void drawFullscreenQuad(const demomath::Color4& colour) {
-    DemoSystem& sys = DemoSystem::instance();
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
-    sys.setOrthoProjection(1, 1);
+    render::setOrthoProjection(1, 1);
     glLoadIdentity();
     TextureManager::resetTextureUnits();
     colour.apply();
     unitQuad(false);
     glDepthMask(GL_TRUE);
-    sys.setPerspectiveProjection();
+    render::setPerspectiveProjection();
     glLoadIdentity();
 }
 

@@ -1,7 +1,7 @@
 #include "render/FBOManager.h"
 
-#include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "render/Projection.h"
+#include "base/Logger.h"
 
 #include <cstdio>
 
@@ -126,8 +126,8 @@ void FBOManager::bindDepthTextureFBO1024() {
 
 void FBOManager::unbindFBO() {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    GLWindow& window = DemoSystem::instance().window();
-    glViewport(0, 0, window.width(), window.height());
+    const auto [width, height] = render::screenSize();
+    glViewport(0, 0, width, height);
 }
 
 std::string FBOManager::statusText(GLenum status) {

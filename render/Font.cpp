@@ -1,6 +1,6 @@
 #include "render/Font.h"
 
-#include "app/DemoSystem.h"
+#include "render/Projection.h"
 #include "render/TextureManager.h"
 
 #include <GL/glew.h>
@@ -72,10 +72,9 @@ std::vector<Font::Quad> Font::layout(float x, float y, const std::string& text, 
 
 void Font::drawText(float x, float y, const std::string& text, float scale, unsigned flags,
                     bool screenProjection) const {
-    DemoSystem& sys = DemoSystem::instance();
     glDisable(GL_DEPTH_TEST);
     if (screenProjection) {
-        sys.setScreenProjection();
+        render::setScreenProjection();
         glLoadIdentity();
     }
     glDepthMask(GL_FALSE);
@@ -98,7 +97,7 @@ void Font::drawText(float x, float y, const std::string& text, float scale, unsi
 
     glDepthMask(GL_TRUE);
     if (screenProjection) {
-        sys.setPerspectiveProjection();
+        render::setPerspectiveProjection();
         glLoadIdentity();
     }
     glDisable(GL_TEXTURE_2D);

@@ -1,6 +1,7 @@
 #include "render/FontManager.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
+#include "base/Tokenizer.h"
 #include "platform/Files.h"
 
 #include <locale>
@@ -12,15 +13,6 @@ namespace {
 
 // Texture size assumed until a common line gives one.
 constexpr int kDefaultTextureSize = 256;
-
-std::vector<std::string> tokenize(const std::string& line) {
-    std::vector<std::string> tokens;
-    std::istringstream in(line);
-    in.imbue(std::locale::classic());
-    std::string t;
-    while (in >> t) tokens.push_back(t);
-    return tokens;
-}
 
 std::string lowerCase(std::string s) {
     for (char& c : s)
@@ -80,7 +72,7 @@ std::unique_ptr<Font> FontManager::readDescription(const std::string& name, cons
     int lineNumber = 0;
     for (const std::string& raw : splitLines(contents)) {
         ++lineNumber;
-        const std::vector<std::string> t = tokenize(lowerCase(raw));
+        const std::vector<std::string> t = base::tokenize(lowerCase(raw));
         if (t.empty()) continue;
         const std::string& kind = t[0];
         // Lines too short for the positions they are read from are skipped

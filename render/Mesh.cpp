@@ -1,6 +1,7 @@
 #include "render/Mesh.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
+#include "base/Tokenizer.h"
 
 #include <cmath>
 #include <locale>
@@ -9,15 +10,6 @@
 namespace {
 
 using demomath::Vector3;
-
-std::vector<std::string> tokenize(const std::string& line) {
-    std::vector<std::string> tokens;
-    std::istringstream in(line);
-    in.imbue(std::locale::classic());
-    std::string t;
-    while (in >> t) tokens.push_back(t);
-    return tokens;
-}
 
 // The leading number of text (trailing characters ignored); fallback when
 // nothing parses.
@@ -54,7 +46,7 @@ void Mesh::parseObj(const std::string& contents) {
     int lineNumber = 0;
     while (std::getline(in, line)) {
         ++lineNumber;
-        const std::vector<std::string> t = tokenize(line);
+        const std::vector<std::string> t = base::tokenize(line);
         if (t.empty()) continue;
         if (t[0] == "v" || t[0] == "vn") {
             if (t.size() < 4) {

@@ -1,6 +1,6 @@
 #include "render/MeshManager.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "platform/Files.h"
 
 MeshManager& MeshManager::instance() {

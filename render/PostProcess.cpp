@@ -1,7 +1,7 @@
 #include "render/PostProcess.h"
 
-#include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "render/Projection.h"
+#include "base/Logger.h"
 #include "demomath/Random.h"
 #include "render/DrawOps.h"
 #include "render/ShaderManager.h"
@@ -189,7 +189,6 @@ void PostProcess::glowPass(int steps, float xStep, float yStep, float blurAlpha,
         return;
     }
 
-    DemoSystem& sys = DemoSystem::instance();
     TextureManager& tm = TextureManager::instance();
     TextureManager::resetTextureUnits();
     glDisable(GL_DEPTH_TEST);
@@ -223,7 +222,7 @@ void PostProcess::glowPass(int steps, float xStep, float yStep, float blurAlpha,
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glColor4f(1, 1, 1, 1);
-    sys.setOrthoProjection(1, 1);
+    render::setOrthoProjection(1, 1);
     popTarget();
 
     combine->bind();
@@ -239,7 +238,7 @@ void PostProcess::glowPass(int steps, float xStep, float yStep, float blurAlpha,
     }
     glEnd();
 
-    sys.setPerspectiveProjection();
+    render::setPerspectiveProjection();
     sm.unbindShader();
     glDepthMask(GL_TRUE);
     TextureManager::resetTextureUnits();

@@ -1,7 +1,7 @@
 #include "render/Shader.h"
 
-#include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "render/GLCheck.h"
+#include "base/Logger.h"
 #include "render/RenderStatistics.h"
 #include "render/ShaderManager.h"
 
@@ -24,38 +24,37 @@ std::string programLog(GLuint program) {
 } // namespace
 
 void Shader::compile(const std::string& name, const char* vertexSource, const char* fragmentSource) {
-    DemoSystem& sys = DemoSystem::instance();
     name_ = name;
     used_ = false;
     error_.clear();
 
-    sys.checkGLError("vertex1");
+    render::checkGLError("vertex1");
     vertex_ = glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
-    sys.checkGLError("vertex2");
+    render::checkGLError("vertex2");
     glShaderSourceARB(vertex_, 1, &vertexSource, nullptr);
-    sys.checkGLError("vertex3");
+    render::checkGLError("vertex3");
     glCompileShaderARB(vertex_);
-    sys.checkGLError("vertex4");
+    render::checkGLError("vertex4");
     const std::string vertexLog = printInfoLog("output from vertex shader:", vertex_);
 
-    sys.checkGLError("fragment1");
+    render::checkGLError("fragment1");
     fragment_ = glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
-    sys.checkGLError("fragment2");
+    render::checkGLError("fragment2");
     glShaderSourceARB(fragment_, 1, &fragmentSource, nullptr);
-    sys.checkGLError("fragment3");
+    render::checkGLError("fragment3");
     glCompileShaderARB(fragment_);
-    sys.checkGLError("fragment4");
+    render::checkGLError("fragment4");
     const std::string fragmentLog = printInfoLog("output from fragment shader:", fragment_);
 
-    sys.checkGLError("program1");
+    render::checkGLError("program1");
     program_ = glCreateProgramObjectARB();
-    sys.checkGLError("program2");
+    render::checkGLError("program2");
     glAttachObjectARB(program_, vertex_);
-    sys.checkGLError("program3");
+    render::checkGLError("program3");
     glAttachObjectARB(program_, fragment_);
-    sys.checkGLError("program4");
+    render::checkGLError("program4");
     glLinkProgramARB(program_);
-    sys.checkGLError("program5");
+    render::checkGLError("program5");
     bound_ = false;
 
     // The results are kept for the on-screen error line in developer mode;

@@ -1,8 +1,8 @@
 #include "render/ShaderManager.h"
 
-#include "app/DebugPrinter.h"
-#include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/DebugPrinter.h"
+#include "base/DeveloperSwitches.h"
+#include "base/Logger.h"
 #include "platform/Files.h"
 
 #include <iostream>
@@ -151,7 +151,7 @@ void ShaderManager::dumpUnusedShaders() {
 }
 
 void ShaderManager::showErrors() {
-    if (!DemoSystem::instance().developerMode()) return;
+    if (!base::developerSwitches().developerMode) return;
     for (const auto& [name, shader] : shaders_)
         if (!shader->error().empty()) DebugPrinter::instance().addLine("shader " + name + " failed: " + shader->error());
 }

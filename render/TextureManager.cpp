@@ -1,7 +1,7 @@
 #include "render/TextureManager.h"
 
-#include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "render/LoadingBar.h"
+#include "base/Logger.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
 #include "render/FBOManager.h"
@@ -132,9 +132,8 @@ bool TextureManager::startUp() {
 }
 
 void TextureManager::loadImages(const std::string& folder) {
-    DemoSystem& sys = DemoSystem::instance();
     const auto files = platform::listDirectory(folder);
-    sys.addLoadTotal(2 * static_cast<int>(files.size()));
+    render::LoadingBar::instance().addTotal(2 * static_cast<int>(files.size()));
     for (const auto& file : files) {
         const std::string& name = file.name;
         const std::string ending = name.size() >= 3 ? name.substr(name.size() - 3) : std::string();
@@ -142,16 +141,15 @@ void TextureManager::loadImages(const std::string& folder) {
             // Registered under the lower-cased name, opened by the real one.
             auto image = ending == "jpg" ? loadImageRGB(file.path) : loadImageRGBA(file.path);
             if (image) addImage(name, std::move(image));
-            sys.addLoadDone(1);
+            render::LoadingBar::instance().addDone(1);
         } else {
             logLine() << "non-image file " << name << " found in graphics directory!" << std::endl;
         }
-        sys.drawLoadingBar();
+        render::LoadingBar::instance().draw();
     }
 }
 
 void TextureManager::uploadTextures() {
-    DemoSystem& sys = DemoSystem::instance();
     logLine() << "uploading textures to OpenGL" << std::endl;
     settings_[kNoTexture] = TextureSettings();
     glEnable(GL_TEXTURE_2D);
@@ -167,8 +165,8 @@ void TextureManager::uploadTextures() {
             total += static_cast<long long>(image->width()) * image->height() * 4;
         }
         if (!settings.retain) image->releasePixels();
-        sys.addLoadDone(1);
-        sys.drawLoadingBar();
+        render::LoadingBar::instance().addDone(1);
+        render::LoadingBar::instance().draw();
     }
     logLine() << "uploaded " << count << " textures, total video memory usage: " << total / 1000 << "k" << std::endl;
 }

@@ -1,6 +1,6 @@
 #include "render/VertexBuffer.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 
 VertexBuffer::~VertexBuffer() {
     if (created_ && glDeleteBuffersARB) glDeleteBuffersARB(3, buffers_);

@@ -1,6 +1,6 @@
 #include "scenes/FeedbackFlow.h"
 
-#include "app/DemoSystem.h"
+#include "render/Projection.h"
 #include "demomath/Random.h"
 #include "render/DrawOps.h"
 #include "render/ShaderManager.h"
@@ -88,7 +88,6 @@ void FeedbackFlow::advanceFlow() {
 void FeedbackFlow::updateFlow() {
     if (!flowOn_) return;
     advanceFlow();
-    DemoSystem& sys = DemoSystem::instance();
     TextureManager& textures = TextureManager::instance();
     textures.bindTextureFBO("feedbackflow");
     textures.bindTexture(sourceTexture_, GL_TEXTURE0);
@@ -96,7 +95,7 @@ void FeedbackFlow::updateFlow() {
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ZERO);
-    sys.setOrthoProjection(1, 1);
+    render::setOrthoProjection(1, 1);
     auto quad = [] {
         glBegin(GL_QUADS);
         glTexCoord2f(0, 0);
@@ -116,7 +115,7 @@ void FeedbackFlow::updateFlow() {
     glColor4f(1, 1, 1, fade_);
     quad();
     textures.unbindFBO();
-    sys.setPerspectiveProjection();
+    render::setPerspectiveProjection();
 }
 
 void FeedbackFlow::setFlowMode(bool on) {

@@ -1,7 +1,7 @@
 #include "scenes/PoemOverlay.h"
 
-#include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/DemoTime.h"
+#include "base/Logger.h"
 #include "render/FontManager.h"
 #include "render/ShaderManager.h"
 #include "scenes/SceneUtil.h"
@@ -64,7 +64,7 @@ float PoemOverlay::lineAlpha(const PoemLine& line, int timeMs) {
 }
 
 void PoemOverlay::draw() const {
-    const int now = DemoSystem::instance().time();
+    const int now = base::demoTime();
     glDisable(GL_BLEND);
     Font* font = nullptr;
     bool fontLookedUp = false;

@@ -5,16 +5,16 @@
 // everything on one screen-filling quad; the scene only feeds it values.
 // Its parameters (namespace "pulse" in the script) are declared in
 // scenes/SceneParams.cpp with their defaults, like every scene's.
-#include "app/DemoSystem.h"
 #include "democore/BeatClock.h"
 #include "democore/Scene.h"
 #include "democore/SyncManager.h"
 #include "democore/TriggerList.h"
+#include "render/Projection.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
-#include "scenes/SceneUtil.h"
 #include "scenes/SceneParams.h"
+#include "scenes/SceneUtil.h"
 
 #include <GL/glew.h>
 
@@ -54,8 +54,7 @@ void Pulse::draw() {
 
     Shader* shader = ShaderManager::instance().getShader("pulse");
     if (!shader) return; // logged by the shader manager
-    DemoSystem& sys = DemoSystem::instance();
-    sys.setOrthoProjection(1.0f, 1.0f);
+    render::setOrthoProjection(1.0f, 1.0f);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     TextureManager& textures = TextureManager::instance();
@@ -73,8 +72,8 @@ void Pulse::draw() {
     shader->setUniform1f("phase", beat ? beat->phase() : 0.0f);
     shader->setUniform1f("kick", kick ? kick->weightedValue() : 0.0f);
     shader->setUniform1f("fade", fade);
-    shader->setUniform1f("aspect", static_cast<float>(sys.window().width()) /
-                                       static_cast<float>(std::max(1, sys.window().height())));
+    shader->setUniform1f("aspect", static_cast<float>(render::view().width()) /
+                                       static_cast<float>(std::max(1, render::view().height())));
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0);
     glVertex2f(0, 0);

@@ -1,6 +1,6 @@
 #include "script/ParamRegistry.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "script/ParamTable.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "script/ScriptLoader.h"
 
-#include "app/Logger.h"
-#include "democore/SyncManager.h"
+#include "base/Logger.h"
+#include "base/Tokenizer.h"
 #include "platform/Files.h"
 #include "script/ParamRegistry.h"
 #include "script/ScriptKeywords.h"
@@ -13,7 +13,6 @@
 
 namespace {
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 void toLower(std::string& s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -54,19 +53,7 @@ bool ScriptLoader::parseFloat(const std::string& token, float& out) { return par
 
 bool ScriptLoader::parseInt(const std::string& token, int& out) { return parseWholeToken(token, out); }
 
-ScriptLoader::Tokens ScriptLoader::tokenize(const std::string& line) {
-    Tokens tokens;
-    std::size_t i = 0;
-    const std::size_t n = line.size();
-    while (i < n) {
-        while (i < n && isSpace(line[i])) ++i;
-        if (i == n) break;
-        const std::size_t start = i;
-        while (i < n && !isSpace(line[i])) ++i;
-        tokens.emplace_back(line, start, i - start);
-    }
-    return tokens;
-}
+ScriptLoader::Tokens ScriptLoader::tokenize(const std::string& line) { return base::tokenize(line); }
 
 bool ScriptLoader::readFile(const std::string& fileName) {
     std::string contents;
@@ -112,7 +99,7 @@ void ScriptLoader::readText(const std::string& text) {
         line.erase(std::remove_if(line.begin(), line.end(), [](char c) { return c == ';' || c == '\t'; }),
                    line.end());
         // A line of blanks only has no tokens: skipped like an empty line.
-        if (std::all_of(line.begin(), line.end(), isSpace)) continue;
+        if (std::all_of(line.begin(), line.end(), base::isTokenSpace)) continue;
         lines_.push_back({number, std::move(line)});
     }
 }
@@ -166,11 +153,11 @@ void ScriptLoader::interpret(ScriptTarget& target) {
     if (lines_.empty()) logLine() << "ScriptLoader::load() - the script holds nothing but blanks and comments" << std::endl;
     cursor_ = 0;
     namespace_.clear();
-    SyncManager::instance().clear();
+    for (const auto& hook : resetHooks_) hook();
     ParamRegistry::instance().clearValues();
 
-    const bool timeline = target.productionType() == 1;
-    const bool poetry = target.productionType() == 3;
+    const bool timeline = target.productionType() == base::ProductionType::Timeline;
+    const bool poetry = target.productionType() == base::ProductionType::PoetryDisk;
     Tokens tokens;
     while (nextLine(tokens, false)) {
         const std::string& key = tokens[0];
@@ -202,39 +189,32 @@ void ScriptLoader::interpret(ScriptTarget& target) {
                 reportParseError("timeline not supported in this prod type");
                 skipBlock();
             }
-        } else if (key == "texture") {
-            if (hasName(tokens)) readTexture(tokens[1]);
-        } else if (key == "mesh") {
-            if (hasName(tokens)) readMesh(tokens[1]);
-        } else if (key == "material") {
-            if (hasName(tokens)) readMaterial(tokens[1]);
-        } else if (key == "rendertarget") {
-            if (hasName(tokens)) readRenderTarget(tokens[1]);
+        } else if (key == "texture" || key == "mesh" || key == "material" || key == "rendertarget") {
+            if (hasName(tokens)) readRegistered(key, tokens[1], target);
         } else if (key == "bpm") {
             if (!timeline) {
                 reportParseError("beat not supported in this prod type");
                 skipBlock();
             } else if (hasName(tokens)) {
-                readBpm(tokens[1]);
+                readRegistered(key, tokens[1], target);
             }
         } else if (key == "trigger") {
             if (!timeline) {
                 reportParseError("triggers not supported in this prod type");
                 skipBlock();
             } else if (hasName(tokens)) {
-                readTrigger(tokens[1]);
+                readRegistered(key, tokens[1], target);
             }
         } else if (key == "event") {
             if (!timeline) {
                 reportParseError("events not supported in this prod type");
                 skipBlock();
             } else if (hasName(tokens)) {
-                readEvent(tokens[1]);
+                readRegistered(key, tokens[1], target);
             }
         } else { // poem or songinfo
             if (poetry) {
-                if (key == "poem") readPoem(target);
-                else readSongInfo(target);
+                readRegistered(key, std::string(), target);
             } else {
                 reportParseError("poems are not supported in this prod type");
                 skipBlock();
@@ -242,6 +222,18 @@ void ScriptLoader::interpret(ScriptTarget& target) {
         }
     }
     logLine() << "Parsing done!" << std::endl;
+}
+
+void ScriptLoader::addBlockReader(const std::string& keyword, BlockReader reader) {
+    blockReaders_[keyword] = std::move(reader);
+}
+
+void ScriptLoader::addResetHook(std::function<void()> hook) { resetHooks_.push_back(std::move(hook)); }
+
+void ScriptLoader::readRegistered(const std::string& keyword, const std::string& name, ScriptTarget& target) {
+    const auto it = blockReaders_.find(keyword);
+    if (it != blockReaders_.end()) it->second(*this, name, target);
+    else skipBlock(); // nobody in this program keeps what the block holds
 }
 
 bool ScriptLoader::openBlock(const std::string& startMessage) {
@@ -261,13 +253,6 @@ bool ScriptLoader::hasValues(const Tokens& tokens, std::size_t first, std::size_
 // --- Namespace blocks -----------------------------------------------------------
 
 namespace {
-
-bool parseBool(const std::string& token, bool& out) {
-    if (token == "true") out = true;
-    else if (token == "false") out = false;
-    else return false;
-    return true;
-}
 
 // Parses count floats from tokens[first] on (the caller checked they exist).
 bool parseFloats(const ScriptLoader::Tokens& tokens, std::size_t first, std::size_t count, float* out) {

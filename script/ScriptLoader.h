@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,12 +56,18 @@ public:
     // Splits at runs of whitespace.
     static Tokens tokenize(const std::string& line);
 
-    int parseErrorCount() const { return parseErrors_; }
-    const std::vector<ScriptLine>& lines() const { return lines_; }
+    // Reads the block whose header is "<keyword> <name>" from the line after
+    // the header on; the reader's shared cursor, helpers and error reports
+    // are there to use. Blocks that fill registries of higher layers
+    // (resources, synchronisation, poems) are read by readers those layers
+    // register, so the reader depends on none of them.
+    using BlockReader = std::function<void(ScriptLoader& reader, const std::string& name, ScriptTarget& target)>;
+    void addBlockReader(const std::string& keyword, BlockReader reader);
+    // Run when a read starts (the file is open): registries a read refills
+    // are emptied here.
+    void addResetHook(std::function<void()> hook);
 
-private:
-    void interpret(ScriptTarget& target);
-
+    // Helpers for block readers.
     // Header checks: a block keyword that needs a name and has none is
     // reported and its block skipped; true when the header is complete.
     bool hasName(const Tokens& header);
@@ -73,25 +80,27 @@ private:
     // handle(tokens) returns false for a key the block does not know. A
     // line without "=" ends the block reader early with "syntax error".
     void readEntries(const std::function<bool(const Tokens&)>& handle);
+    // "true" or "false"; false (out untouched) for anything else.
+    static bool parseBool(const std::string& token, bool& out);
+
+    int parseErrorCount() const { return parseErrors_; }
+    const std::vector<ScriptLine>& lines() const { return lines_; }
+
+private:
+    void interpret(ScriptTarget& target);
+    // Runs the registered reader of keyword; without one the block is skipped.
+    void readRegistered(const std::string& keyword, const std::string& name, ScriptTarget& target);
 
     void readNamespace();
     void readNamespaceEntry(const Tokens& tokens);
     void readDemoConfig(ScriptTarget& target);
     void readTimeline(ScriptTarget& target);
-    void readBpm(const std::string& name);
-    void readTrigger(const std::string& name);
-    void readEvent(const std::string& name);
-    void readTexture(const std::string& name);
-    void readRenderTarget(const std::string& name);
-    void readMesh(const std::string& name);
-    void readMaterial(const std::string& name);
-    // Poetry disk (type 3): body lines keep their case, no "=" check.
-    void readPoem(ScriptTarget& target);
-    void readSongInfo(ScriptTarget& target);
 
     std::vector<ScriptLine> lines_;
     std::size_t cursor_ = 0;
     int currentLine_ = 0; // physical number of the line last taken
     std::string namespace_;
     int parseErrors_ = 0;
+    std::map<std::string, BlockReader> blockReaders_;
+    std::vector<std::function<void()>> resetHooks_;
 };

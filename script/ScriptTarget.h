@@ -1,14 +1,10 @@
 #pragma once
 // What a script read fills besides the process-wide registries: the
-// production it reads for. Its type decides which blocks are accepted
-// (1: the timeline production, 3: the poetry disk).
+// production it reads for. Its type decides which blocks are accepted.
+#include "base/ProductionType.h"
+
 #include <memory>
 #include <string>
-
-namespace poemdisk {
-class Poem;
-struct SongInfo;
-} // namespace poemdisk
 
 // The log line of one timeline entry, written by every production that keeps
 // it and by the script checker, so that both print the same read.
@@ -17,7 +13,7 @@ void logTimelineEntry(const std::string& scene, int start, int end);
 class ScriptTarget {
 public:
     virtual ~ScriptTarget() = default;
-    virtual int productionType() const = 0;
+    virtual base::ProductionType productionType() const = 0;
 
     // Timeline production (type 1): one call per timeline line, in script order.
     virtual void addTimelineEntry(const std::string& scene, int start, int end, int priority) {
@@ -25,9 +21,9 @@ public:
     }
     // Timeline production (type 1): the democonfig endtime.
     virtual void setEndTime(int ms) { (void)ms; }
-
-    // Poetry disk (type 3): one call per poem and per songinfo block, in
-    // script order. The defaults discard the record.
-    virtual void addPoem(std::unique_ptr<poemdisk::Poem> poem);
-    virtual void addSongInfo(std::unique_ptr<poemdisk::SongInfo> song);
+    // Timeline production: the rest of the democonfig block, in script order.
+    virtual void setSoundEnabled(bool on) { (void)on; }
+    virtual void setDeveloperMode(bool on) { (void)on; }
+    virtual void setSongName(const std::string& name) { (void)name; }
+    virtual void setJumpTime(int ms) { (void)ms; }
 };

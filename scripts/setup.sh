@@ -51,3 +51,19 @@ test)
     exit 2
     ;;
 esac
+
+# --- the player build (no developer GUI, editor or keys) ----------------------
+# Its own build folder and only the production, so it costs little; then a
+# two-frame offline capture under a virtual display shows that it plays.
+if [ "$mode" = test ]; then
+    cmake -S . -B build/player -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_DEVTOOLS=OFF \
+        -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_TOOLS=OFF
+    cmake --build build/player -j"$jobs" --target velmora
+    smoke=$(mktemp -d)
+    ln -s "$root/data" "$smoke/data"
+    (cd "$smoke" && xvfb-run -a -s "-screen 0 1280x1024x24" "$root/build/player/velmora" \
+        --capture out --fps 10 --size 160x120 --to 200 >/dev/null)
+    [ "$(ls "$smoke/out/frames" | wc -l)" -eq 2 ] || { echo "player build: capture smoke test failed" >&2; exit 1; }
+    rm -rf "$smoke"
+    echo "player build: 2 frames captured"
+fi

@@ -9,7 +9,7 @@
 // the 95th percentile of that difference, then the median decode time of the
 // song over five runs.
 #include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"

@@ -11,7 +11,7 @@
 //    finished with glFinish.
 // Prints medians over several runs.
 #include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "demomath/Random.h"
 #include "platform/Files.h"
 #include "render/PostProcess.h"

@@ -5,7 +5,8 @@
 //   script_bench [path/to/data/script.txt]   (default: data/script.txt)
 //
 // Prints medians over several runs.
-#include "app/Logger.h"
+#include "base/Logger.h"
+#include "democore/ScriptBlocks.h"
 #include "script/ScriptLoader.h"
 
 #include <algorithm>
@@ -18,9 +19,16 @@
 
 namespace {
 
+// A reader with the block readers the timeline production gives it.
+ScriptLoader timelineLoader() {
+    ScriptLoader loader;
+    democore::addTimelineBlockReaders(loader);
+    return loader;
+}
+
 class NullTarget : public ScriptTarget {
 public:
-    int productionType() const override { return 1; }
+    base::ProductionType productionType() const override { return base::ProductionType::Timeline; }
     void addTimelineEntry(const std::string&, int, int, int) override { ++entries; }
     void setEndTime(int) override {}
     long entries = 0;
@@ -93,7 +101,7 @@ int main(int argc, char** argv) {
 
     int lines = 0;
     const std::string big = generate(200000, lines);
-    const double bigMs = medianMs(7, [&] { ScriptLoader().loadText(big, "generated", target); });
+    const double bigMs = medianMs(7, [&] { timelineLoader().loadText(big, "generated", target); });
     std::printf("generated script: %d lines, %.1f KiB, median %.2f ms per read, %.0f lines/s\n", lines,
                 big.size() / 1024.0, bigMs, lines / (bigMs / 1000.0));
 
@@ -102,7 +110,7 @@ int main(int argc, char** argv) {
         std::printf("%s: cannot open (pass the production script's path)\n", path.c_str());
         return 1;
     }
-    const double ownMs = medianMs(51, [&] { ScriptLoader().load(path, target); });
+    const double ownMs = medianMs(51, [&] { timelineLoader().load(path, target); });
     std::printf("%s: median %.3f ms per read (frame budget 16 ms)\n", path.c_str(), ownMs);
     return 0;
 }

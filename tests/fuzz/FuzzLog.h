@@ -1,7 +1,7 @@
 #pragma once
 // The log of a fuzz target goes into memory, emptied before every input:
 // no file is written, and the log's formatting still runs as in the program.
-#include "app/Logger.h"
+#include "base/Logger.h"
 
 #include <sstream>
 #include <string>

@@ -6,6 +6,7 @@
 //   poetry_fuzz -max_total_time=600 corpus/ tests/fixtures/poetry/data
 #include "FuzzLog.h"
 #include "poemdisk/Poem.h"
+#include "poemdisk/PoetryBlocks.h"
 #include "poemdisk/SongInfo.h"
 #include "script/ScriptLoader.h"
 
@@ -16,9 +17,9 @@
 
 namespace {
 
-class PoetryTarget : public ScriptTarget {
+class PoetryTarget : public ScriptTarget, public poemdisk::PoetryBlockTarget {
 public:
-    int productionType() const override { return 3; }
+    base::ProductionType productionType() const override { return base::ProductionType::PoetryDisk; }
     void addPoem(std::unique_ptr<poemdisk::Poem> poem) override {
         checksum_ += poem->title.size() + poem->fileName.size() + poem->lines.size();
     }
@@ -34,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     logIntoMemory();
     PoetryTarget target;
     ScriptLoader loader;
+    poemdisk::addPoetryBlockReaders(loader, target);
     loader.loadText(std::string(reinterpret_cast<const char*>(data), size), "fuzz", target);
     return 0;
 }

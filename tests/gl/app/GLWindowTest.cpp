@@ -1,5 +1,5 @@
 #include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The GUI drawn into a hidden window and read back: a window's border and
 // background, a button's hover colour, the mouse marker.
 #include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "demogui/GUIButton.h"
 #include "demogui/GUIDraw.h"
 #include "demogui/GUIInput.h"

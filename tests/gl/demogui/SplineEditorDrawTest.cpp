@@ -2,7 +2,7 @@
 // read back: the curve in red at its value's height, the timeline's current-
 // time line at the centre and an event's outline in its strip.
 #include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "democore/SyncManager.h"
 #include "demogui/GUIInput.h"
 #include "demogui/GUIManager.h"
@@ -39,9 +39,11 @@ void selectView(int n) {
     in.keyDown.fill(0);
     in.keyDown[17] = 1;
     in.keyDown['0' + n] = 1;
+    DemoSystem::instance().takeInputSnapshot();
     captureGUIInput();
     GUIManager::instance().handleInput();
     in.keyDown.fill(0);
+    DemoSystem::instance().takeInputSnapshot();
     captureGUIInput();
 }
 

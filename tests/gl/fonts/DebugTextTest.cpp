@@ -1,6 +1,6 @@
-#include "app/DebugPrinter.h"
+#include "base/DebugPrinter.h"
 #include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "render/FontManager.h"
 
 #include <GL/glew.h>

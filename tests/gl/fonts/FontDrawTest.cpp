@@ -1,5 +1,5 @@
 #include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "render/FontManager.h"
 #include "render/Image.h"
 #include "render/TextureManager.h"

@@ -1,5 +1,5 @@
-#include "app/GLWindow.h"
-#include "app/Logger.h"
+#include "platform/GLWindow.h"
+#include "base/Logger.h"
 #include "render/MeshManager.h"
 
 #include <GL/glew.h>

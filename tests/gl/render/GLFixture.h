@@ -3,7 +3,7 @@
 // owned by DemoSystem (so unbindFBO and the projections see its size), GLEW,
 // the log captured in a string stream, and helpers for temporary content.
 #include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 
 #include <GL/glew.h>
 #include <IL/il.h>

@@ -2,7 +2,7 @@
 // errors, setters and bind bookkeeping.
 #include "GLFixture.h"
 
-#include "app/DebugPrinter.h"
+#include "base/DebugPrinter.h"
 #include "render/RenderStatistics.h"
 #include "render/ShaderManager.h"
 

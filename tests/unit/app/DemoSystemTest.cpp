@@ -8,7 +8,7 @@ namespace {
 // A production that only counts how often its keys were asked for.
 class CountingProduction : public democore::DemoContext {
 public:
-    CountingProduction() : DemoContext(1) {}
+    CountingProduction() : DemoContext(base::ProductionType::Timeline) {}
     void handleKeys() override { ++keyCalls; }
     bool isLoaded() override { return true; }
     bool isRunning() override { return true; }
@@ -67,19 +67,24 @@ TEST(DemoSystem, DeveloperKeysScrubJumpAndCallTheProduction) {
 
     sys.setDeveloperMode(true);
     in.keyDown[39] = 1; // Right held: one second per frame
+    sys.takeInputSnapshot();
     sys.developerKeys(production);
+    sys.takeInputSnapshot();
     sys.developerKeys(production);
     EXPECT_EQ(sys.time(), 2000);
     in.keyDown[39] = 0;
     in.keyDown[37] = 1; // Left held
+    sys.takeInputSnapshot();
     sys.developerKeys(production);
     EXPECT_EQ(sys.time(), 1000);
     in.keyDown[37] = 0;
     in.keyHit['J'] = 1;
+    sys.takeInputSnapshot();
     sys.developerKeys(production);
     EXPECT_EQ(sys.time(), 42000);
     in.keyHit['J'] = 0;
     in.keyHit[9] = 1; // Tab
+    sys.takeInputSnapshot();
     sys.developerKeys(production);
     EXPECT_TRUE(sys.guiVisible());
     in.keyHit[9] = 0;
@@ -88,6 +93,7 @@ TEST(DemoSystem, DeveloperKeysScrubJumpAndCallTheProduction) {
     // Outside developer mode nothing moves and the production is not asked.
     sys.setDeveloperMode(false);
     in.keyDown[39] = 1;
+    sys.takeInputSnapshot();
     sys.developerKeys(production);
     EXPECT_EQ(sys.time(), 42000);
     EXPECT_EQ(production.keyCalls, 5);
@@ -126,7 +132,15 @@ TEST(GLWindow, HitLastsOneDispatchAndInputFollowsEvents) {
     platform::Event size = ev(T::Resized);
     size.width = 800;
     size.height = 0;
+    int resizedWidth = -1, resizedHeight = -1;
+    w.setResizeListener([&](int width, int height) {
+        resizedWidth = width;
+        resizedHeight = height;
+        DemoSystem::instance().view().resize(width, height);
+    });
     w.handleEvent(size);
+    EXPECT_EQ(resizedWidth, 800);
+    EXPECT_EQ(resizedHeight, 0);
     EXPECT_EQ(DemoSystem::instance().view().height(), 1); // aspect stays finite
     const int width = w.width();
     w.handleEvent(ev(T::Minimized));

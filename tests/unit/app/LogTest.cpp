@@ -1,5 +1,5 @@
-#include "app/DebugPrinter.h"
-#include "app/Logger.h"
+#include "base/DebugPrinter.h"
+#include "base/Logger.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The frame figures the benchmark reads: nearest-rank percentiles, and the
 // stage line that separates a stage's own work from its loading-bar frames.
-#include "app/Logger.h"
-#include "app/StageClock.h"
+#include "base/Logger.h"
+#include "base/StageClock.h"
 
 #include <gtest/gtest.h>
 

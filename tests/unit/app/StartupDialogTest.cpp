@@ -1,6 +1,6 @@
 // The start-up dialog's logic: which modes are offered, what is preselected,
 // and what accepting or cancelling leaves in the settings.
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "app/StartupDialog.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // driver: music and clock move together, the sound switches hold, and a
 // machine without audio output runs silently on the free clock.
 #include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "democore/Sound.h"
 #include "democore/SoundStream.h"
 #include "tests/unit/audio/AudioFixture.h"

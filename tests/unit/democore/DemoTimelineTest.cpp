@@ -1,5 +1,5 @@
 #include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "democore/Demo.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ struct DemoFixture : ::testing::Test {
     void SetUp() override {
         Logger::instance().setStream(&logText);
         DemoSystem::instance().initialise();
-        demo = std::make_unique<democore::Demo>(1, "does-not-exist/script.txt", democore::Demo::Startup::ScriptOnly);
+        demo = std::make_unique<democore::Demo>(base::ProductionType::Timeline, "does-not-exist/script.txt");
     }
     void TearDown() override {
         demo.reset();

@@ -84,6 +84,7 @@ TEST_F(Routing, SnapshotEdgesWheelStepsAndKeyCodes) {
     Input& raw = DemoSystem::instance().window().input();
     raw.keyHit.fill(0);
     raw.keyHit['Z'] = raw.keyHit['3'] = 1;
+    DemoSystem::instance().takeInputSnapshot();
     captureGUIInput();
     EXPECT_EQ(in.keyCode, '3');
 }
@@ -167,7 +168,7 @@ TEST_F(Routing, CtrlNumberSwitchesViewsExceptWhileADialogIsOpen) {
 // A production that counts its key calls.
 class Production : public democore::DemoContext {
 public:
-    explicit Production(int type) : DemoContext(type) {}
+    explicit Production(base::ProductionType type) : DemoContext(type) {}
     void handleKeys() override { ++keyCalls; }
     bool isLoaded() override { return true; }
     bool isRunning() override { return true; }
@@ -184,7 +185,7 @@ TEST_F(Routing, DeveloperKeysSkipTimeAndProductionKeysWhileTheGuiUsesInput) {
     sys.timer().resetAt(0);
     sys.setDeveloperMode(true);
     sys.setGuiVisible(true);
-    Production production(1);
+    Production production(base::ProductionType::Timeline);
     GUIManager::instance().openDialog(window, DialogKind::Confirmation, "m");
     capture({.key = 9, .held = 39}); // Tab hit, Right held
     sys.developerKeys(production);
@@ -193,7 +194,7 @@ TEST_F(Routing, DeveloperKeysSkipTimeAndProductionKeysWhileTheGuiUsesInput) {
     EXPECT_EQ(production.keyCalls, 0);
 
     // Another production type never hands its input to the GUI.
-    Production disk(3);
+    Production disk(base::ProductionType::PoetryDisk);
     sys.developerKeys(disk);
     EXPECT_EQ(sys.time(), 1000);
     EXPECT_EQ(disk.keyCalls, 1);

@@ -4,7 +4,7 @@
 // wide, the font 8 high and a text row 12), the GUI started without a window
 // (640 x 480), and frames of input fed through the window's input state.
 #include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "demogui/GUIDraw.h"
 #include "demogui/GUIInput.h"
 #include "demogui/GUIManager.h"
@@ -40,6 +40,8 @@ protected:
     void SetUp() override {
         Logger::instance().setStream(&log);
         registerMonospaceFont();
+        // The frame wires the window's size to the renderer; the GUI takes it.
+        DemoSystem::instance();
         demogui::initGUI(nullptr);
     }
     void TearDown() override { Logger::instance().setStream(nullptr); }
@@ -79,6 +81,7 @@ inline void capture(const Frame& f) {
     if (f.shift) in.keyDown[16] = 1;
     if (f.ctrl) in.keyDown[17] = 1;
     if (f.held) in.keyDown[f.held] = 1;
+    DemoSystem::instance().takeInputSnapshot();
     demogui::captureGUIInput();
 }
 

@@ -327,7 +327,7 @@ TEST_F(SplineEditor, WheelZoomsTimeWithinTheSliderRange) {
 }
 
 TEST_F(SplineEditor, MoveToEffectFindsTheEntryOrReportsIt) {
-    democore::Demo demo(1, "does-not-exist/script.txt", democore::Demo::Startup::ScriptOnly);
+    democore::Demo demo(base::ProductionType::Timeline, "does-not-exist/script.txt");
     demo.addTimelineEntry("title", 0, 30000, 1);
     demo.addTimelineEntry("still", 55000, 90000, 2);
     GUIManager::instance().setProduction(&demo);

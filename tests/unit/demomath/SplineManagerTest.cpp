@@ -1,7 +1,7 @@
 #include "demomath/SplineManager.h"
 
 #include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "platform/Files.h"
 
 #include <gtest/gtest.h>

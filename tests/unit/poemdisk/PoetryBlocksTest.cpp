@@ -3,6 +3,7 @@
 #include "PoetryTestUtil.h"
 
 #include "poemdisk/Poem.h"
+#include "poemdisk/PoetryBlocks.h"
 #include "poemdisk/SongInfo.h"
 
 #include <gtest/gtest.h>
@@ -15,18 +16,25 @@ using scripttest::LogCapture;
 namespace {
 
 // Collects what a script read hands to the production.
-class PoetryTarget : public ScriptTarget {
+class PoetryTarget : public ScriptTarget, public poemdisk::PoetryBlockTarget {
 public:
-    explicit PoetryTarget(int type = 3) : type_(type) {}
-    int productionType() const override { return type_; }
+    explicit PoetryTarget(base::ProductionType type = base::ProductionType::PoetryDisk) : type_(type) {}
+    base::ProductionType productionType() const override { return type_; }
     void addPoem(std::unique_ptr<poemdisk::Poem> poem) override { poems.push_back(std::move(poem)); }
     void addSongInfo(std::unique_ptr<poemdisk::SongInfo> song) override { songs.push_back(std::move(song)); }
     std::vector<std::unique_ptr<poemdisk::Poem>> poems;
     std::vector<std::unique_ptr<poemdisk::SongInfo>> songs;
 
 private:
-    int type_;
+    base::ProductionType type_;
 };
+
+// Reads text the way the disk does: with the poetry and resource block readers.
+void load(const std::string& text, PoetryTarget& target) {
+    ScriptLoader loader;
+    poemdisk::addPoetryBlockReaders(loader, target);
+    loader.loadText(text, "s.txt", target);
+}
 
 } // namespace
 
@@ -120,8 +128,7 @@ TEST(PoetryBlocks, PoemTextIsReadUnchangedWithTheNameMatchedCaseInsensitively) {
 TEST(PoetryBlocks, TitlesAndFileNamesKeepTheirCaseAndBodyLinesNeedNoEquals) {
     LogCapture log;
     PoetryTarget target;
-    ScriptLoader().loadText("songinfo\n{\nTitle = ignored\ntitle = Blue   Hour\nfilename : Song.OGG\ncomposer : Mx\n}\n",
-                            "s.txt", target);
+    load("songinfo\n{\nTitle = ignored\ntitle = Blue   Hour\nfilename : Song.OGG\ncomposer : Mx\n}\n", target);
     ASSERT_EQ(target.songs.size(), 1u);
     // Two words after the "=" are both kept, joined by one blank, with their case.
     EXPECT_EQ(target.songs[0]->title, "Blue Hour");
@@ -134,9 +141,8 @@ TEST(PoetryBlocks, TitlesAndFileNamesKeepTheirCaseAndBodyLinesNeedNoEquals) {
 TEST(PoetryBlocks, MissingBraceAndShortLinesAreReportedWithoutReadingPastTheLine) {
     LogCapture log;
     PoetryTarget target;
-    ScriptLoader().loadText("poem\ntitle = x\n}\nsonginfo\n{\ntitle\nfilename =\n}\npoem\n{\nword lonely\nword a z\n"
-                            "word b color 1 2\nword c colour 1 2 3\n}\n",
-                            "s.txt", target);
+    load("poem\ntitle = x\n}\nsonginfo\n{\ntitle\nfilename =\n}\npoem\n{\nword lonely\nword a z\n"
+                            "word b color 1 2\nword c colour 1 2 3\n}\n", target);
     const std::vector<std::string> expected = {
         "!! parse error on line(2) : poem must start with {",
         "!! parse error on line(3) : unknown block = }",
@@ -159,8 +165,8 @@ TEST(PoetryBlocks, MissingBraceAndShortLinesAreReportedWithoutReadingPastTheLine
 
 TEST(PoetryBlocks, OtherProductionTypesRefuseBothBlocks) {
     LogCapture log;
-    PoetryTarget target(1);
-    ScriptLoader().loadText("poem\n{\ntitle = a\n}\nsonginfo\n{\ntitle = b\n}\n", "s.txt", target);
+    PoetryTarget target(base::ProductionType::Timeline);
+    load("poem\n{\ntitle = a\n}\nsonginfo\n{\ntitle = b\n}\n", target);
     EXPECT_EQ(log.messages(), (std::vector<std::string>{"!! parse error on line(1) : poems are not supported in this prod type",
                                                         "!! parse error on line(5) : poems are not supported in this prod type"}));
     EXPECT_TRUE(target.poems.empty());

@@ -35,9 +35,11 @@ inline void press(std::initializer_list<int> keys) {
     Input& input = DemoSystem::instance().window().input();
     input.keyHit.fill(0);
     for (int k : keys) input.keyHit[static_cast<std::size_t>(k)] = 1;
+    DemoSystem::instance().takeInputSnapshot();
 }
 inline void hold(int key, bool down) {
     DemoSystem::instance().window().input().keyDown[static_cast<std::size_t>(key)] = down ? 1 : 0;
+    DemoSystem::instance().takeInputSnapshot();
 }
 
 inline std::unique_ptr<poemdisk::Poem> poem(const std::string& title, int lines = 0) {
@@ -49,7 +51,7 @@ inline std::unique_ptr<poemdisk::Poem> poem(const std::string& title, int lines 
 
 // A disk of type 3 without window or audio, reading script (which may not exist).
 inline std::unique_ptr<poemdisk::PoetryDisk> disk(const std::string& script = "data/none.txt") {
-    return std::make_unique<poemdisk::PoetryDisk>(3, script, poemdisk::PoetryDisk::Startup::ScriptOnly);
+    return std::make_unique<poemdisk::PoetryDisk>(base::ProductionType::PoetryDisk, script);
 }
 
 // Runs frames of frameMs each on the disk's own counter, starting at *now.

@@ -1,5 +1,5 @@
 // The post-processing stack's index order (pushing touches no OpenGL).
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "render/PostProcess.h"
 
 #include <gtest/gtest.h>

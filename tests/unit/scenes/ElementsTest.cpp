@@ -1,7 +1,7 @@
 #include "StillParams.h"
 
 #include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "demomath/Random.h"
 #include "democore/SyncManager.h"
 #include "scenes/AirParticles.h"

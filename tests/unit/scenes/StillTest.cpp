@@ -1,6 +1,6 @@
 #include "StillParams.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "demomath/Random.h"
 #include "scenes/Still.h"
 

@@ -1,5 +1,5 @@
 #include "ScriptTestUtil.h"
-#include "script/ParameterDump.h"
+#include "democore/ParameterDump.h"
 
 #include <gtest/gtest.h>
 

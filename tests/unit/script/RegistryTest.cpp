@@ -1,6 +1,6 @@
 #include "render/MeshManager.h"
 #include "render/TextureManager.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 
 #include <sstream>
 

@@ -14,16 +14,15 @@ using namespace scripttest;
 
 TEST(ScriptBlocks, DemoConfig) {
     RecordingTarget target;
-    DemoSystem& sys = DemoSystem::instance();
     EXPECT_EQ(read("democonfig\n{\nendtime = 225000\njumptime = 20000\nsong = Velmora.OGG\n"
                    "developermode = false\nsound = false\n}\n",
                    target),
               Lines{});
     EXPECT_EQ(target.endTime, 225000);
-    EXPECT_EQ(sys.jumpTime(), 20000);
-    EXPECT_EQ(sys.songName(), "velmora.ogg") << "lower case, as the whole line";
-    EXPECT_FALSE(sys.developerMode());
-    EXPECT_FALSE(sys.isSoundEnabled());
+    EXPECT_EQ(target.jumpTime, 20000);
+    EXPECT_EQ(target.song, "velmora.ogg") << "lower case, as the whole line";
+    EXPECT_FALSE(target.developerMode);
+    EXPECT_FALSE(target.sound);
 
     // Bad values: the numbers become 100, the flags and the song stay as they were.
     EXPECT_EQ(read("democonfig\n{\nendtime = soon\njumptime = later\nsound = maybe\ndevelopermode = 2\n"
@@ -34,9 +33,9 @@ TEST(ScriptBlocks, DemoConfig) {
                      err(7, "song must be a plain file name: ../secret.ogg"), err(8, "unknown symbol \"volume\""),
                      err(9, "incomplete entry, missing: value")}));
     EXPECT_EQ(target.endTime, 100);
-    EXPECT_EQ(sys.jumpTime(), 100);
-    EXPECT_FALSE(sys.developerMode());
-    EXPECT_EQ(sys.songName(), "velmora.ogg");
+    EXPECT_EQ(target.jumpTime, 100);
+    EXPECT_FALSE(target.developerMode);
+    EXPECT_EQ(target.song, "velmora.ogg");
 
     // A number with trailing characters or beyond the int range is a parse
     // error with its line, not its leading digits.
@@ -53,7 +52,7 @@ TEST(ScriptBlocks, AnEntryWithoutEqualsEndsTheBlockAtTheTopLevel) {
     EXPECT_EQ(read("democonfig\n{\nendtime 5000\njumptime = 7\n}\n", target),
               (Lines{err(3, "syntax error"), err(4, "unknown block = jumptime"), err(5, "unknown block = }")}));
     EXPECT_EQ(target.endTime, 0);
-    EXPECT_EQ(DemoSystem::instance().jumpTime(), 0);
+    EXPECT_EQ(target.jumpTime, 0);
 }
 
 TEST(ScriptBlocks, StartMessagesWhenTheBraceIsMissing) {
@@ -84,10 +83,10 @@ TEST(ScriptBlocks, HeadersWithoutANameAreRejectedAndSkipped) {
 TEST(ScriptBlocks, ProductionTypeDecidesWhichBlocksAreAccepted) {
     const std::string blocks = "democonfig\n{\n}\ntimeline\n{\n}\nbpm b\n{\n}\ntrigger t\n{\n}\nevent e\n{\n}\n"
                                "poem p\n{\n}\nsonginfo s\n{\n}\ntexture a.png\n{\n}\n";
-    RecordingTarget timeline(1);
+    RecordingTarget timeline(base::ProductionType::Timeline);
     EXPECT_EQ(read(blocks, timeline), (Lines{err(16, "poems are not supported in this prod type"),
                                              err(19, "poems are not supported in this prod type")}));
-    RecordingTarget poetry(3);
+    RecordingTarget poetry(base::ProductionType::PoetryDisk);
     EXPECT_EQ(read(blocks, poetry),
               (Lines{err(1, "demo config not supported in this prod type"),
                      err(4, "timeline not supported in this prod type"), err(7, "beat not supported in this prod type"),

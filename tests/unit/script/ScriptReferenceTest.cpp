@@ -181,7 +181,8 @@ TEST(ScriptReference, ReaderAcceptsExactlyTheListedBlocks) {
     for (std::string_view block : scriptkeys::kBlocks) {
         SCOPED_TRACE(std::string(block));
         // The type that accepts the block, so that only "unknown" can fail.
-        const int type = block == "poem" || block == "songinfo" ? 3 : 1;
+        const auto type = block == "poem" || block == "songinfo" ? base::ProductionType::PoetryDisk
+                                                                 : base::ProductionType::Timeline;
         RecordingTarget target(type);
         EXPECT_FALSE(mentionsUnknown(read(std::string(block) + " name\n{\n}\n", target)));
     }

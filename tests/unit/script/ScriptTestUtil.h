@@ -1,7 +1,11 @@
 #pragma once
 // Shared helpers of the script tests: read a script held in a string into a
 // recording production and collect the log lines without their time stamps.
-#include "app/Logger.h"
+#include "base/Logger.h"
+#include "democore/ScriptBlocks.h"
+#include "poemdisk/Poem.h"
+#include "poemdisk/PoetryBlocks.h"
+#include "poemdisk/SongInfo.h"
 #include "script/ScriptLoader.h"
 
 #include <sstream>
@@ -16,20 +20,33 @@ struct Entry {
     bool operator==(const Entry&) const = default;
 };
 
-class RecordingTarget : public ScriptTarget {
+// Records what a read hands the production; poems and songs are read (and
+// logged) but not kept.
+class RecordingTarget : public ScriptTarget, public poemdisk::PoetryBlockTarget {
 public:
-    explicit RecordingTarget(int type = 1) : type_(type) {}
-    int productionType() const override { return type_; }
+    explicit RecordingTarget(base::ProductionType type = base::ProductionType::Timeline) : type_(type) {}
+    base::ProductionType productionType() const override { return type_; }
     void addTimelineEntry(const std::string& scene, int start, int end, int priority) override {
         entries.push_back({scene, start, end, priority});
     }
     void setEndTime(int ms) override { endTime = ms; }
+    void setSoundEnabled(bool on) override { sound = on; }
+    void setDeveloperMode(bool on) override { developerMode = on; }
+    void setSongName(const std::string& name) override { song = name; }
+    void setJumpTime(int ms) override { jumpTime = ms; }
+    void addPoem(std::unique_ptr<poemdisk::Poem>) override {}
+    void addSongInfo(std::unique_ptr<poemdisk::SongInfo>) override {}
 
     std::vector<Entry> entries;
     int endTime = 0;
+    // The configuration as the script set it (unset: the production's defaults).
+    int jumpTime = 0;
+    std::string song;
+    bool developerMode = true;
+    bool sound = true;
 
 private:
-    int type_;
+    base::ProductionType type_;
 };
 
 // Log lines written since the capture began, each without its 24-character prefix.
@@ -57,10 +74,13 @@ private:
     std::ostringstream out_;
 };
 
-// Reads text as a whole script into target; returns the parse messages.
-inline std::vector<std::string> read(const std::string& text, ScriptTarget& target) {
+// Reads text as a whole script into target with every block reader of both
+// productions; returns the parse messages.
+inline std::vector<std::string> read(const std::string& text, RecordingTarget& target) {
     LogCapture log;
     ScriptLoader loader;
+    democore::addTimelineBlockReaders(loader);
+    poemdisk::addPoetryBlockReaders(loader, target);
     loader.loadText(text, "test", target);
     return log.messages();
 }

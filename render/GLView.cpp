@@ -1,4 +1,4 @@
-#include "app/GLView.h"
+#include "render/GLView.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>

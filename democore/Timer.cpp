@@ -1,4 +1,4 @@
-#include "app/Timer.h"
+#include "democore/Timer.h"
 
 #include "platform/Clock.h"
 

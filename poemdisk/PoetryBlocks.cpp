@@ -2,12 +2,15 @@
 // Unlike the other blocks their body lines keep their case, so titles and
 // file names are stored as written, and they have no "=" check: the value
 // is always taken from the third token on.
-#include "script/ScriptLoader.h"
+#include "poemdisk/PoetryBlocks.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "poemdisk/Poem.h"
 #include "poemdisk/SongInfo.h"
 #include "script/ScriptKeywords.h"
+#include "script/ScriptLoader.h"
+
+namespace poemdisk {
 
 namespace {
 // Token first and every later one, joined by single blanks.
@@ -16,41 +19,37 @@ std::string joinFrom(const ScriptLoader::Tokens& t, std::size_t first) {
     for (std::size_t i = first; i < t.size(); ++i) out += (i > first ? " " : "") + t[i];
     return out;
 }
-} // namespace
 
-void ScriptTarget::addPoem(std::unique_ptr<poemdisk::Poem> poem) { (void)poem; }
-void ScriptTarget::addSongInfo(std::unique_ptr<poemdisk::SongInfo> song) { (void)song; }
-
-void ScriptLoader::readPoem(ScriptTarget& target) {
-    if (!openBlock("poem must start with {")) return;
+void readPoem(ScriptLoader& reader, PoetryBlockTarget& target) {
+    if (!reader.openBlock("poem must start with {")) return;
     auto poem = std::make_unique<poemdisk::Poem>();
     std::string title, fileName;
-    Tokens t;
+    ScriptLoader::Tokens t;
     // A script that ends inside the block still gives its poem.
-    while (nextLine(t, false) && t[0] != "}") {
+    while (reader.nextLine(t, false) && t[0] != "}") {
         if (!scriptkeys::contains(scriptkeys::kPoemKeys, t[0])) continue; // anything else is ignored
         if (t[0] == "filename") {
-            if (hasValues(t, 2, 1)) fileName = t[2];
+            if (reader.hasValues(t, 2, 1)) fileName = t[2];
         } else if (t[0] == "title") {
-            if (hasValues(t, 2, 1)) title = joinFrom(t, 2);
+            if (reader.hasValues(t, 2, 1)) title = joinFrom(t, 2);
         } else if (t[0] == "word") {
-            if (!hasValues(t, 1, 2)) continue;
+            if (!reader.hasValues(t, 1, 2)) continue;
             const std::string& property = t[2];
             // A value that does not parse is 0 and is still set.
             auto number = [&](std::size_t i, const char* message) {
                 float v = 0.0f;
-                if (!parseFloat(t[i], v)) {
-                    reportParseError(message);
+                if (!reader.parseFloat(t[i], v)) {
+                    reader.reportParseError(message);
                     v = 0.0f;
                 }
                 return v;
             };
             if (property == "z") {
-                if (hasValues(t, 3, 1)) poem->view().wordStyles()[t[1]].z = number(3, "cannot parse word z");
+                if (reader.hasValues(t, 3, 1)) poem->view().wordStyles()[t[1]].z = number(3, "cannot parse word z");
             } else if (property == "alpha") {
-                if (hasValues(t, 3, 1)) poem->view().wordStyles()[t[1]].alpha = number(3, "cannot parse word alpha");
+                if (reader.hasValues(t, 3, 1)) poem->view().wordStyles()[t[1]].alpha = number(3, "cannot parse word alpha");
             } else if (property == "color") {
-                if (hasValues(t, 3, 3)) {
+                if (reader.hasValues(t, 3, 3)) {
                     demomath::Color3 c;
                     c.r = number(3, "cannot parse word color r");
                     c.g = number(4, "cannot parse word color g");
@@ -69,18 +68,18 @@ void ScriptLoader::readPoem(ScriptTarget& target) {
     target.addPoem(std::move(poem));
 }
 
-void ScriptLoader::readSongInfo(ScriptTarget& target) {
-    if (!openBlock("songinfo must start with {")) return;
+void readSongInfo(ScriptLoader& reader, PoetryBlockTarget& target) {
+    if (!reader.openBlock("songinfo must start with {")) return;
     auto song = std::make_unique<poemdisk::SongInfo>();
-    Tokens t;
-    while (nextLine(t, false) && t[0] != "}") {
+    ScriptLoader::Tokens t;
+    while (reader.nextLine(t, false) && t[0] != "}") {
         if (!scriptkeys::contains(scriptkeys::kSongInfoKeys, t[0])) continue; // anything else is ignored
         if (t[0] == "filename") {
-            if (hasValues(t, 2, 1)) song->fileName = t[2];
+            if (reader.hasValues(t, 2, 1)) song->fileName = t[2];
         } else if (t[0] == "composer") {
-            if (hasValues(t, 2, 1)) song->composer = t[2];
+            if (reader.hasValues(t, 2, 1)) song->composer = t[2];
         } else if (t[0] == "title") {
-            if (hasValues(t, 2, 1)) song->title = joinFrom(t, 2);
+            if (reader.hasValues(t, 2, 1)) song->title = joinFrom(t, 2);
         }
     }
     logLine() << "reading song info: " << std::endl;
@@ -89,3 +88,13 @@ void ScriptLoader::readSongInfo(ScriptTarget& target) {
     logLine() << "    composer = " << song->composer << std::endl;
     target.addSongInfo(std::move(song));
 }
+
+} // namespace
+
+void addPoetryBlockReaders(ScriptLoader& loader, PoetryBlockTarget& target) {
+    loader.addBlockReader("poem", [&target](ScriptLoader& r, const std::string&, ScriptTarget&) { readPoem(r, target); });
+    loader.addBlockReader("songinfo",
+                          [&target](ScriptLoader& r, const std::string&, ScriptTarget&) { readSongInfo(r, target); });
+}
+
+} // namespace poemdisk

@@ -1,8 +1,7 @@
-#include "app/Logger.h"
-
-#include "platform/Clock.h"
+#include "base/Logger.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -59,8 +58,15 @@ std::string Logger::prefix(int year, int month, int day, int hour, int minute, i
 }
 
 std::ostream& Logger::beginLine() {
-    const platform::UtcTime t = platform::utcNow();
-    *out_ << prefix(t.year, t.month, t.day, t.hour, t.minute, t.second);
+    // Calendar arithmetic of the standard library: UTC needs no time-zone data.
+    using namespace std::chrono;
+    const auto now = floor<seconds>(system_clock::now());
+    const auto day = floor<days>(now);
+    const year_month_day date(day);
+    const hh_mm_ss<seconds> time(now - day);
+    *out_ << prefix(static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+                    static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(time.hours().count()),
+                    static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()));
     out_->flush();
     return *out_;
 }

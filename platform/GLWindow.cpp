@@ -1,7 +1,6 @@
-#include "app/GLWindow.h"
+#include "platform/GLWindow.h"
 
-#include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 
 namespace {
 constexpr const char* kErrorCaption = "Error";
@@ -93,7 +92,7 @@ void GLWindow::handleEvent(const platform::Event& e) {
         width_ = e.width;
         height_ = e.height;
         active_ = true;
-        DemoSystem::instance().view().resize(e.width, e.height);
+        if (resizeListener_) resizeListener_(e.width, e.height);
         break;
     case T::Minimized:
         active_ = false;

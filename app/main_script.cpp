@@ -10,12 +10,12 @@
 // Exit code: 0 when the read reported no parse error, 1 when it reported
 // one (or, with --strict, when there was a warning), 2 when the file could
 // not be opened (or no single file was given).
-#include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
+#include "democore/ParameterDump.h"
+#include "democore/ScriptBlocks.h"
 #include "democore/SyncManager.h"
 #include "scenes/SceneParams.h"
 #include "script/ParamTable.h"
-#include "script/ParameterDump.h"
 #include "script/ScriptLoader.h"
 
 #include <iostream>
@@ -32,15 +32,24 @@ public:
         std::string scene;
         int start, end, priority;
     };
-    int productionType() const override { return 1; }
+    base::ProductionType productionType() const override { return base::ProductionType::Timeline; }
     void addTimelineEntry(const std::string& scene, int start, int end, int priority) override {
         entries.push_back({scene, start, end, priority});
         logTimelineEntry(scene, start, end);
     }
     void setEndTime(int ms) override { endTime = ms; }
+    void setSoundEnabled(bool on) override { sound = on; }
+    void setDeveloperMode(bool on) override { developerMode = on; }
+    void setSongName(const std::string& name) override { song = name; }
+    void setJumpTime(int ms) override { jumpTime = ms; }
 
     std::vector<Entry> entries;
-    int endTime = 0; // the production's own initial end time
+    // The production's own values before a script sets them.
+    int endTime = 0;
+    int jumpTime = 0;
+    std::string song;
+    bool developerMode = true;
+    bool sound = true;
 };
 
 // True when line starts with the logger's "YYYY-MM-DD hh:mm:ss" + five blanks.
@@ -107,6 +116,7 @@ int main(int argc, char** argv) {
 
     CheckerTarget target;
     ScriptLoader loader;
+    democore::addTimelineBlockReaders(loader);
     const bool opened = loader.load(file, target);
     Logger::instance().setStream(nullptr);
     if (!opened) {
@@ -142,13 +152,12 @@ int main(int argc, char** argv) {
     std::cout << "--- beats\n";
     for (const auto& [name, c] : sync.beatClocks()) std::cout << name << " " << c->bpm << " " << c->offset << "\n";
 
-    const DemoSystem& sys = DemoSystem::instance();
     std::cout << "--- config\n"
               << "endtime = " << target.endTime << "\n"
-              << "jumptime = " << sys.jumpTime() << "\n"
-              << "song = " << sys.songName() << "\n"
-              << "developermode = " << (sys.developerMode() ? 1 : 0) << "\n"
-              << "sound = " << (sys.isSoundEnabled() ? 1 : 0) << "\n";
+              << "jumptime = " << target.jumpTime << "\n"
+              << "song = " << target.song << "\n"
+              << "developermode = " << (target.developerMode ? 1 : 0) << "\n"
+              << "sound = " << (target.sound ? 1 : 0) << "\n";
 
     // The tables come from the scenes' own code, so the checker knows exactly
     // what the production reads.

@@ -9,8 +9,9 @@
 //   velmora-poetry --developer     developer mode (time/fps title, developer keys)
 //   velmora-poetry --help          usage, options, keys and exit codes
 #include "app/DemoSystem.h"
-#include "app/Logger.h"
+#include "base/Logger.h"
 #include "app/MainLoop.h"
+#include "app/Startup.h"
 #include "platform/CaptureOutput.h"
 #include "platform/Files.h"
 #include "platform/Signals.h"
@@ -28,7 +29,7 @@
 
 namespace {
 
-constexpr int kPoetryType = 3;
+constexpr base::ProductionType kPoetryType = base::ProductionType::PoetryDisk;
 constexpr const char* kScript = "data/poetry.txt";
 constexpr const char* kFontPicture = "testi_0.png";
 
@@ -163,15 +164,17 @@ int main(int argc, char** argv) {
     sys.setDeveloperMode(developer);
 
     auto disk = std::make_unique<poemdisk::PoetryDisk>(kPoetryType, kScript);
-    if (!disk->isLoaded()) {
+    if (!startProduction(*disk, StartMode::Interactive)) {
         // A cancelled dialog is a normal end; a window or OpenGL that could
         // not start is a failure (already logged).
         const bool failed = disk->startFailed();
         disk.reset();
+        closeProduction(false);
         return failed ? 1 : 0;
     }
     if (!loadResources()) {
         disk.reset();
+        closeProduction(true);
         return 1;
     }
     disk->init();
@@ -193,5 +196,6 @@ int main(int argc, char** argv) {
 
     disk->stop();
     disk.reset();
+    closeProduction(true);
     return exitCode;
 }

@@ -2,7 +2,9 @@
 // Lines of text collected during a frame and drawn in the window's top-left
 // corner at its end, unless the developer GUI is visible. The main loop
 // clears the list once per frame, so a line must be added every frame it
-// should stay visible.
+// should stay visible. The drawing itself needs fonts, which live above this
+// layer: the frame installs it (setDrawer).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,10 +19,13 @@ public:
     // Draws the lines with the font "debugfont"; nothing while the GUI is
     // visible or while no such font is registered.
     void draw();
+    using Drawer = std::function<void(const std::vector<std::string>&)>;
+    void setDrawer(Drawer drawer) { drawer_ = std::move(drawer); }
 
     const std::vector<std::string>& lines() const { return lines_; }
 
 private:
     DebugPrinter() = default;
     std::vector<std::string> lines_;
+    Drawer drawer_;
 };

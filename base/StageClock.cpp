@@ -1,6 +1,6 @@
-#include "app/StageClock.h"
+#include "base/StageClock.h"
 
-#include "app/Logger.h"
+#include "base/Logger.h"
 
 #include <algorithm>
 #include <chrono>

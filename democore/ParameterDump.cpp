@@ -1,4 +1,4 @@
-#include "script/ParameterDump.h"
+#include "democore/ParameterDump.h"
 
 #include "render/TextureManager.h"
 #include "script/ParamRegistry.h"

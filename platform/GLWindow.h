@@ -1,8 +1,9 @@
 #pragma once
 // The program's OpenGL window and the window procedure that fills Input.
-#include "app/Input.h"
+#include "base/Input.h"
 #include "platform/Window.h"
 
+#include <functional>
 #include <string>
 
 class GLWindow {
@@ -31,6 +32,10 @@ public:
     // The window procedure: applies one event to the input state and size.
     void handleEvent(const platform::Event& event);
 
+    // Called with the new size when the window system resizes the window
+    // (the frame points it at the view, which this layer does not know).
+    void setResizeListener(std::function<void(int, int)> listener) { resizeListener_ = std::move(listener); }
+
     const Input& input() const { return input_; }
     Input& input() { return input_; }
     bool keyDown(int vk) const { return vk >= 0 && vk < 256 && input_.keyDown[vk] != 0; }
@@ -57,6 +62,7 @@ private:
     bool fail(const std::string& message);
 
     platform::Window window_;
+    std::function<void(int, int)> resizeListener_;
     Input input_;
     int colorBits_ = 32;
     int depthBits_ = 16;

@@ -1,0 +1,93 @@
+// The script's synchronisation blocks (bpm, trigger, event), read into the
+// sync registry this layer owns, and the set of block readers the timeline
+// production hands the script reader.
+#include "democore/ScriptBlocks.h"
+
+#include "democore/SyncManager.h"
+#include "render/ScriptBlocks.h"
+#include "script/ScriptKeywords.h"
+#include "script/ScriptLoader.h"
+
+#include <memory>
+
+namespace democore {
+
+namespace {
+
+void readBpm(ScriptLoader& reader, const std::string& name) {
+    auto clock = std::make_unique<BeatClock>();
+    clock->name = name;
+    if (reader.openBlock("BPM must start with {")) {
+        reader.readEntries([&](const ScriptLoader::Tokens& t) {
+            if (!scriptkeys::contains(scriptkeys::kBpmKeys, t[0])) return false;
+            if (t[0] == "bpm") {
+                if (reader.hasValues(t, 2, 1) && !reader.parseFloat(t[2], clock->bpm)) reader.reportParseError("cannot parse BPM value!");
+            } else { // offset
+                if (reader.hasValues(t, 2, 1) && !reader.parseInt(t[2], clock->offset)) reader.reportParseError("cannot parse BPM offset!");
+            }
+            return true;
+        });
+    }
+    // Registered even when the block stopped early.
+    SyncManager::instance().addBeatClock(name, std::move(clock));
+}
+
+void readTrigger(ScriptLoader& reader, const std::string& name) {
+    auto list = std::make_unique<TriggerList>(name);
+    if (reader.openBlock("triggers must start with {")) {
+        ScriptLoader::Tokens t;
+        while (reader.nextLine(t, true)) {
+            if (t[0] == "}") break;
+            if (t.size() < 2) {
+                reader.reportParseError("incomplete trigger, missing: length");
+                continue;
+            }
+            // A number that does not parse is 0 (a zero length never pulses).
+            Trigger trigger;
+            if (!reader.parseInt(t[0], trigger.time)) reader.reportParseError("cannot parse trigger time!");
+            if (!reader.parseInt(t[1], trigger.length)) reader.reportParseError("cannot parse trigger length!");
+            // The power is read only from a line of exactly three tokens.
+            if (t.size() == 3 && !reader.parseFloat(t[2], trigger.power)) {
+                reader.reportParseError("cannot parse trigger power");
+                trigger.power = 1.0f;
+            }
+            list->add(trigger);
+        }
+    }
+    SyncManager::instance().addTriggerList(name, std::move(list));
+}
+
+void readEvent(ScriptLoader& reader, const std::string& name) {
+    auto event = std::make_unique<Event>();
+    event->name = name;
+    if (reader.openBlock("Event must start with {")) {
+        reader.readEntries([&](const ScriptLoader::Tokens& t) {
+            if (!scriptkeys::contains(scriptkeys::kEventKeys, t[0])) return false;
+            if (t[0] == "time") {
+                if (reader.hasValues(t, 2, 1) && !reader.parseInt(t[2], event->time)) reader.reportParseError("cannot parse event time!");
+            } else { // length
+                if (reader.hasValues(t, 2, 1) && !reader.parseInt(t[2], event->length)) reader.reportParseError("cannot parse event value!");
+            }
+            return true;
+        });
+    }
+    SyncManager::instance().addEvent(name, std::move(event));
+}
+
+} // namespace
+
+void addSyncBlockReaders(ScriptLoader& loader) {
+    // A new read starts from an empty registry (once the file is open).
+    loader.addResetHook([] { SyncManager::instance().clear(); });
+    loader.addBlockReader("bpm", [](ScriptLoader& r, const std::string& name, ScriptTarget&) { readBpm(r, name); });
+    loader.addBlockReader("trigger",
+                          [](ScriptLoader& r, const std::string& name, ScriptTarget&) { readTrigger(r, name); });
+    loader.addBlockReader("event", [](ScriptLoader& r, const std::string& name, ScriptTarget&) { readEvent(r, name); });
+}
+
+void addTimelineBlockReaders(ScriptLoader& loader) {
+    render::addResourceBlockReaders(loader);
+    addSyncBlockReaders(loader);
+}
+
+} // namespace democore

@@ -1,0 +1,14 @@
+#pragma once
+// Block readers this layer gives the script reader: the synchronisation
+// blocks fill the sync registry (SyncManager), which a read empties first.
+class ScriptLoader;
+
+namespace democore {
+
+// "bpm", "trigger" and "event".
+void addSyncBlockReaders(ScriptLoader& loader);
+// Everything the timeline production reads besides the reader's own blocks:
+// the resource blocks (render/) and the synchronisation blocks.
+void addTimelineBlockReaders(ScriptLoader& loader);
+
+} // namespace democore

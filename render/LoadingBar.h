@@ -1,0 +1,41 @@
+#pragma once
+// The loading bar shown while the production loads: counters of work to do
+// and done, and the frame that draws them. Loaders in any layer add to the
+// counters and ask for a frame; presenting the frame is the window's job, so
+// the frame installs how (setPresent).
+#include <functional>
+
+namespace render {
+
+class LoadingBar {
+public:
+    static LoadingBar& instance();
+
+    void addTotal(int n) { total_ += n; }
+    void addDone(int n) { done_ += n; }
+    int total() const { return total_; }
+    int done() const { return done_; }
+    void reset() { total_ = done_ = 0; }
+
+    // Draws the bar for the current counters and presents it (nothing while
+    // there is no work counted).
+    void draw();
+    void setPresent(std::function<void()> present) { present_ = std::move(present); }
+
+    // The bar's look for a fraction done in [0, 1]: it fades out as it fills
+    // (alpha = 1 - f^9) and its fill ends at x = 412 + int(200 f) in a
+    // virtual 1024 x 768 screen.
+    struct Shape {
+        float alpha;
+        float fillEnd;
+    };
+    static Shape shape(float fractionDone);
+
+private:
+    LoadingBar() = default;
+    int total_ = 0;
+    int done_ = 0;
+    std::function<void()> present_;
+};
+
+} // namespace render

@@ -1,0 +1,30 @@
+#pragma once
+// The projections every drawing pass switches between, and the view that
+// holds the perspective settings. Process-wide: there is one window and one
+// view. The window's size is read through a source the frame installs, so
+// this layer never needs to know the window.
+#include "render/GLView.h"
+
+#include <functional>
+#include <utility>
+
+namespace render {
+
+// The program's view (never destroyed).
+GLView& view();
+// Replaces the view with a fresh one (start of a run, tests).
+void resetView();
+
+// Width and height of the window's drawing area in pixels.
+std::pair<int, int> screenSize();
+// Installs where screenSize reads from; without one it is the view's size.
+void setScreenSizeSource(std::function<std::pair<int, int>()> source);
+
+// Projection = orthographic [0, width] x [0, height], model-view = identity.
+void setOrthoProjection(float width, float height);
+// Orthographic in window pixels, y downwards.
+void setScreenProjection();
+// The view's perspective.
+void setPerspectiveProjection();
+
+} // namespace render

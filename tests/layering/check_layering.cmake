@@ -1,0 +1,73 @@
+# Shows that the layer rules of cmake/Layering.cmake catch what they must:
+# runs the check on small fixture trees (one wrong include each), configures
+# a fixture project to show that a violation stops the configure, and checks
+# that the real source tree is clean.
+#   cmake -DSOURCE=<source root> -DWORK=<scratch folder> -P check_layering.cmake
+include(${SOURCE}/cmake/Layering.cmake)
+
+# One fixture tree per case: the files (path|contents) and the text the
+# report must contain ("" for a tree that must pass).
+set(case_names allowed_downward app_below lower_includes_higher same_rank os_outside_platform platform_knows_engine)
+set(allowed_downward_files "base/Log.h|#include <string>" "render/Draw.cpp|#include \"base/Log.h\"\n#include \"script/Reader.h\"" "script/Reader.h|#include \"platform/Files.h\"" "platform/Files.h|#include <unistd.h>\n#include \"base/Log.h\"")
+set(allowed_downward_expect "")
+set(app_below_files "base/Log.h|#include \"app/DemoSystem.h\"")
+set(app_below_expect "base/ (rank 0) may not include app/")
+set(lower_includes_higher_files "render/Font.cpp|#include \"democore/DemoClock.h\"")
+set(lower_includes_higher_expect "render/ (rank 4) may not include democore/")
+set(same_rank_files "scenes/Title.cpp|#include \"demogui/GUIManager.h\"")
+set(same_rank_expect "scenes/ (rank 6) may not include demogui/")
+set(os_outside_platform_files "demomath/Random.cpp|#include <SDL2/SDL.h>")
+set(os_outside_platform_expect "only platform/ talks to the operating system")
+set(platform_knows_engine_files "platform/Window.cpp|#include \"render/GLView.h\"")
+set(platform_knows_engine_expect "platform/ (rank 1) may not include render/")
+
+set(failures)
+foreach(name IN LISTS case_names)
+    set(root ${WORK}/${name})
+    file(REMOVE_RECURSE ${root})
+    foreach(entry IN LISTS ${name}_files)
+        string(FIND "${entry}" "|" bar)
+        string(SUBSTRING "${entry}" 0 ${bar} path)
+        math(EXPR start "${bar} + 1")
+        string(SUBSTRING "${entry}" ${start} -1 text)
+        string(REPLACE "\\n" "\n" text "${text}")
+        file(WRITE ${root}/${path} "${text}\n")
+    endforeach()
+    velmora_layering_violations(${root} bad)
+    set(expect "${${name}_expect}")
+    if(expect STREQUAL "")
+        if(bad)
+            list(APPEND failures "${name}: expected no violation, got: ${bad}")
+        endif()
+    else()
+        string(FIND "${bad}" "${expect}" found)
+        if(found EQUAL -1)
+            list(APPEND failures "${name}: expected \"${expect}\", got: \"${bad}\"")
+        endif()
+    endif()
+endforeach()
+
+# A project whose lower layer includes a higher one does not configure.
+set(project ${WORK}/project)
+file(REMOVE_RECURSE ${project})
+file(WRITE ${project}/base/Log.h "#include \"app/main.h\"\n")
+file(WRITE ${project}/CMakeLists.txt
+    "cmake_minimum_required(VERSION 3.25)\nproject(layering_fixture NONE)\n"
+    "include(${SOURCE}/cmake/Layering.cmake)\nvelmora_check_layering()\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${project} -B ${project}/build
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "Layering violated")
+    list(APPEND failures "configure of a violating project: exit ${rc}, output: ${err}")
+endif()
+
+# The real tree keeps the rules.
+velmora_layering_violations(${SOURCE} bad)
+if(bad)
+    list(APPEND failures "source tree: ${bad}")
+endif()
+
+if(failures)
+    string(REPLACE ";" "\n  " msg "${failures}")
+    message(FATAL_ERROR "layering check:\n  ${msg}")
+endif()
+message(STATUS "layering check: every fixture case reported as expected, source tree clean")
