@@ -108,7 +108,9 @@ void DemoClock::toggleSound() {
 
 void DemoClock::setSoundEnabled(bool enabled) {
     soundEnabled_ = enabled && soundAllowed_;
-    if (audio_ && music_) music_->setVolume(1.0f);
+    // The mute of the S key stays: the production's own S handling runs in
+    // the same frame as the mute and must not turn the volume up again.
+    if (audio_ && music_) music_->setVolume(soundOn_ ? 1.0f : 0.0f);
 }
 
 void DemoClock::releaseMusic() {

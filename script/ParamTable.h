@@ -43,7 +43,7 @@ public:
 
     const std::string& ns() const { return ns_; }
     const std::vector<ParamSpec>& specs() const { return specs_; }
-    // The spec of that name, or none.
+    // The declaration of that name, or none.
     const ParamSpec* find(const std::string& name) const;
 
 private:
@@ -60,9 +60,9 @@ demomath::Range clampParam(const std::string& ns, const ParamSpec& spec, demomat
 
 // A parameter as a scene reads it: made from its table (resolved once, at
 // init) and read with get(). The value is looked up again only after the
-// store has changed (a script read), then clamped to the spec's bounds with
+// store has changed (a script read), then clamped to the declared bounds with
 // one log line; a value the script does not set is logged once and reads as
-// the spec's fallback. Reading is one integer comparison otherwise.
+// the declared fallback. Reading is one integer comparison otherwise.
 template <class T>
 class Param {
 public:

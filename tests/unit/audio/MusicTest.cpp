@@ -128,6 +128,11 @@ TEST(DemoSystemMusic, SoundSwitchKeepsTheVolumeAtZeroWhicheverWaySToggles) {
         EXPECT_EQ(sys.music()->volume(), c.afterFirstToggle) << c.enabled;
         sys.toggleSound();
         EXPECT_EQ(sys.music()->volume(), c.afterSecondToggle) << c.enabled;
+        // A key press reaches the mute and the production's own S handling in
+        // the same frame: the mute must hold.
+        sys.toggleSound();
+        sys.setSoundEnabled(!sys.isSoundEnabled());
+        EXPECT_EQ(sys.music()->volume(), 0) << c.enabled;
         sys.releaseMusic();
     }
 }
