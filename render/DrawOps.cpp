@@ -20,6 +20,8 @@ void unitQuad(bool textured) {
 }
 } // namespace
 
+void drawUnitQuad() { unitQuad(true); }
+
 void drawFullscreenTexture(const std::string& name) {
     TextureManager::instance().bindTexture(name, GL_TEXTURE0);
     render::setOrthoProjection(1, 1);

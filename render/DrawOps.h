@@ -19,6 +19,10 @@ void drawFullscreenTexture(const std::string& name);
 // by the caller stays in use; source and destination may be the same texture.
 void copyTextureToTarget(const std::string& source, const std::string& destination);
 
+// The unit square (0,0)-(1,1) with matching texture coordinates, in the
+// current projection: a full-screen pass under setOrthoProjection(1, 1).
+void drawUnitQuad();
+
 // An untextured quad over the whole view in the given colour, applied with
 // its alpha scale (depth test and depth writes off during the draw; blending
 // is the caller's).

@@ -96,18 +96,7 @@ void FeedbackFlow::updateFlow() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ZERO);
     render::setOrthoProjection(1, 1);
-    auto quad = [] {
-        glBegin(GL_QUADS);
-        glTexCoord2f(0, 0);
-        glVertex2f(0, 0);
-        glTexCoord2f(1, 0);
-        glVertex2f(1, 0);
-        glTexCoord2f(1, 1);
-        glVertex2f(1, 1);
-        glTexCoord2f(0, 1);
-        glVertex2f(0, 1);
-        glEnd();
-    };
+    const auto quad = drawUnitQuad;
     glColor4f(1, 1, 1, 1.0f - fade_);
     quad();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);

@@ -9,6 +9,7 @@
 #include "democore/Scene.h"
 #include "democore/SyncManager.h"
 #include "democore/TriggerList.h"
+#include "render/DrawOps.h"
 #include "render/Projection.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
@@ -74,16 +75,7 @@ void Pulse::draw() {
     shader->setUniform1f("fade", fade);
     shader->setUniform1f("aspect", static_cast<float>(render::view().width()) /
                                        static_cast<float>(std::max(1, render::view().height())));
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(0, 0);
-    glTexCoord2f(1, 0);
-    glVertex2f(1, 0);
-    glTexCoord2f(1, 1);
-    glVertex2f(1, 1);
-    glTexCoord2f(0, 1);
-    glVertex2f(0, 1);
-    glEnd();
+    drawUnitQuad();
     ShaderManager::instance().unbindShader();
     TextureManager::resetTextureUnits();
     glEnable(GL_DEPTH_TEST);
