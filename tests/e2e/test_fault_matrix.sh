@@ -10,7 +10,7 @@
 #   command  the program's arguments ("-" for none); VELMORA is the binary
 #   action   shell run while the program runs; $PID is the program, $XPID the
 #            row's own X server when setup started one with own_x
-#   exit     expected exit code
+#   exit     expected exit code ("a/b": either one)
 #   stderr   fixed text that must appear on stderr ("-": not checked)
 #   log      fixed text that must appear in log.txt ("-": not checked)
 #   present  files that must exist afterwards (space separated, "-": none)
@@ -72,7 +72,7 @@ ROWS=$(cat <<'EOF'
 sigterm mid-capture stops after the frame, frames.txt true | - | $LONG | wait_for out/frames/000010.png && sleep 0.3; kill -TERM $PID; T0=$(date +%s%N); wait_for /nonexistent 5; echo $(( ($(date +%s%N) - T0) / 1000000 )) > stop_ms.txt | 143 | capture interrupted after | - | out/frames.txt | -
 sigint mid-capture | - | $LONG | wait_for out/frames/000005.png; kill -INT $PID | 130 | capture interrupted after | - | out/frames.txt | -
 sighup mid-capture | - | $LONG | wait_for out/frames/000005.png; kill -HUP $PID | 129 | capture interrupted after | - | out/frames.txt | -
-second signal ends at once | - | $LONG | wait_for out/frames/000005.png; kill -STOP $PID; kill -TERM $PID; kill -INT $PID; kill -CONT $PID | 130 | second interrupt: stopping at once | - | - | -
+second signal ends at once | - | $LONG | wait_for out/frames/000005.png; kill -STOP $PID; kill -TERM $PID; kill -INT $PID; kill -CONT $PID | 130/143 | second interrupt: stopping at once | - | - | -
 sigterm in the start-up dialog cancels it | sed -i 's/endtime = 1000/endtime = 600000/' data/script.txt | - | find_dialog; kill -TERM $PID | 0 | - | demo quitting.. | - | -
 output folder cannot be made | touch blocker | --capture blocker/out --fps 10 --size 160x120 | - | 1 | cannot create blocker/out/frames: Not a directory | - | - | -
 --frame output checked before the first frame | - | --frame 900 nofolder/one.png --size 160x120 | - | 1 | cannot write nofolder/one.png: No such file or directory | - | - | -
@@ -151,7 +151,10 @@ while IFS= read -r row; do
     problems=()
     [ -e timed_out.txt ] && problems+=("$(cat timed_out.txt)")
     rc=$(cat rc.txt)
-    [ "$rc" = "$want_rc" ] || problems+=("exit code $rc, expected $want_rc")
+    # "a/b": either code is right. Two signals pending at once reach a
+    # multi-threaded process in an order the kernel chooses, and the exit code
+    # names whichever came second.
+    [[ "/$want_rc/" == */"$rc"/* ]] || problems+=("exit code $rc, expected $want_rc")
     [ "$want_err" = - ] || grep -qF -- "$want_err" stderr.txt || problems+=("stderr lacks \"$want_err\"")
     [ "$want_log" = - ] || grep -qF -- "$want_log" log.txt 2>/dev/null || problems+=("log.txt lacks \"$want_log\"")
     if [ "$want_err" != - ]; then
