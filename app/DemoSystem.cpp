@@ -72,6 +72,8 @@ bool DemoSystem::startWindow(const DisplaySettings& s) {
 }
 
 bool DemoSystem::loadMusic(const std::string& path) { return clock().loadMusic(path); }
+void DemoSystem::beginLoadMusic(const std::string& path) { clock().beginLoadMusic(path); }
+void DemoSystem::finishLoadMusic() { clock().finishLoadMusic(); }
 
 void DemoSystem::drawLoadingBar() { render::LoadingBar::instance().draw(); }
 

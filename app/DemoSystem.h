@@ -31,6 +31,9 @@ public:
     bool startWindow(const DisplaySettings& settings);
     // Creates the audio system and loads the song at path.
     bool loadMusic(const std::string& path);
+    // loadMusic in two halves, the song decoding on a worker thread between them.
+    void beginLoadMusic(const std::string& path);
+    void finishLoadMusic();
 
     void addLoadTotal(int n) { render::LoadingBar::instance().addTotal(n); }
     void addLoadDone(int n) { render::LoadingBar::instance().addDone(n); }

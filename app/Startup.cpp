@@ -41,7 +41,9 @@ bool startProduction(democore::DemoContext& production, StartMode mode, const Di
     // own: no second audio output is opened for nothing (its music is the
     // jukebox's). The timeline production always loads its song.
     const bool wantsSong = production.type() == base::ProductionType::Timeline || !sys.songName().empty();
-    if (mode != StartMode::Offline && wantsSong) sys.loadMusic("data/audio/" + sys.songName());
+    // The song decodes on a worker thread while the images, textures and
+    // shaders load; the main thread takes it just before the production starts.
+    if (mode != StartMode::Offline && wantsSong) sys.beginLoadMusic("data/audio/" + sys.songName());
     sys.addLoadDone(28);
     production.afterStartup(sys.soundAllowed());
     return true;

@@ -64,7 +64,6 @@ bool loadResources(democore::Demo& demo, std::optional<uint32_t> seed = std::nul
     using stageclock::nowMs;
     TextureManager& textures = TextureManager::instance();
     if (!textures.startUp()) return false;
-    stageclock::logSongLoad();
     double t = stageclock::beginStage();
     textures.loadImages();
     logStage("decoding the images", t);
@@ -90,6 +89,9 @@ bool loadResources(democore::Demo& demo, std::optional<uint32_t> seed = std::nul
     t = stageclock::beginStage();
     ShaderManager::instance().loadShaders();
     logStage("compiling the shaders", t);
+    // The song has been decoding on its worker thread all along.
+    DemoSystem::instance().finishLoadMusic();
+    stageclock::logSongLoad();
     return true;
 }
 

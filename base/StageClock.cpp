@@ -14,7 +14,7 @@ double barMs = 0.0;
 int barFrames = 0;
 double barAtStageStart = 0.0;
 double songMs = -1.0;
-double songBarMs = 0.0;
+double songWaitMs = 0.0;
 } // namespace
 
 double nowMs() {
@@ -44,15 +44,18 @@ void logStage(const std::string& what, double startMs) {
               << std::lround(barMs - barAtStageStart) << " ms" << std::endl;
 }
 
-void noteSongLoad(double startMs) {
-    songMs = nowMs() - startMs;
-    songBarMs = barMs - barAtStageStart;
+void noteSongLoad(double loadMs, double waitMs) {
+    songMs = loadMs;
+    songWaitMs = waitMs;
 }
 
 void logSongLoad() {
     if (songMs < 0.0) return;
-    logLine() << "timing: loading the song took " << std::lround(songMs) << " ms, loading-bar frames "
-              << std::lround(songBarMs) << " ms" << std::endl;
+    logLine() << "timing: loading the song took " << std::lround(songMs) << " ms, loading-bar frames 0 ms"
+              << std::endl;
+    logLine() << "timing: waiting for the song took " << std::lround(songWaitMs) << " ms, loading-bar frames 0 ms"
+              << std::endl;
+    songMs = -1.0;
 }
 
 double percentile(std::vector<double> values, double fraction) {

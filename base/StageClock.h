@@ -29,9 +29,12 @@ void addLoadingBar(double ms);
 double loadingBarMs();
 int loadingBarFrames();
 
-// The song's load is timed where it happens but logged later by the caller
-// (logSongLoad), keeping the sound start-up's own log lines as they are.
-void noteSongLoad(double startMs);
+// The song is read and decoded on a worker thread while the rest loads; its
+// figures are noted when the main thread takes the song (songMs: reading and
+// decoding, waitMs: how long the main thread waited for it) and logged by
+// logSongLoad as "timing: loading the song took N ms, ..." and "timing:
+// waiting for the song took W ms, ...".
+void noteSongLoad(double songMs, double waitMs);
 void logSongLoad();
 
 // Median and 95th percentile (nearest rank) of the values; 0 for none.

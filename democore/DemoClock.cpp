@@ -48,6 +48,12 @@ void DemoClock::update() {
 }
 
 bool DemoClock::loadMusic(const std::string& path) {
+    beginLoadMusic(path);
+    finishLoadMusic();
+    return true;
+}
+
+void DemoClock::beginLoadMusic(const std::string& path) {
     soundOn_ = true;
     if (!audio_) {
         audio_ = Sound::create();
@@ -64,19 +70,23 @@ bool DemoClock::loadMusic(const std::string& path) {
         logLine() << "DemoSystem::loadMusic() - refusing song " << path << ": not a plain file name" << std::endl;
     } else {
         const std::string found = name.empty() ? std::string() : platform::findFileNoCase(folder, name);
-        const double start = stageclock::beginStage();
-        music_->load(found.empty() ? path : found);
-        stageclock::noteSongLoad(start);
+        music_->beginLoad(found.empty() ? path : found);
     }
     Sound::setSoundSwitch(isSoundEnabled());
     music_->setVolume(1.0f);
-    return true;
 }
 
+void DemoClock::finishLoadMusic() {
+    if (!music_ || !music_->loading()) return;
+    const double waitStart = stageclock::nowMs();
+    music_->finishLoad();
+    stageclock::noteSongLoad(music_->loadMs(), stageclock::nowMs() - waitStart);
+}
 int DemoClock::musicPosition() const { return music_ ? music_->position() : 0; }
 int DemoClock::musicLength() const { return music_ ? music_->length() : 0; }
 
 void DemoClock::startMusic() {
+    finishLoadMusic();
     if (music_) music_->play();
     timer_->reset();
 }
@@ -114,6 +124,7 @@ void DemoClock::setSoundEnabled(bool enabled) {
 }
 
 void DemoClock::releaseMusic() {
+    finishLoadMusic();
     if (music_) {
         music_->pause(true);
         music_->release();

@@ -33,6 +33,12 @@ public:
     // that is not a plain file name is refused (logged), and the file is
     // found case-insensitively in its folder.
     bool loadMusic(const std::string& path);
+    // The same, with the song decoded on a worker thread: beginLoadMusic
+    // returns once the file is read and the decoding has started;
+    // finishLoadMusic waits for it and makes the song playable (startMusic
+    // and releaseMusic finish a load still in progress themselves).
+    void beginLoadMusic(const std::string& path);
+    void finishLoadMusic();
     void startMusic();
     void pause(bool paused);
     void stopMusic();

@@ -5,28 +5,63 @@
 #include "platform/Audio.h"
 #include "platform/Files.h"
 
-SoundStream::SoundStream() = default;
-SoundStream::~SoundStream() = default;
+#include <chrono>
 
-bool SoundStream::load(const std::string& path) {
+SoundStream::SoundStream() = default;
+SoundStream::~SoundStream() {
+    // A decoding still running is waited for (the future's own destructor
+    // would too); its result is dropped with the stream.
+    if (pending_.valid()) pending_.wait();
+}
+
+namespace {
+double nowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
+bool SoundStream::load(const std::string& path) { return beginLoad(path) && finishLoad(); }
+
+bool SoundStream::beginLoad(const std::string& path) {
+    finishLoad(); // a decoding still running belongs to the previous song
     length_ = 0;
-    std::string data;
+    loaded_ = false;
+    loadMs_ = -1.0;
+    path_ = path;
+    const double start = nowMs();
+    auto data = std::make_shared<std::string>();
     // A folder (the script named no song) is no song either.
-    if (!platform::fileExists(path) || !platform::readFile(path, data)) {
+    if (!platform::fileExists(path) || !platform::readFile(path, *data)) {
         logLine() << "Cannot load sound stream " << path << std::endl;
         return false;
     }
     // Without an output there is nothing to play: the song stays unloaded,
     // its length 0, and the clock runs free (Sound::init() said why).
     if (!Sound::system()) return false;
-    std::string error;
-    auto sound = platform::AudioSound::decode(data.data(), data.size(), error);
-    if (!sound) {
-        logLine() << "SoundStream::load() - cannot decode " << path << ": " << error << std::endl;
+    readMs_ = nowMs() - start;
+    // The decoder works on its own copy of the bytes and reports back only
+    // through the future: nothing else is shared with the worker.
+    pending_ = std::async(std::launch::async, [data] {
+        Decoded out;
+        const double t0 = nowMs();
+        out.sound = platform::AudioSound::decode(data->data(), data->size(), out.error);
+        out.ms = nowMs() - t0;
+        return out;
+    });
+    return true;
+}
+
+bool SoundStream::finishLoad() {
+    if (!pending_.valid()) return loaded_;
+    Decoded decoded = pending_.get();
+    loadMs_ = readMs_ + decoded.ms;
+    if (!decoded.sound) {
+        logLine() << "SoundStream::load() - cannot decode " << path_ << ": " << decoded.error << std::endl;
         return false;
     }
-    sound_ = std::move(sound);
+    sound_ = std::move(decoded.sound);
     length_ = sound_->lengthMs();
+    loaded_ = true;
     return true;
 }
 

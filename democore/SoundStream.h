@@ -3,6 +3,7 @@
 // system of the Sound instance, played on one channel, and asked for its
 // position and length in milliseconds. Every channel operation is skipped
 // when there is no channel, so a song that failed to load stays silent.
+#include <future>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,19 @@ public:
     // Reads and decodes the file at path. A file that cannot be opened logs
     // "Cannot load sound stream <path>". Any failure leaves length 0.
     bool load(const std::string& path);
+    // The same in two halves, so that the decoding (the slow part) runs on a
+    // worker thread while the caller does other work: beginLoad reads the
+    // file (logging as load does) and starts decoding it; finishLoad waits
+    // for the decoding, logs a decoding failure and takes the song. Until
+    // finishLoad the song has length 0 and cannot play. finishLoad returns
+    // what load would have; it is harmless to call it again, and the
+    // destructor waits for a decoding still running.
+    bool beginLoad(const std::string& path);
+    bool finishLoad();
+    bool loading() const { return pending_.valid(); }
+    // Milliseconds the last load took: reading the file plus decoding it (on
+    // whichever thread decoded it); -1 when nothing was decoded.
+    double loadMs() const { return loadMs_; }
     // Starts the song from its beginning at the current volume (a channel
     // playing from an earlier play() is stopped first).
     void play();
@@ -40,6 +54,16 @@ public:
     void release();
 
 private:
+    struct Decoded {
+        std::shared_ptr<const platform::AudioSound> sound;
+        std::string error;
+        double ms = 0.0;
+    };
+    std::string path_;
+    double readMs_ = 0.0;
+    double loadMs_ = -1.0;
+    bool loaded_ = false;
+    std::future<Decoded> pending_;
     bool playing_ = false;
     std::shared_ptr<const platform::AudioSound> sound_;
     float volume_ = 1.0f;

@@ -21,6 +21,7 @@ LoadingBar::Shape LoadingBar::shape(float f) {
 void LoadingBar::draw() {
     if (total_ <= 0) return;
     const double start = stageclock::nowMs();
+    if (shown_ && done_ < total_ && start - shownAt_ < kMinFrameIntervalMs) return;
     const float f = static_cast<float>(done_) / static_cast<float>(total_);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -49,7 +50,9 @@ void LoadingBar::draw() {
     setPerspectiveProjection();
     glFlush();
     if (present_) present_();
-    stageclock::addLoadingBar(stageclock::nowMs() - start);
+    shown_ = true;
+    shownAt_ = stageclock::nowMs();
+    stageclock::addLoadingBar(shownAt_ - start);
 }
 
 } // namespace render

@@ -15,11 +15,19 @@ public:
     void addDone(int n) { done_ += n; }
     int total() const { return total_; }
     int done() const { return done_; }
-    void reset() { total_ = done_ = 0; }
+    void reset() {
+        total_ = done_ = 0;
+        shown_ = false;
+    }
 
     // Draws the bar for the current counters and presents it (nothing while
-    // there is no work counted).
+    // there is no work counted). Each frame is a full window swap, which can
+    // cost as much as the work it reports, so loaders may call this after
+    // every item: a frame is drawn only when the bar first shows, when all
+    // work is done, or when kMinFrameIntervalMs has passed since the last
+    // frame, enough for a person to see the bar move.
     void draw();
+    static constexpr double kMinFrameIntervalMs = 100.0;
     void setPresent(std::function<void()> present) { present_ = std::move(present); }
 
     // The bar's look for a fraction done in [0, 1]: it fades out as it fills
@@ -35,6 +43,8 @@ private:
     LoadingBar() = default;
     int total_ = 0;
     int done_ = 0;
+    bool shown_ = false;
+    double shownAt_ = 0.0;
     std::function<void()> present_;
 };
 

@@ -1,24 +1,27 @@
 #!/usr/bin/env bash
-# The production's own figures, run by hand (not by CTest; needs Xvfb, xdotool
-# and perf):
+# The production's own figures, run by hand (not by CTest; needs Xvfb and
+# xdotool, a build configured with -DVELMORA_BENCH=ON, and perf for PERF=1):
 #
 #   tests/bench/production_bench.sh [BUILD_DIR] [SOURCE_DIR]
 #
-# Plays the real production at 1280 x 720 on its own X server, from the
-# dialog's accept to the end time, under `perf record`, then prints:
-#  1. frame time: median and 95th percentile over every frame, and the fps,
-#     with the medians of the frame's parts (update / draw as issued / swap);
-#  2. where the CPU time goes: perf samples of every thread of the process
-#     (the main thread and the rasteriser's worker threads) grouped by shared
-#     object: the velmora executable (the engine's own code, linked in
-#     statically) against the OpenGL driver (Mesa/llvmpipe, LLVM and the
-#     shader code it compiles at run time) and the rest (libc, X, sound);
-#  3. start-up: dialog accept to the first frame shown, next to its
-#     unavoidable stages each timed alone in the same start-up (decoding the
-#     images, loading the song, uploading the textures, compiling the shaders);
-#  4. one F1 reload (script, shaders, re-initialisation) in a second, short
-#     run with developer mode switched on in the copied script.
-# The figures come from the "timing:" lines the program writes to log.txt.
+# Prints, each figure measured three times in this one run, the medians of:
+#  1. start-up: dialog accept to the first frame shown, divided by its
+#     unavoidable work, each stage timed alone in the same start-up (reading
+#     and decoding the song, decoding the images, uploading the textures,
+#     compiling the shaders; the loading-bar frames inside a stage are not
+#     part of its work). The production is played at 1280 x 720 and quit
+#     with Escape after its first frames.
+#  2. the clock: |demo clock - audible position|, median and 95th
+#     percentile over 60 s of frames, on SDL's dummy and disk audio drivers
+#     (audio_clock_bench; the two drivers run side by side).
+#  3. frames: the median frame at 1280 x 720 next to the number of
+#     full-screen-pass equivalents a frame draws times the time of one
+#     full-screen pass (frame_bench), and their ratio.
+# With PERF=1 it then plays the whole production under `perf record`: the
+# frame figures of a real run, where the CPU time goes by shared object, and
+# one F1 reload in developer mode.
+# The start-up and frame figures come from the "timing:" lines the program
+# writes to log.txt.
 set -u
 BUILD=${1:-build}
 SOURCE=${2:-$(cd "$(dirname "$0")/../.." && pwd)}
@@ -26,19 +29,104 @@ VELMORA_BIN=$(cd "$BUILD" && pwd)
 VELMORA_FIXTURES=$SOURCE/tests/fixtures
 source "$SOURCE/tests/e2e/lib.sh"
 
+BENCH_BIN=$VELMORA_BIN/tests/bench
+[ -x "$BENCH_BIN/frame_bench" ] || BENCH_BIN=$VELMORA_BIN
+[ -x "$BENCH_BIN/frame_bench" ] || fail "no frame_bench in $VELMORA_BIN (configure with -DVELMORA_BENCH=ON)"
+
 own_display 1280x720
 cp -r "$SOURCE/data" "$WORK/data"
 
 timing() { cut -c25- "$WORK/log.txt" | grep '^timing: '; }
+median3() { printf '%s\n' "$@" | sort -g | sed -n 2p; }
+echo "== load: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min) on $(nproc) cores"
 
-# --- 1 to 3: the whole production under perf ---------------------------------
+# --- 1: start-up, three times --------------------------------------------------
+# Each stage line: "<stage> took N ms, loading-bar frames B ms"; the
+# stage's own work is N - B. A stage missing from the log counts 0.
+stage() {
+    local line n b
+    line=$(timing | grep -m1 "timing: $1 took")
+    [ -n "$line" ] || { STAGE_ALL=0 STAGE_WORK=0; return; }
+    n=$(sed 's/.* took \([0-9-]*\) ms.*/\1/' <<<"$line")
+    b=$(sed 's/.*frames \([0-9-]*\) ms$/\1/' <<<"$line")
+    STAGE_ALL=$n STAGE_WORK=$((n - b))
+}
+echo "== start-up (1280 x 720, dialog accept to first frame)"
+ratios=()
+for run in 1 2 3; do
+    rm -f "$WORK/log.txt"
+    start_velmora
+    accept_dialog 60
+    wait_until 120 "no first frame" grep -q 'timing: first frame shown' "$WORK/log.txt"
+    wait_window 60
+    xdotool windowfocus --sync "$WID" key Escape
+    wait_velmora 60
+    first=$(timing | grep -m1 'first frame shown')
+    total=$(sed 's/.*shown \([0-9-]*\) ms.*/\1/' <<<"$first")
+    bar_total=$(sed 's/.*, \([0-9-]*\) ms)$/\1/' <<<"$first")
+    bar_frames=$(sed 's/.*frames: \([0-9-]*\),.*/\1/' <<<"$first")
+    stage "loading the song";              song=$STAGE_WORK
+    stage "waiting for the song";          wait_song=$STAGE_WORK
+    stage "decoding the images";           images=$STAGE_WORK
+    stage "meshes, fonts, GUI and scenes"; rest=$STAGE_WORK
+    stage "uploading the textures";        upload=$STAGE_WORK
+    stage "compiling the shaders";         shaders=$STAGE_WORK
+    need=$((song + images + upload + shaders))
+    ratio=$(awk -v a="$total" -v b="$need" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }')
+    ratios+=("$ratio")
+    echo "   run $run: $total ms / unavoidable $need ms (song $song, images $images, upload $upload, shaders $shaders) = $ratio;" \
+        "loading-bar frames $bar_frames, $bar_total ms; meshes, fonts, GUI, scenes $rest ms; waited for the song $wait_song ms"
+done
+echo "   median start-up / unavoidable work: $(median3 "${ratios[@]}")"
+
+# --- 2: the clock, three times on each driver -----------------------------------
+echo "== clock vs audible position (60 s, frames of 16 ms)"
+clock_run() { # driver, output file
+    ( cd "$WORK" && env SDL_AUDIODRIVER="$1" SDL_DISKAUDIOFILE="$WORK/disk-$1.raw" "$BENCH_BIN/audio_clock_bench" 60 16 \
+        >"$2" 2>&1 )
+}
+declare -A med p95
+for run in 1 2 3; do
+    clock_run dummy "$WORK/clock-dummy.txt" &
+    d=$!
+    clock_run disk "$WORK/clock-disk.txt"
+    wait "$d"
+    rm -f "$WORK"/disk-*.raw
+    for driver in dummy disk; do
+        line=$(grep 'median' "$WORK/clock-$driver.txt" | grep -v decode)
+        pace=$(grep -o 'pace [0-9.]* %' "$WORK/clock-$driver.txt")
+        [ -n "$line" ] || { cat "$WORK/clock-$driver.txt"; fail "audio_clock_bench failed on $driver"; }
+        med[$driver]+="$(sed 's/.*median \([0-9.]*\) ms.*/\1/' <<<"$line") "
+        p95[$driver]+="$(sed 's/.*percentile \([0-9.]*\) ms.*/\1/' <<<"$line") "
+        echo "   run $run, $driver: device $pace of real time;$(sed 's/^ *//; s/|clock - audible|//' <<<"$line")"
+    done
+done
+for driver in dummy disk; do
+    # shellcheck disable=SC2086
+    echo "   $driver: median of medians $(median3 ${med[$driver]}) ms, median of 95th percentiles $(median3 ${p95[$driver]}) ms"
+done
+
+# --- 3: frames against the fill-rate floor, three times ---------------------------
+echo "== frames (1280 x 720, every 250 ms of the production, finished with glFinish)"
+fr=()
+for run in 1 2 3; do
+    out=$(cd "$WORK" && "$BENCH_BIN/frame_bench" 1280x720 250 2>&1) || { echo "$out"; fail "frame_bench failed"; }
+    r=$(grep -o '= [0-9.]*$' <<<"$out" | cut -c3-)
+    fr+=("$r")
+    echo "   run $run: $(grep 'frame median' <<<"$out"); ratio $r"
+done
+echo "   median frame / (equivalents x one pass): $(median3 "${fr[@]}")"
+
+[ "${PERF:-0}" = 1 ] || exit 0
+
+# --- the whole production under perf ------------------------------------------
+rm -f "$WORK/log.txt"
 ( cd "$WORK" && exec env SDL_AUDIODRIVER=dummy perf record -q -F 250 -o perf.data "$VELMORA_BIN/velmora" \
     >perf.out 2>&1 ) &
 VPID=$!
 accept_dialog 60
 wait_velmora 600
 [ "$VRC" -eq 0 ] || fail "production run ended with $VRC"
-cp "$WORK/log.txt" "$WORK/log_play.txt"
 
 echo "== frames (1280 x 720, whole production)"
 timing | grep 'frames, median' | sed 's/^timing: /   /'
@@ -54,33 +142,6 @@ perf report -i "$WORK/perf.data" --stdio --sort dso 2>/dev/null | awk '
       if (p >= 0.5) printf "   %6.2f%%  %s\n", p, d }
     END { printf "   engine (velmora) %.1f%%, GL driver %.1f%%, kernel %.1f%%, other libraries %.1f%%\n", own, drv, kern, other
           if (own + drv > 0) printf "   engine share of engine + driver: %.1f%%\n", 100 * own / (own + drv) }'
-
-echo "== start-up"
-# Each stage line: "<stage> took N ms, loading-bar frames B ms"; the
-# stage's own work is N - B.
-stage() {
-    local line n b
-    line=$(timing | grep -m1 "timing: $1 took")
-    n=$(sed 's/.* took \([0-9-]*\) ms.*/\1/' <<<"$line")
-    b=$(sed 's/.*frames \([0-9-]*\) ms$/\1/' <<<"$line")
-    STAGE_ALL=$n STAGE_WORK=$((n - b))
-}
-first=$(timing | grep -m1 'first frame shown')
-total=$(sed 's/.*shown \([0-9-]*\) ms.*/\1/' <<<"$first")
-bar_total=$(sed 's/.*, \([0-9-]*\) ms)$/\1/' <<<"$first")
-bar_frames=$(sed 's/.*frames: \([0-9-]*\),.*/\1/' <<<"$first")
-# The song loads before the images, in the order of the log.
-stage "loading the song";            song=$STAGE_WORK
-stage "decoding the images";         images=$STAGE_WORK
-stage "meshes, fonts, GUI and scenes"; rest=$STAGE_WORK
-stage "uploading the textures";      upload=$STAGE_WORK upload_all=$STAGE_ALL
-stage "compiling the shaders";       shaders=$STAGE_WORK
-need=$((song + images + upload + shaders))
-echo "   dialog accept to first frame: $total ms"
-echo "   unavoidable work, each stage timed alone: $need ms (song $song, images $images, upload $upload, shaders $shaders)"
-echo "   loading-bar frames: $bar_frames frames, $bar_total ms (the upload stage with its bar frames: $upload_all ms)"
-echo "   meshes, fonts, GUI and scene set-up: $rest ms"
-echo "   everything else (window, OpenGL, script, scene init, first frame): $((total - need - bar_total - rest)) ms"
 
 # --- 4: one F1 reload ----------------------------------------------------------
 sed -i 's/^\tdevelopermode = false/\tdevelopermode = true/' "$WORK/data/script.txt"

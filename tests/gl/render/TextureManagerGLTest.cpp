@@ -270,3 +270,28 @@ TEST_F(TextureManagerGL, FramebufferBindingSetsViewportAndRefusesOddSizes) {
               "GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS_EXT - ");
     EXPECT_EQ(FBOManager::statusText(0x1234), "Something really fucked in FBO initialization - ");
 }
+
+// Loaders ask for a bar frame after every item; the bar presents only its
+// first frame, one per interval a person can see, and the finished bar.
+TEST_F(TextureManagerGL, LoadingBarPresentsAtStartPerVisibleIntervalAndAtTheEnd) {
+    render::LoadingBar& bar = render::LoadingBar::instance();
+    int presented = 0;
+    bar.setPresent([&] { ++presented; });
+    bar.reset();
+    bar.addTotal(100);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 99; ++i) {
+        bar.addDone(1);
+        bar.draw();
+    }
+    const double elapsed =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(presented, 1);
+    EXPECT_LE(presented, 1 + static_cast<int>(elapsed / render::LoadingBar::kMinFrameIntervalMs));
+    const int before = presented;
+    bar.addDone(1);
+    bar.draw(); // all done: shown whatever the interval
+    EXPECT_EQ(presented, before + 1);
+    bar.setPresent([] { DemoSystem::instance().swapBuffers(); });
+    bar.reset();
+}

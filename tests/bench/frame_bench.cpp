@@ -1,0 +1,181 @@
+// The production's frame time against the rasteriser's floor. Run by hand
+// from a folder holding data/, under a display:
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/bench/frame_bench [WxH] [step ms] [from ms] [to ms]
+//
+// Loads the production the way an offline capture does (hidden window of the
+// given size, default 1280x720, no multisampling, no music, fixed seed) and
+// draws one frame every `step` ms of demo time (default 250) from `from` to
+// `to` (default the whole production). Each frame is finished with glFinish
+// and timed, and an occlusion query counts the fragments it wrote. Then one
+// full-screen textured pass at the same size is timed alone. Prints:
+//   frame median, the median number of full-screen-pass equivalents a frame
+//   draws (fragments / window pixels), the time of one pass, and
+//   frame median / (equivalents x one pass): the overhead above fill rate.
+#include "app/DemoSystem.h"
+#include "app/MainLoop.h"
+#include "app/Startup.h"
+#include "base/Logger.h"
+#include "democore/Demo.h"
+#if VELMORA_DEVTOOLS
+#include "demogui/GUIManager.h"
+#endif
+#include "demomath/Random.h"
+#include "render/FontManager.h"
+#include "render/MeshManager.h"
+#include "render/ShaderManager.h"
+#include "render/TextureManager.h"
+#include "scenes/SceneList.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// What the program's start-up loads after the window exists.
+bool loadResources(democore::Demo& demo) {
+    TextureManager& textures = TextureManager::instance();
+    if (!textures.startUp()) return false;
+    textures.loadImages();
+    MeshManager::instance().loadMeshes();
+    FontManager& fonts = FontManager::instance();
+    fonts.clear();
+    fonts.addFont("debugfont", "data/fonts/testi.fnt", "testi_0.png");
+    fonts.addFont("guifont", "data/fonts/testi.fnt", "testi_0.png");
+    fonts.addFont("tailue", "data/fonts/tailue.fnt", "tailue.png");
+    fonts.addFont("din", "data/fonts/din.fnt", "din.png");
+    demomath::randomSeed(5489);
+#if VELMORA_DEVTOOLS
+    demogui::initGUI(&demo);
+#endif
+    scenes::registerScenes(demo);
+    textures.uploadTextures();
+    ShaderManager::instance().loadShaders();
+    return true;
+}
+
+// One full-screen textured pass into the window, the unit every effect of
+// the production is made of.
+double onePassMs(int width, int height) {
+    std::vector<unsigned char> pixels(1024 * 1024 * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 7 + (i >> 12));
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1024, 1024, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glUseProgram(0);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 1, 0, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1, 1, 1, 1);
+    constexpr int kPasses = 20;
+    std::vector<double> runs;
+    for (int run = 0; run < 7; ++run) {
+        glFinish();
+        const auto a = Clock::now();
+        for (int i = 0; i < kPasses; ++i) {
+            glBegin(GL_QUADS);
+            glTexCoord2f(0, 0);
+            glVertex2f(0, 0);
+            glTexCoord2f(1, 0);
+            glVertex2f(1, 0);
+            glTexCoord2f(1, 1);
+            glVertex2f(1, 1);
+            glTexCoord2f(0, 1);
+            glVertex2f(0, 1);
+            glEnd();
+        }
+        glFinish();
+        runs.push_back(ms(a, Clock::now()) / kPasses);
+    }
+    glDeleteTextures(1, &texture);
+    return median(runs);
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    int width = 1280, height = 720;
+    if (argc > 1 && std::sscanf(argv[1], "%dx%d", &width, &height) != 2) {
+        std::fprintf(stderr, "frame_bench: size must be WxH\n");
+        return 2;
+    }
+    const int step = argc > 2 ? std::atoi(argv[2]) : 250;
+    const int from = argc > 3 ? std::atoi(argv[3]) : 0;
+    int to = argc > 4 ? std::atoi(argv[4]) : -1;
+    Logger::instance().openFile("frame_bench.log");
+
+    DemoSystem& sys = DemoSystem::instance();
+    sys.initialise();
+    DisplaySettings window;
+    window.width = width;
+    window.height = height;
+    window.multisampleIndex = 0;
+    window.hidden = true;
+    window.accepted = true;
+    auto demo = std::make_unique<democore::Demo>(base::ProductionType::Timeline, "data/script.txt");
+    if (!startProduction(*demo, StartMode::Offline, window) || !loadResources(*demo)) {
+        std::fprintf(stderr, "frame_bench: cannot start the production (see frame_bench.log)\n");
+        return 1;
+    }
+    demo->init();
+    demo->start();
+    if (to < 0) to = demo->endTime() - 1;
+
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    std::vector<double> frames, passes;
+    int exitCode = 0;
+    for (int t = from; t <= to; t += step) {
+        sys.setClockOverride(t);
+        glFinish();
+        const auto a = Clock::now();
+        glBeginQuery(GL_SAMPLES_PASSED, query);
+        runFrame(sys, *demo, exitCode, nullptr, [&] { glEndQuery(GL_SAMPLES_PASSED); });
+        glFinish();
+        const auto b = Clock::now();
+        GLuint samples = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+        if (t - from >= 4 * step) { // the first frames warm the driver up
+            frames.push_back(ms(a, b));
+            passes.push_back(static_cast<double>(samples) / (static_cast<double>(width) * height));
+        }
+    }
+    glDeleteQueries(1, &query);
+    const double pass = onePassMs(width, height);
+    const double frame = median(frames);
+    const double equivalents = median(passes);
+    std::printf("frames: %zu at %dx%d, every %d ms of %d..%d\n", frames.size(), width, height, step, from, to);
+    std::printf("frame median %.2f ms; full-screen-pass equivalents per frame, median %.2f; one pass %.3f ms\n", frame,
+                equivalents, pass);
+    std::printf("frame / (equivalents x one pass) = %.2f\n", equivalents > 0 ? frame / (equivalents * pass) : 0.0);
+    demo->stop();
+    demo.reset();
+    closeProduction(true);
+    return 0;
+}
