@@ -5,6 +5,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace render {
@@ -21,7 +22,8 @@ LoadingBar::Shape LoadingBar::shape(float f) {
 void LoadingBar::draw() {
     if (total_ <= 0) return;
     const double start = stageclock::nowMs();
-    if (shown_ && done_ < total_ && start - shownAt_ < kMinFrameIntervalMs) return;
+    if (shown_ && done_ < total_ && start - shownAt_ < std::max(kMinFrameIntervalMs, kWorkPerFrame * frameCost_))
+        return;
     const float f = static_cast<float>(done_) / static_cast<float>(total_);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -52,7 +54,8 @@ void LoadingBar::draw() {
     if (present_) present_();
     shown_ = true;
     shownAt_ = stageclock::nowMs();
-    stageclock::addLoadingBar(shownAt_ - start);
+    frameCost_ = shownAt_ - start;
+    stageclock::addLoadingBar(frameCost_);
 }
 
 } // namespace render

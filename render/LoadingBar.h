@@ -18,16 +18,20 @@ public:
     void reset() {
         total_ = done_ = 0;
         shown_ = false;
+        frameCost_ = 0.0;
     }
 
     // Draws the bar for the current counters and presents it (nothing while
     // there is no work counted). Each frame is a full window swap, which can
     // cost as much as the work it reports, so loaders may call this after
     // every item: a frame is drawn only when the bar first shows, when all
-    // work is done, or when kMinFrameIntervalMs has passed since the last
-    // frame, enough for a person to see the bar move.
+    // work is done, or when, since the end of the last frame, both
+    // kMinFrameIntervalMs (enough for a person to see the bar move) and
+    // kWorkPerFrame times that frame's own cost have passed, so the bar
+    // never takes more than about a tenth of the loading time.
     void draw();
     static constexpr double kMinFrameIntervalMs = 100.0;
+    static constexpr double kWorkPerFrame = 9.0;
     void setPresent(std::function<void()> present) { present_ = std::move(present); }
 
     // The bar's look for a fraction done in [0, 1]: it fades out as it fills
@@ -45,6 +49,7 @@ private:
     int done_ = 0;
     bool shown_ = false;
     double shownAt_ = 0.0;
+    double frameCost_ = 0.0;
     std::function<void()> present_;
 };
 

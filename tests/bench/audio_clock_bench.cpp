@@ -70,12 +70,18 @@ int main(int argc, char** argv) {
     std::vector<double> diff;
     int snaps = 0;
     const uint32_t start = platform::millis();
+    uint32_t lastUpdate = start;
     while (platform::millis() - start < static_cast<uint32_t>(seconds) * 1000u) {
         platform::sleepMillis(static_cast<uint32_t>(frameMs));
         const int before = sys.time();
+        const uint32_t now = platform::millis();
         sys.update();
         const int position = sys.musicPosition();
-        if (sys.time() == position && std::abs(sys.time() - before - frameMs) > 2) ++snaps;
+        // A snap moves the clock further than the counter's step and the
+        // steering's few per cent of it (plus whole-ms rounding).
+        const int step = static_cast<int>(now - lastUpdate);
+        lastUpdate = now;
+        if (std::abs(sys.time() - before - step) > 2 + step / 10) ++snaps;
         diff.push_back(std::abs(sys.time() - position));
     }
     const double elapsed = static_cast<double>(platform::millis() - start);
@@ -87,8 +93,8 @@ int main(int argc, char** argv) {
     std::printf("decode: median %.1f ms (5 runs)\n", percentile(decodeMs, 0.5));
     std::printf("clock vs audible over %d s, %zu frames of %d ms, driver %s:\n", seconds, diff.size(), frameMs,
                 std::getenv("SDL_AUDIODRIVER"));
-    // A device that consumes faster or slower than the system clock makes the
-    // clock drift until it is more than 30 ms off and snaps back (Timer).
+    // A device that consumes faster or slower than the system clock is
+    // followed by steering the clock's rate; beyond 30 ms it snaps (Timer).
     std::printf("  device pace %.2f %% of real time\n", 100.0 * heard / elapsed);
     std::printf("  |clock - audible| median %.1f ms, 95th percentile %.1f ms, max %.1f ms, snaps %d\n",
                 percentile(diff, 0.5), percentile(diff, 0.95), percentile(diff, 1.0), snaps);

@@ -6,7 +6,8 @@
 // Loads the production the way an offline capture does (hidden window of the
 // given size, default 1280x720, no multisampling, no music, fixed seed) and
 // draws one frame every `step` ms of demo time (default 250) from `from` to
-// `to` (default the whole production). Each frame is finished with glFinish
+// `to` (default the whole production), each after an untimed frame 16 ms
+// earlier, so that its scenes advance as in a real frame. Each frame is finished with glFinish
 // and timed, and an occlusion query counts the fragments it wrote. Then one
 // full-screen textured pass at the same size is timed alone. Prints:
 //   frame median, the median number of full-screen-pass equivalents a frame
@@ -152,6 +153,10 @@ int main(int argc, char** argv) {
     std::vector<double> frames, passes;
     int exitCode = 0;
     for (int t = from; t <= to; t += step) {
+        // A frame one 60th of a second earlier first, untimed: the timed
+        // frame then advances its scenes by the steps of a real frame.
+        sys.setClockOverride(std::max(from, t - 16));
+        runFrame(sys, *demo, exitCode);
         sys.setClockOverride(t);
         glFinish();
         const auto a = Clock::now();

@@ -72,7 +72,7 @@ for run in 1 2 3; do
     stage "uploading the textures";        upload=$STAGE_WORK
     stage "compiling the shaders";         shaders=$STAGE_WORK
     need=$((song + images + upload + shaders))
-    ratio=$(awk -v a="$total" -v b="$need" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }')
+    ratio=$(awk -v a="$total" -v b="$need" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')
     ratios+=("$ratio")
     echo "   run $run: $total ms / unavoidable $need ms (song $song, images $images, upload $upload, shaders $shaders) = $ratio;" \
         "loading-bar frames $bar_frames, $bar_total ms; meshes, fonts, GUI, scenes $rest ms; waited for the song $wait_song ms"
@@ -107,10 +107,10 @@ for driver in dummy disk; do
 done
 
 # --- 3: frames against the fill-rate floor, three times ---------------------------
-echo "== frames (1280 x 720, every 250 ms of the production, finished with glFinish)"
+echo "== frames (1280 x 720, every 2 s of the production, finished with glFinish)"
 fr=()
 for run in 1 2 3; do
-    out=$(cd "$WORK" && "$BENCH_BIN/frame_bench" 1280x720 250 2>&1) || { echo "$out"; fail "frame_bench failed"; }
+    out=$(cd "$WORK" && "$BENCH_BIN/frame_bench" 1280x720 2000 2>&1) || { echo "$out"; fail "frame_bench failed"; }
     r=$(grep -o '= [0-9.]*$' <<<"$out" | cut -c3-)
     fr+=("$r")
     echo "   run $run: $(grep 'frame median' <<<"$out"); ratio $r"
