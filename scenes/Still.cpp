@@ -1,6 +1,8 @@
 #include "scenes/Still.h"
 
+#include "base/DemoTime.h"
 #include "demomath/Random.h"
+#include "scenes/MusicCues.h"
 #include "scenes/SceneUtil.h"
 
 #include <GL/glew.h>
@@ -54,6 +56,7 @@ void Still::init() {
     for (int i = 0; i < dustCount; ++i) dust_.push_back(DustSpeck::create(params));
 
     startCameraShot();
+    cutShot_ = -1;
 
     // The poem's words are content; re-reading them here lets an author see
     // an edited poem after a reload.
@@ -108,12 +111,31 @@ void Still::update() {
     cameraTarget_ += targetVelocity_;
     ground_->follow(cameraPosition_);
 
-    // At 100 steps per second a shot lasts "cameratime" seconds while the
-    // camera is at height 1 or above, and runs out five times faster below.
-    shotTimeLeft_ -= cameraPosition_.y < 1.0f ? 0.05f : 0.01f;
-    cameraFade_ = shotFade(shotTimeLeft_, shotLength_, params.cameraFadeExp());
-    if (shotTimeLeft_ < 0.0f) startCameraShot();
+    if (const TriggerList* cuts = findCueList(params.cutTriggers())) {
+        // The music's cuts: a new shot whenever the count of cuts passed
+        // changes (also when the clock moves back), the picture at full
+        // strength throughout. The shot the scene starts with runs until the
+        // first cut after the scene's first step.
+        const int shot = cutAt(*cuts, base::demoTime()).shot;
+        if (cutShot_ >= 0 && shot != cutShot_) startCameraShot();
+        cutShot_ = shot;
+        cameraFade_ = 1.0f;
+    } else {
+        cutShot_ = -1;
+        // At 100 steps per second a shot lasts "cameratime" seconds while the
+        // camera is at height 1 or above, and runs out five times faster below.
+        shotTimeLeft_ -= cameraPosition_.y < 1.0f ? 0.05f : 0.01f;
+        cameraFade_ = shotFade(shotTimeLeft_, shotLength_, params.cameraFadeExp());
+        if (shotTimeLeft_ < 0.0f) startCameraShot();
+    }
+    // The caustic loop runs (and feeds the feedback pass) while its light is on.
+    feedback_->setFlowMode(causticLight() > 0.0f);
     feedback_->updateFlow();
+}
+
+float Still::causticLight() const {
+    const float power = params_ ? params_->causticPower() : 0.0f;
+    return power > 0.0f ? power * eventValue("caustics") : 0.0f;
 }
 
 void Still::applyCamera() const {

@@ -31,7 +31,9 @@ TEST_F(SceneGL, SceneProgramsCompileAndKeepEveryUniformTheScenesSet) {
     ShaderManager& sm = ShaderManager::instance();
     sm.loadShaders(sourceDir() + "/data/shaders/");
     const std::map<std::string, std::vector<const char*>> programs = {
-        {"ground", {"cameraposition", "fogstart", "fogend", "groundtexture"}},
+        {"ground", {"cameraposition", "fogstart", "fogend", "groundtexture", "caustictexture", "caustics",
+                    "causticcolor"}},
+        {"sky", {"zenith", "horizon", "dawnzenith", "dawnhorizon", "sunrise"}},
         {"horizon", {"col", "sunrisecolor", "fade", "sunrise"}},
         {"font", {"tex0", "alpha"}},
         {"feedback",
