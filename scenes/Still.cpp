@@ -1,5 +1,6 @@
 #include "scenes/Still.h"
 
+#include "demomath/MathUtil.h"
 #include "demomath/Random.h"
 #include "scenes/SceneUtil.h"
 
@@ -54,6 +55,10 @@ void Still::init() {
     for (int i = 0; i < dustCount; ++i) dust_.push_back(DustSpeck::create(params));
 
     startCameraShot();
+    // The generators of the later shots and of the particles: the next draws
+    // of the sequence above, so the seed still decides everything.
+    shotRandom_.seed(demomath::randomUInt());
+    particleRandom_.seed(demomath::randomUInt());
 
     // The poem's words are content; re-reading them here lets an author see
     // an edited poem after a reload.
@@ -66,6 +71,9 @@ void Still::startCameraShot() {
     const float h = params.cameraHeight().random();
     const float r = params.cameraRadius().random();
     const float a = 2.0f * kScenePi * demomath::randomUnit();
+    // The moon the special shots look at is where the sky pass draws it,
+    // whether or not a frame has been drawn yet.
+    if (shotCount_ == 3 || shotCount_ == 7) moonPosition_ = firstMoonPosition();
     cameraPosition_ = demomath::Vector3(r * std::sin(a), h, r * std::cos(a));
     if (shotCount_ == 3)
         cameraTarget_ = moonPosition_;
@@ -83,6 +91,11 @@ void Still::startCameraShot() {
     cameraFade_ = 0.0f;
 }
 
+demomath::Vector3 Still::firstMoonPosition() const {
+    const StillParams& params = *params_;
+    return demomath::sphericalToCartesian(params.moonDist(), params.moonAngle1(), params.moonAngle2());
+}
+
 float Still::shotFade(float timeLeft, float length, float exponent) {
     if (!(length > 0.0f)) return 0.0f;
     const float s = std::sin(kScenePi * timeLeft / length);
@@ -95,7 +108,10 @@ float Still::shotFade(float timeLeft, float length, float exponent) {
 void Still::update() {
     if (!ground_) return; // not initialised yet
     const StillParams& params = *params_;
-    airParticles_->update(AirParticles::budget(params.maxAirParticles(), eventValue("particles")));
+    {
+        demomath::RandomStream::Use use(particleRandom_);
+        airParticles_->update(AirParticles::budget(params.maxAirParticles(), eventValue("particles")));
+    }
     noiseFrameCounter_ += 1;
 
     feedback_->effectSpeed = params.effectSpeed1();
@@ -112,7 +128,10 @@ void Still::update() {
     // camera is at height 1 or above, and runs out five times faster below.
     shotTimeLeft_ -= cameraPosition_.y < 1.0f ? 0.05f : 0.01f;
     cameraFade_ = shotFade(shotTimeLeft_, shotLength_, params.cameraFadeExp());
-    if (shotTimeLeft_ < 0.0f) startCameraShot();
+    if (shotTimeLeft_ < 0.0f) {
+        demomath::RandomStream::Use use(shotRandom_);
+        startCameraShot();
+    }
     feedback_->updateFlow();
 }
 
