@@ -14,10 +14,14 @@
 // the event "caustics" lays the caustic loop over the ground as light and
 // turns the feedback's flow mode on, so the loop also bends the trail.
 //
-// Every random number comes from the process-wide generator, reseeded with
-// "cameraseed" at init: the same seed gives the same stars, totems, rain
-// totems, dust and first camera shot.
+// Init draws from the process-wide generator, reseeded with "cameraseed": the
+// same seed gives the same stars, totems, rain totems, dust and first camera
+// shot. Later shots and the air particles draw from generators of their own,
+// seeded at the end of init and stepped only by the scene's 10 ms updates, so
+// that what is shown at a moment does not depend on the frame rate or on what
+// else drew random numbers in between.
 #include "democore/Scene.h"
+#include "demomath/Random.h"
 #include "demomath/Range.h"
 #include "demomath/Vector3.h"
 #include "scenes/AirParticles.h"
@@ -56,6 +60,8 @@ public:
     // What the sky pass stores when it draws the first moon (exposed so that
     // the shot logic can be exercised without drawing).
     void setMoonPosition(const demomath::Vector3& p) { moonPosition_ = p; }
+    // Where the sky pass puts the first moon: a function of the parameters.
+    demomath::Vector3 firstMoonPosition() const;
     const demomath::Vector3& moonPosition() const { return moonPosition_; }
 
     const std::vector<Star>& stars() const { return stars_; }
@@ -113,6 +119,8 @@ private:
     std::vector<Star> stars_;
     std::vector<Star> secondStars_; // built at init, never drawn
     int noiseFrameCounter_ = 0;
+    demomath::RandomStream shotRandom_;
+    demomath::RandomStream particleRandom_;
 };
 
 } // namespace scenes

@@ -30,13 +30,19 @@ void Still::draw() {
     TextureManager::resetTextureUnits();
     applyCamera();
 
-    feedback_->beginCapture();
-    applyCamera();
-    drawSky(true);
-    drawTotems(0);
-    TextureManager::instance().unbindFBO();
-
-    feedback_->applyFeedback(position);
+    // The trail takes new strokes and one pass for every 10 ms of demo time
+    // since the last frame (none when less has passed): what it holds at a
+    // moment is the same at any frame rate.
+    const int now = base::demoTime();
+    const int passes = feedback_->passesDue(now);
+    for (int i = 0; i < passes; ++i) {
+        feedback_->beginCapture();
+        applyCamera();
+        drawSky(true);
+        drawTotems(0);
+        TextureManager::instance().unbindFBO();
+        feedback_->applyFeedback(position, FeedbackFlow::passTime(now, passes, i));
+    }
     applyCamera();
 
     post.pushTarget();
@@ -116,7 +122,7 @@ void Still::drawSky(bool withGround) {
     const float a2 = params.moonAngle2();
     demomath::Vector3 right, up;
     cameraRightUp(right, up);
-    moonPosition_ = demomath::sphericalToCartesian(d, a1, a2);
+    moonPosition_ = firstMoonPosition();
     const demomath::Vector3 second = demomath::sphericalToCartesian(d, a1 + 1.571296f, a2 + 0.2f);
     static constexpr float kTex[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     glDepthMask(GL_FALSE);
@@ -243,7 +249,9 @@ void Still::drawTotems(int mode) {
     glDisable(GL_TEXTURE_2D);
 
     static constexpr const char* kNoise[3] = {"noise1.png", "noise2.png", "noise3.png"};
-    const int k = noiseFrameCounter_++;
+    // The counter advances with the 10 ms steps; the two passes of a frame
+    // take neighbouring textures.
+    const int k = noiseFrameCounter_ + (mode == 2 ? 1 : 0);
     TextureManager::instance().bindTexture(kNoise[((k % 3) + 3) % 3], GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
     glBegin(GL_QUADS);
