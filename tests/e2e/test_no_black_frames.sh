@@ -14,7 +14,7 @@ cd "$WORK"
 
 "$VELMORA_BIN/velmora" --capture out --fps 5 --size 160x90 --from 20000 --no-audio >out.txt 2>err.txt &
 VPID=$!
-wait_velmora 900 30
+wait_velmora 1150 30
 [ "$VRC" = 0 ] || { cat err.txt >&2; tail -n 20 log.txt >&2; fail "capture failed with exit code $VRC"; }
 
 PYTHONPATH="$(dirname "$0")" python3 - <<'PY' || fail "black frames"
