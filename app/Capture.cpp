@@ -88,7 +88,9 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
 
 Capture::Capture(CaptureOptions options) : options_(std::move(options)) {}
 
-int Capture::frameTime(int fromMs, int fps, int64_t k) { return fromMs + static_cast<int>(k * 1000 / fps); }
+int Capture::frameTime(int fps, int64_t k) { return static_cast<int>(k * 1000 / fps); }
+
+int64_t Capture::firstFrameAtOrAfter(int ms, int fps) { return (static_cast<int64_t>(ms) * fps + 999) / 1000; }
 
 void Capture::report(const std::string& message) {
     if (progressOpen_) std::fputc('\n', stderr);
@@ -115,11 +117,17 @@ bool Capture::prepareOutput() {
 
 bool Capture::begin(int endTime, const std::string& songName, const std::string& songPath) {
     startTick_ = platform::millis();
+    if (std::string error; !screen_.create(options_.width, options_.height, error)) {
+        report("cannot capture at " + std::to_string(options_.width) + "x" + std::to_string(options_.height) + ": " +
+               error);
+        return false;
+    }
     if (options_.mode == CaptureOptions::Mode::SingleFrame) {
-        // Frames 0 .. k where frame k is the last one at or before the moment.
-        options_.fromMs = 0;
-        frameCount_ = static_cast<int64_t>(options_.frameMs) * options_.fps / 1000 + 1;
-        firstFrameToWrite_ = static_cast<int>(frameCount_ - 1);
+        // The frame of the grid at or before the moment, after its pre-roll.
+        endFrame_ = static_cast<int64_t>(options_.frameMs) * options_.fps / 1000 + 1;
+        firstFrameToWrite_ = endFrame_ - 1;
+        frameCount_ = 1;
+        frame_ = std::max<int64_t>(0, firstFrameToWrite_ - preRollFrames());
         writer_ = std::make_unique<FrameWriter>(nullptr);
         return true;
     }
@@ -129,8 +137,16 @@ bool Capture::begin(int endTime, const std::string& songName, const std::string&
                " ms");
         return false;
     }
-    // Frames whose time lies in [from, to).
-    frameCount_ = (static_cast<int64_t>(toMs_ - options_.fromMs) * options_.fps + 999) / 1000;
+    // Frames of the grid whose time lies in [from, to).
+    firstFrameToWrite_ = firstFrameAtOrAfter(options_.fromMs, options_.fps);
+    endFrame_ = firstFrameAtOrAfter(toMs_, options_.fps);
+    frameCount_ = endFrame_ - firstFrameToWrite_;
+    frame_ = std::max<int64_t>(0, firstFrameToWrite_ - preRollFrames());
+    if (frameCount_ <= 0) {
+        report("no frame at " + std::to_string(options_.fps) + " fps between " + std::to_string(options_.fromMs) +
+               " and " + std::to_string(toMs_) + " ms");
+        return false;
+    }
     if (options_.renderOnly) return true;
     if (!options_.noAudio) {
         // A capture without its music is not the production: only on request.
@@ -157,54 +173,58 @@ bool Capture::begin(int endTime, const std::string& songName, const std::string&
     return true;
 }
 
-int Capture::nextFrameTime() const { return frameTime(options_.fromMs, options_.fps, frame_); }
+int64_t Capture::preRollFrames() const { return firstFrameAtOrAfter(kPreRollMs, options_.fps); }
 
-bool Capture::done() const { return failed_ || interruptSignal_ != 0 || frame_ >= frameCount_; }
+int Capture::nextFrameTime() const { return frameTime(options_.fps, frame_); }
+
+bool Capture::done() const { return failed_ || interruptSignal_ != 0 || frame_ >= endFrame_; }
 
 void Capture::interrupt(int signal) { interruptSignal_ = signal; }
 
 int Capture::framesWritten() const { return writer_ ? writer_->writtenCount() : 0; }
 
-bool Capture::grab(int width, int height) {
+bool Capture::grab() {
+    const int width = screen_.width(), height = screen_.height();
     if (done()) return !failed_;
     const int t = nextFrameTime();
     const bool write = frame_ >= firstFrameToWrite_ && !options_.renderOnly;
     if (write) {
-        std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        std::vector<uint8_t> pixels;
+        screen_.read(pixels);
         // Captured pictures are opaque whatever the frame left in alpha.
         for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+        // Files and frames.txt number the written frames from 0.
+        const int64_t index = frame_ - firstFrameToWrite_;
         std::string path = options_.framePath;
         if (options_.mode == CaptureOptions::Mode::Capture) {
             char name[32];
-            std::snprintf(name, sizeof name, "/frames/%06lld.png", static_cast<long long>(frame_));
+            std::snprintf(name, sizeof name, "/frames/%06lld.png", static_cast<long long>(index));
             path = options_.outDir + name;
         }
         // Encoding runs on the writer's thread while the next frames render;
         // the frame enters frames.txt once its file is complete.
-        std::string entry = std::to_string(frame_) + " " + std::to_string(t) + "\n";
+        std::string entry = std::to_string(index) + " " + std::to_string(t) + "\n";
         if (!writer_->push(std::move(path), width, height, std::move(pixels), std::move(entry))) {
             failed_ = true; // the writer's error is reported once, by finish()
             return false;
         }
-        logLine() << "captured frame " << frame_ << " at " << t << " ms" << std::endl;
+        logLine() << "captured frame " << index << " at " << t << " ms" << std::endl;
     }
     ++frame_;
-    progress();
+    if (frame_ > firstFrameToWrite_) progress();
     return true;
 }
 
 void Capture::progress() {
     const double seconds = (platform::millis() - startTick_) / 1000.0;
-    const double rate = seconds > 0 ? frame_ / seconds : 0.0;
-    const double left = rate > 0 ? (frameCount_ - frame_) / rate : 0.0;
+    const int64_t taken = framesTaken();
+    const double rate = seconds > 0 ? taken / seconds : 0.0;
+    const double left = rate > 0 ? (frameCount_ - taken) / rate : 0.0;
     std::fprintf(stderr, "\rframe %lld/%lld  time %d ms  %.1f frames/s  %.0f s left   ",
-                 static_cast<long long>(frame_), static_cast<long long>(frameCount_),
-                 frameTime(options_.fromMs, options_.fps, frame_ - 1), rate, left);
+                 static_cast<long long>(taken), static_cast<long long>(frameCount_),
+                 frameTime(options_.fps, frame_ - 1), rate, left);
     progressOpen_ = true;
-    if (frame_ == frameCount_) {
+    if (taken == frameCount_) {
         std::fputc('\n', stderr);
         progressOpen_ = false;
     }
@@ -233,14 +253,14 @@ int Capture::finish() {
     const bool listed = writeFrameList();
     const int count = framesWritten();
     if (options_.mode == CaptureOptions::Mode::SingleFrame) {
-        if (interruptSignal_ && frame_ < frameCount_) {
+        if (interruptSignal_ && frame_ < endFrame_) {
             report("interrupted before the frame at " + std::to_string(options_.frameMs) + " ms");
             return 128 + interruptSignal_;
         }
         return written ? 0 : 1;
     }
     if (options_.renderOnly) {
-        report(std::to_string(frame_) + " frames rendered" +
+        report(std::to_string(framesTaken()) + " frames rendered" +
                (interruptSignal_ ? " (interrupted by " + platform::signalName(interruptSignal_) + ")" : ""));
         return interruptSignal_ ? 128 + interruptSignal_ : 0;
     }
@@ -257,7 +277,7 @@ int Capture::finish() {
         report("capture interrupted after " + std::to_string(count) + " frames");
         return 128 + interruptSignal_;
     }
-    if (!written || !listed || frame_ < frameCount_) {
+    if (!written || !listed || frame_ < endFrame_) {
         report("capture incomplete: " + std::to_string(count) + " of " + std::to_string(frameCount_) +
                " frames written to " + options_.outDir);
         return 1;

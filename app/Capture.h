@@ -14,7 +14,9 @@
 // frames.txt lists exactly the frames whose pictures were written.
 #include "app/FrameWriter.h"
 #include "platform/CaptureOutput.h"
+#include "render/ScreenTarget.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <cstdint>
@@ -49,9 +51,20 @@ class Capture {
 public:
     explicit Capture(CaptureOptions options);
 
-    // Demo time of frame k: from + k * 1000 / fps in exact integer arithmetic,
-    // so no rounding error accumulates over a long capture.
-    static int frameTime(int fromMs, int fps, int64_t k);
+    // Frames lie on one grid of demo time for a rate: frame k is shown at
+    // k * 1000 / fps ms (rounded down, exact integer arithmetic, so no error
+    // accumulates). Captures of neighbouring ranges therefore take the frames
+    // one capture of both would take, and join.
+    static int frameTime(int fps, int64_t k);
+    // The first frame of the grid at or after ms.
+    static int64_t firstFrameAtOrAfter(int ms, int fps);
+    // Demo time drawn, but not written, before the first written frame: what
+    // the scenes show depends on earlier pictures only through the feedback
+    // trail, and a stroke at full brightness has gone to black after 400 ms
+    // of demo time (40 passes of 10 ms). Everything else is reached by the
+    // scenes' fixed steps, which run without drawing. With this pre-roll a
+    // capture from any moment shows what a capture from 0 shows there.
+    static constexpr int kPreRollMs = 500;
 
     // Creates the output folder and checks that every output path can be
     // written, before anything is loaded or rendered. False with the reason
@@ -65,9 +78,9 @@ public:
     bool begin(int endTime, const std::string& songName, const std::string& songPath);
     // The demo time the next frame must show.
     int nextFrameTime() const;
-    // Reads the back buffer of the finished frame and queues it for writing.
-    // False once a write has failed (reported by finish()).
-    bool grab(int width, int height);
+    // Reads the finished frame from the capture's framebuffer object and
+    // queues it for writing. False once a write has failed (reported by finish()).
+    bool grab();
     // True when every frame has been taken, a write failed or the capture
     // was interrupted.
     bool done() const;
@@ -83,12 +96,15 @@ public:
     // reason and how many. Nothing of the window system may be touched here.
     void finishWithoutDisplay(const std::string& reason);
 
-    int framesTaken() const { return static_cast<int>(frame_); }
+    // Frames written or queued (the pre-roll not counted).
+    int framesTaken() const { return static_cast<int>(std::max<int64_t>(0, frame_ - firstFrameToWrite_)); }
     int framesWritten() const;
     const CaptureOptions& options() const { return options_; }
 
 private:
     void progress();
+    // Frames of the grid in the pre-roll.
+    int64_t preRollFrames() const;
     // Prints one message on stderr (ending the progress line first) and logs it.
     void report(const std::string& message);
     // Waits for the writer; reports its first error once. False on an error.
@@ -97,11 +113,14 @@ private:
     bool writeFrameList();
 
     CaptureOptions options_;
-    int64_t frame_ = 0;
-    int64_t frameCount_ = 0;
-    int firstFrameToWrite_ = 0;
+    int64_t frame_ = 0;             // frame of the grid drawn next
+    int64_t firstFrameToWrite_ = 0; // frames before it are the pre-roll
+    int64_t endFrame_ = 0;          // first frame of the grid not captured
+    int64_t frameCount_ = 0;        // frames to write
     int toMs_ = 0;
     std::unique_ptr<FrameWriter> writer_;
+    // The screen every frame is drawn into, of the capture's size.
+    render::OffscreenScreen screen_;
     std::string wavPath_;
     platform::VideoPipe video_;
     bool video_open_ = false;

@@ -13,6 +13,7 @@
 #endif
 #include "platform/Signals.h"
 #include "render/RenderStatistics.h"
+#include "render/ScreenTarget.h"
 #include "render/ShaderManager.h"
 
 #include <GL/glew.h>
@@ -52,6 +53,8 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
 #endif
     // Shader compile errors stay on screen in developer mode until fixed.
     ShaderManager::instance().showErrors();
+    // The window, or the framebuffer object a capture draws into.
+    render::bindScreenFramebuffer();
     glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     demo.draw();
@@ -61,7 +64,7 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     if (sys.guiVisible() && demo.type() == base::ProductionType::Timeline) demogui::GUIManager::instance().draw();
 #endif
     DebugPrinter::instance().draw();
-    if (capture) capture->grab(sys.window().width(), sys.window().height());
+    if (capture) capture->grab();
     if (beforePresent) beforePresent();
     const double t2 = nowMs();
     // A software rasteriser finishes the frame's drawing inside the swap.

@@ -106,7 +106,10 @@ void Demo::togglePause() {
 }
 
 void Demo::init() {
-    for (auto& entry : timeline_) entry->scene = getScene(entry->sceneName);
+    for (auto& entry : timeline_) {
+        entry->scene = getScene(entry->sceneName);
+        entry->stepper.reset(); // the scenes start over below
+    }
     for (auto& [name, scene] : scenes_) scene->init();
 }
 
@@ -123,17 +126,29 @@ void Demo::stop() {
 
 void Demo::update() {
     if (!playing_) return;
-    const int t = DemoClock::instance().time();
+    DemoClock& clock = DemoClock::instance();
+    const int t = clock.time();
     for (auto& entry : timeline_) {
         if (!entry->scene || !entry->isActive(t)) continue;
         entry->scene->position =
             t > entry->start ? static_cast<float>(t - entry->start) / static_cast<float>(entry->end - entry->start)
                              : 0.0f;
-        entry->stepper.update(t);
-        while (entry->stepper.due()) {
+        if (entry->stepper.before(t)) {
+            // Back before steps already run: the scene starts over and
+            // replays, so it shows what it shows at t on any other way there.
+            entry->scene->deinit();
+            entry->scene->init();
+            for (auto& other : timeline_)
+                if (other->scene == entry->scene) other->stepper.reset();
+        }
+        // Every step sees "now" at its own moment (events, trigger lists), so
+        // a frame that catches up many steps gives what many frames would.
+        while (entry->stepper.due(t)) {
+            clock.setStepTime(entry->stepper.nextStepTime());
             entry->scene->update();
             entry->stepper.consume();
         }
+        clock.setStepTime(std::nullopt);
     }
     // Every step of this frame has seen the beat flags; the next frame's beat update raises them anew.
     SyncManager::instance().clearBeatFlags();

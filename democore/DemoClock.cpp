@@ -17,7 +17,7 @@ DemoClock& DemoClock::instance() {
 }
 
 DemoClock::DemoClock() : timer_(std::make_unique<Timer>()) {
-    base::setDemoTimeSource([this] { return time(); });
+    base::setDemoTimeSource([this] { return stepTime_ ? *stepTime_ : time(); });
 }
 
 void DemoClock::reset() {

@@ -22,6 +22,10 @@ public:
     void reset();
 
     int time() const { return timer_->time(); }
+    // While a scene's fixed step runs, "now" for everything below the clock
+    // (base::demoTime: events, trigger lists, splines) is the step's own
+    // moment; unset, it is the clock's time.
+    void setStepTime(std::optional<int> ms) { stepTime_ = ms; }
     Timer& timer() { return *timer_; }
     // Per frame: the clock follows the music, or sits at the override.
     void update();
@@ -78,6 +82,7 @@ private:
 
     std::unique_ptr<Timer> timer_;
     std::optional<int> clockOverride_;
+    std::optional<int> stepTime_;
     int jumpTime_ = 0;
     std::string songName_;
     bool soundEnabled_ = true;

@@ -1,34 +1,34 @@
 #pragma once
-// Turns the frame-to-frame clock movement into a whole number of fixed steps.
-// The accumulator is capped at step * maxSteps, so one frame runs at most
-// maxSteps - 1 steps; the absolute delta makes backward jumps step too.
-#include <cstdlib>
-
+// Counts the fixed steps a scene owes at a demo time. Step n (from 1) belongs
+// to the moment anchor + n * step, so by time t exactly (t - anchor) / step
+// steps have run, whatever the frame rate, however many frames came before
+// and however the clock got to t (a capture that starts late, a jump): the
+// scene's state at a moment is a function of that moment alone. A time before
+// the steps already run cannot be reached by stepping; the owner starts the
+// scene over and replays.
 namespace democore {
 
 class FixedStep {
 public:
-    FixedStep(int step, int maxSteps) : step_(step), maxSteps_(maxSteps) {}
+    FixedStep(int step, int anchor) : step_(step), anchor_(anchor) {}
 
-    void update(int t) {
-        lastDelta_ = std::abs(t - lastTime_);
-        lastTime_ = t;
-        accumulator_ += lastDelta_;
-        if (accumulator_ > step_ * maxSteps_) accumulator_ = step_ * maxSteps_;
-    }
-    bool due() const { return accumulator_ > step_; }
-    void consume() { accumulator_ -= step_; }
+    // Steps that belong to times up to t (0 before the anchor).
+    int stepsAt(int t) const { return t > anchor_ ? (t - anchor_) / step_ : 0; }
+    // Whether t lies before the steps already run (a rewind is needed).
+    bool before(int t) const { return stepsAt(t) < done_; }
+    bool due(int t) const { return stepsAt(t) > done_; }
+    // The moment the next step belongs to.
+    int nextStepTime() const { return anchor_ + (done_ + 1) * step_; }
+    void consume() { ++done_; }
+    void reset() { done_ = 0; }
 
-    int accumulator() const { return accumulator_; }
-    int lastDelta() const { return lastDelta_; }
+    int done() const { return done_; }
     int step() const { return step_; }
 
 private:
-    int lastDelta_ = 0;
-    int lastTime_ = 0;
-    int accumulator_ = 0;
     int step_;
-    int maxSteps_;
+    int anchor_;
+    int done_ = 0;
 };
 
 } // namespace democore

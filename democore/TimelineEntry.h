@@ -1,6 +1,7 @@
 #pragma once
 // One line of the script's timeline: a named scene between start (inclusive)
 // and end (exclusive) with a drawing priority (lower first, higher on top).
+// Its scene runs one 10 ms step for every 10 ms of demo time since start.
 #include "democore/FixedStep.h"
 
 #include <string>
@@ -12,10 +13,9 @@ class Scene;
 class TimelineEntry {
 public:
     static constexpr int kStepMs = 10;
-    static constexpr int kMaxSteps = 30;
 
     TimelineEntry(std::string sceneName, int start, int end, int priority)
-        : sceneName(std::move(sceneName)), start(start), end(end), priority(priority) {}
+        : sceneName(std::move(sceneName)), start(start), end(end), priority(priority), stepper(kStepMs, start) {}
 
     bool isActive(int t) const { return start <= t && t < end; }
 
@@ -24,7 +24,7 @@ public:
     int start;
     int end;
     int priority;
-    FixedStep stepper{kStepMs, kMaxSteps};
+    FixedStep stepper;
 };
 
 } // namespace democore

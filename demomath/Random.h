@@ -4,8 +4,40 @@
 #include "demomath/Vector3.h"
 
 #include <cstdint>
+#include <random>
 
 namespace demomath {
+
+// A generator of its own, for draws that must not depend on how many numbers
+// other code took from the process-wide one (which varies with the frame
+// rate). While a RandomStream::Use is alive, the functions below draw from the
+// stream instead of the process-wide generator.
+class RandomStream {
+public:
+    explicit RandomStream(uint32_t seed = 5489) : engine_(seed) {}
+    void seed(uint32_t seed) { engine_.seed(seed); }
+
+    class Use {
+    public:
+        explicit Use(RandomStream& stream);
+        ~Use();
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+    private:
+        std::mt19937* previous_;
+    };
+
+private:
+    std::mt19937 engine_;
+};
+
+// A pure function of (time, salt, index): the index-th number of the draws
+// belonging to one moment of demo time. Whatever drew before, a picture at the
+// same time gets the same numbers.
+uint32_t randomAt(int timeMs, uint32_t salt, uint32_t index);
+// The same as a float in [0, 1).
+float randomUnitAt(int timeMs, uint32_t salt, uint32_t index);
 
 // Restarts the sequence.
 void randomSeed(uint32_t seed);

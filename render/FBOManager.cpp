@@ -1,6 +1,7 @@
 #include "render/FBOManager.h"
 
 #include "render/Projection.h"
+#include "render/ScreenTarget.h"
 #include "base/Logger.h"
 
 #include <cstdio>
@@ -125,7 +126,8 @@ void FBOManager::bindDepthTextureFBO1024() {
 }
 
 void FBOManager::unbindFBO() {
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    // Back to the screen: the window, or what stands in for it in a capture.
+    render::bindScreenFramebuffer();
     const auto [width, height] = render::screenSize();
     glViewport(0, 0, width, height);
 }

@@ -4,15 +4,18 @@
 #include "base/Logger.h"
 #include "demomath/Random.h"
 #include "render/DrawOps.h"
+#include "base/DemoTime.h"
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
 
 #include <GL/glew.h>
 
+#include <algorithm>
+
 
 namespace {
-using demomath::randomInt;
-using demomath::randomUnit;
+// Salt of the post-processing's draws (see nextUnit).
+constexpr uint32_t kPostSalt = 0x706f7374;
 
 constexpr const char* kTarget1024 = "postprocess_1024";
 constexpr const char* kTarget512 = "postprocess_512";
@@ -24,6 +27,19 @@ constexpr const char* kTarget128b = "postprocess_128_2";
 PostProcess& PostProcess::instance() {
     static PostProcess* post = new PostProcess(); // never destroyed
     return *post;
+}
+
+float PostProcess::nextUnit() {
+    const int now = base::demoTime();
+    if (now != drawTime_) {
+        drawTime_ = now;
+        drawIndex_ = 0;
+    }
+    return demomath::randomUnitAt(now, kPostSalt, drawIndex_++);
+}
+
+unsigned PostProcess::nextIndex(unsigned n) {
+    return std::min(n - 1, static_cast<unsigned>(nextUnit() * static_cast<float>(n)));
 }
 
 std::string PostProcess::targetName(int index) {
@@ -104,7 +120,7 @@ void PostProcess::simplePass(const char* program, bool noise, SetUniforms setUni
     setUniforms(*shader);
     if (noise) {
         // Chosen after the uniforms' random numbers, in the generator's order.
-        const char* noiseName = kNoiseTextures[randomInt(3)];
+        const char* noiseName = kNoiseTextures[nextIndex(3)];
         if (!requireTarget(noiseName)) {
             glDepthMask(GL_TRUE);
             ShaderManager::instance().unbindShader();
@@ -126,11 +142,11 @@ void PostProcess::colorSplitPass(float red, float green, float blue, float power
     simplePass("postprocess_colorsplit", true, [&](Shader& s) {
         s.setUniform1i("tex0", 0);
         s.setUniform1i("noisetex", 1);
-        const float r1 = randomUnit(), r2 = randomUnit();
+        const float r1 = nextUnit(), r2 = nextUnit();
         s.setUniform2f("noise_r", r1 * red, r2 * red);
-        const float r3 = randomUnit(), r4 = randomUnit();
+        const float r3 = nextUnit(), r4 = nextUnit();
         s.setUniform2f("noise_g", r3 * green, r4 * green);
-        const float r5 = randomUnit(), r6 = randomUnit();
+        const float r5 = nextUnit(), r6 = nextUnit();
         s.setUniform2f("noise_b", r5 * blue, r6 * blue);
         s.setUniform1f("noisepower", power);
     });
@@ -141,7 +157,7 @@ void PostProcess::noisePass(float power) {
         s.setUniform1f("power", power);
         s.setUniform1i("tex0", 0);
         s.setUniform1i("noisetex", 1);
-        const float x = randomUnit(), y = randomUnit();
+        const float x = nextUnit(), y = nextUnit();
         s.setUniform2f("noiseoffset", x, y);
     });
 }

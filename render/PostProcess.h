@@ -48,6 +48,15 @@ private:
     Shader* requireShader(const std::string& name);
     bool requireTarget(const std::string& name);
 
+    // The passes' random numbers (noise offsets, split offsets, noise
+    // texture): the k-th number drawn at a demo time is a function of that
+    // time and k alone, so a picture does not depend on the frame rate or on
+    // where a capture started.
+    float nextUnit();
+    unsigned nextIndex(unsigned n);
+
     std::vector<int> stack_;
     std::set<std::string> reported_;
+    int drawTime_ = -1;
+    unsigned drawIndex_ = 0;
 };

@@ -8,6 +8,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -15,6 +17,8 @@ namespace scenes {
 
 namespace {
 constexpr const char* kNoiseTextures[3] = {"kohina1.png", "kohina2.png", "kohina3.png"};
+// Salt of the noise texture choice, a function of the pass's demo time.
+constexpr uint32_t kFeedbackSalt = 0x66656564;
 }
 
 FeedbackFlow::FeedbackFlow() = default;
@@ -38,14 +42,29 @@ void FeedbackFlow::beginCapture() {
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 
-void FeedbackFlow::applyFeedback(float time) {
+namespace {
+int tickOf(int ms, int step) { return ms >= 0 ? ms / step : (ms - step + 1) / step; }
+} // namespace
+
+int FeedbackFlow::passesDue(int now) {
+    const int tick = tickOf(now, kPassMs);
+    int passes = 1;
+    if (passed_ && tick >= lastPassTick_) passes = std::min(tick - lastPassTick_, kMaxPasses);
+    passed_ = true;
+    lastPassTick_ = tick;
+    return passes;
+}
+
+int FeedbackFlow::passTime(int now, int passes, int i) { return (tickOf(now, kPassMs) - passes + 1 + i) * kPassMs; }
+
+void FeedbackFlow::applyFeedback(float time, int passTime) {
     TextureManager& textures = TextureManager::instance();
     ShaderManager& shaders = ShaderManager::instance();
     Shader* shader = shaders.getShader("feedback");
     textures.bindTexture(targetName_, GL_TEXTURE0);
     textures.bindTexture(targetName_, GL_TEXTURE1);
     textures.bindTexture(feedTexture_, GL_TEXTURE2);
-    textures.bindTexture(kNoiseTextures[demomath::randomInt(3)], GL_TEXTURE3);
+    textures.bindTexture(kNoiseTextures[demomath::randomAt(passTime, kFeedbackSalt, 0) % 3], GL_TEXTURE3);
     if (shader) {
         shader->bind();
         shader->setUniform1i("sourcetexture", 0);
@@ -57,6 +76,7 @@ void FeedbackFlow::applyFeedback(float time) {
         shader->setUniform1f("feedpower", feedPower);
         shader->setUniform1f("noisepower", noisePower);
         shader->setUniform1f("vorticity", vorticity);
+        shader->setUniform1f("passms", static_cast<float>(kPassMs));
     }
     glDisable(GL_DEPTH_TEST);
     const bool pingPong = !partnerName_.empty() && textures.hasTexture(partnerName_);

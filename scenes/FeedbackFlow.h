@@ -20,8 +20,25 @@ public:
 
     // Drawing goes into the target; its previous colour stays (the depth is cleared).
     void beginCapture();
-    // The feedback pass; time is the scene's position scaled by timeModifier.
-    void applyFeedback(float time);
+    // One feedback pass standing for kPassMs of demo time; time is the
+    // scene's position (scaled by timeModifier), passTime the demo time the
+    // pass belongs to (it picks the noise texture).
+    void applyFeedback(float time, int passTime);
+    // The passes due at demo time now: one per kPassMs of demo time since the
+    // last pass, on a grid anchored at 0, so the trail decays per millisecond
+    // whatever the frame rate and a picture at one moment does not depend on
+    // how many frames came before. The first call after construction and a
+    // jump back count one, a long jump forward kMaxPasses. Call once per
+    // drawn frame.
+    int passesDue(int now);
+    // The demo time pass i of the count returned by passesDue(now) belongs to
+    // (0 the oldest, count - 1 at now).
+    static int passTime(int now, int passes, int i);
+    static constexpr int kPassMs = 10;
+    // After this many passes nothing of the earlier picture is left (the
+    // shader takes a fixed amount off every pass on top of the decay), so a
+    // longer gap would change nothing.
+    static constexpr int kMaxPasses = 40;
     // The target drawn over the whole current viewport (blending is the caller's).
     void drawResult();
     // One 10 ms step of the flow mode; nothing while it is off.
@@ -63,6 +80,8 @@ private:
     float fade_ = 0.0f;
     std::string targetName_ = "feedback_0";
     std::string partnerName_;
+    bool passed_ = false;
+    int lastPassTick_ = 0;
 };
 
 } // namespace scenes

@@ -34,7 +34,7 @@ void Ground::squareOrigin(int i, int j, int count, float size, float& x0, float&
     z0 = static_cast<float>(i - half) * size;
 }
 
-void Ground::draw(const StillParams& params) const {
+void Ground::draw(const StillParams& params, float caustics) const {
     ShaderManager& shaders = ShaderManager::instance();
     glPushMatrix();
     Shader* shader = shaders.getShader("ground");
@@ -48,6 +48,13 @@ void Ground::draw(const StillParams& params) const {
         shader->setUniform1f("fogstart", params.fogStart());
         shader->setUniform1f("fogend", params.fogEnd());
         shader->setUniform1i("groundtexture", 0);
+        shader->setUniform1f("caustics", caustics);
+        if (caustics > 0.0f) {
+            const demomath::Color3 c = params.causticColor();
+            TextureManager::instance().bindTexture("feedbackflow", GL_TEXTURE1);
+            shader->setUniform1i("caustictexture", 1);
+            shader->setUniform3f("causticcolor", c.r, c.g, c.b);
+        }
     }
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 

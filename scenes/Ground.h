@@ -19,7 +19,9 @@ public:
     // so the grid stays at height -camera.y.
     void follow(const demomath::Vector3& camera);
     // One quad per square through the "ground" program (needs a GL context).
-    void draw(const StillParams& params) const;
+    // caustics (0 for none) scales the caustic light of the render target
+    // "feedbackflow" laid over the ground.
+    void draw(const StillParams& params, float caustics = 0.0f) const;
 
     const demomath::Vector3& lastCamera() const { return lastCamera_; }
     const demomath::Vector3& offset() const { return offset_; }

@@ -12,6 +12,31 @@ struct PoemLine {
     float x = 0.0f, y = 0.0f; // window pixels from the left and from the top
     std::string text;
     int start = 0, end = 0; // demo time in ms, both inclusive
+    int group = 0;          // 0 first stanza, 1 second stanza, 2 closing lines
+    int index = 0;          // line number within its group, from 0
+};
+
+// Where the poem stands. With size 0 every line stands at its own window
+// pixel position in font "din" at scale 0.7, whatever the window's size.
+// With a size above 0 the poem scales with the window: a stanza line is
+// size x the window height tall and takes one of three fixed rows of a
+// block whose top-left corner is (x, y), in fractions of the window's width
+// and height, cycling row by row, so the text stays in one safe area
+// instead of running down the screen; the closing lines become an end card
+// in the display face "tailue", centred: the title large, the credits below.
+struct PoemLayout {
+    float size = 0.0f;
+    float x = 0.09f, y = 0.66f;
+};
+
+// How one line is drawn in a window: the text's anchor in window pixels
+// (its top-left corner, or its middle when centred), the font and its scale
+// (of the font's own size).
+struct PoemPlacement {
+    float x = 0.0f, y = 0.0f;
+    const char* font = "din";
+    float scale = 0.7f;
+    bool centred = false;
 };
 
 class PoemOverlay {
@@ -39,8 +64,13 @@ public:
     // while start <= T <= end, otherwise negative (not drawn).
     static float lineAlpha(const PoemLine& line, int timeMs);
 
-    // Draws every line visible now with font "din" through program "font".
-    void draw() const;
+    // Where a line stands in a width x height window. lineValue is the
+    // font's line height at scale 1 (its description's line value).
+    static PoemPlacement place(const PoemLine& line, const PoemLayout& layout, int width, int height,
+                               float lineValue);
+
+    // Draws every line visible now through program "font".
+    void draw(const PoemLayout& layout = {}) const;
 
     const std::vector<PoemLine>& lines() const { return lines_; }
 

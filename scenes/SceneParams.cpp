@@ -41,6 +41,8 @@ const ParamTable& titleParamTable() {
                      plain("glowystep", 0.012f),
                      plain("glowbluralpha", 0.35f),
                      plain("glowexp", 2.0f),
+                     plain("splitpower", 0.01f),
+                     plain("splitspeed", 30.0f),
                  });
     return *table;
 }
@@ -56,6 +58,10 @@ const ParamTable& stillParamTable() {
                      plain("cameraspeed", Range(0.004f, 0.015f)),
                      plain("cameratargetspeed", Range(0.002f, 0.01f)),
                      plain("camerafadeexp", 0.35f),
+                     // music cues: trigger lists by name ("" or a missing list: none)
+                     plain("cuttriggers", std::string()),
+                     plain("pulsetriggers", std::string()),
+                     plain("pulsepower", 0.08f),
                      boundedParam("starcount", 1400, 0, kMaxStars),
                      boundedParam("totemcount", 24, 0, kMaxTotems),
                      boundedParam("raintotemcount", 160, 0, kMaxRainTotems),
@@ -83,11 +89,23 @@ const ParamTable& stillParamTable() {
                      plain("horizoncolor1", Color4(0.10f, 0.14f, 0.30f, 1.0f)),
                      plain("horizoncolor2", Color4(0.95f, 0.55f, 0.30f, 1.0f)),
                      boundedParam("horizonheight", 45.0f, -kMaxSize, kMaxSize),
+                     // the sky dome (black: the plain clear colour) and its dawn
+                     plain("skycolor1", Color3(0.0f, 0.0f, 0.0f)),
+                     plain("skycolor2", Color3(0.0f, 0.0f, 0.0f)),
+                     plain("dawnskycolor1", Color3(0.0f, 0.0f, 0.0f)),
+                     plain("dawnskycolor2", Color3(0.0f, 0.0f, 0.0f)),
+                     boundedParam("sunrisestarfade", 0.0f, 0.0f, 1.0f),
+                     // caustic light on the ground with the event "caustics" (0: off)
+                     boundedParam("causticpower", 0.0f, 0.0f, 4.0f),
+                     plain("causticcolor", Color3(0.17f, 0.29f, 0.55f)),
                      boundedParam("totemitemcount", Range(12.0f, 40.0f), 0.0f, static_cast<float>(kMaxTotemItems)),
                      plain("totemradius", Range(12.0f, 45.0f)),
                      plain("totemindividualheight", Range(0.6f, 1.4f)),
                      plain("totemcolor", Range(0.4f, 0.7f)),
                      plain("totemfade", Range(0.12f, 0.35f)),
+                     plain("totemtint", Color3(1.0f, 1.0f, 1.0f)),
+                     plain("totemtexture", std::string()),
+                     plain("totemnearfade", Range(0.0f, 0.0f)),
                      boundedParam("totemitemwidth", 0.35f, 0.0f, kMaxSize),
                      boundedParam("totemitemheight", 0.35f, 0.0f, kMaxSize),
                      plain("totemitemspreadx", Range(-1.5f, 1.5f)),
@@ -106,6 +124,10 @@ const ParamTable& stillParamTable() {
                      plain("airparticlealpha", Range(0.3f, 0.8f)),
                      plain("airparticlespeed", Range(0.002f, 0.008f)),
                      plain("airparticlecolor", Color3(0.75f, 0.82f, 1.0f)),
+                     // the poem relative to the window (0: fixed pixel layout)
+                     boundedParam("poemsize", 0.0f, 0.0f, 0.2f),
+                     boundedParam("poemx", 0.09f, 0.0f, 1.0f),
+                     boundedParam("poemy", 0.66f, 0.0f, 1.0f),
                  });
     return *table;
 }
@@ -131,7 +153,8 @@ TitleParams::TitleParams()
     : logoPos(titleParamTable(), "logopos"), logoDelta(titleParamTable(), "logodelta"),
       logoSize(titleParamTable(), "logosize"), glowSteps(titleParamTable(), "glowsteps"),
       glowXStep(titleParamTable(), "glowxstep"), glowYStep(titleParamTable(), "glowystep"),
-      glowBlurAlpha(titleParamTable(), "glowbluralpha"), glowExp(titleParamTable(), "glowexp") {}
+      glowBlurAlpha(titleParamTable(), "glowbluralpha"), glowExp(titleParamTable(), "glowexp"),
+      splitPower(titleParamTable(), "splitpower"), splitSpeed(titleParamTable(), "splitspeed") {}
 
 PulseParams::PulseParams()
     : background(pulseParamTable(), "background"), ringColor(pulseParamTable(), "ringcolor"),
@@ -144,7 +167,8 @@ const ParamTable& s() { return stillParamTable(); }
 StillParams::StillParams()
     : cameraSeed(s(), "cameraseed"), cameraHeight(s(), "cameraheight"), cameraRadius(s(), "cameraradius"),
       cameraTime(s(), "cameratime"), cameraSpeed(s(), "cameraspeed"), cameraTargetSpeed(s(), "cameratargetspeed"),
-      cameraFadeExp(s(), "camerafadeexp"), starCount(s(), "starcount"), totemCount(s(), "totemcount"),
+      cameraFadeExp(s(), "camerafadeexp"), cutTriggers(s(), "cuttriggers"), pulseTriggers(s(), "pulsetriggers"),
+      pulsePower(s(), "pulsepower"), starCount(s(), "starcount"), totemCount(s(), "totemcount"),
       rainTotemCount(s(), "raintotemcount"), dustCount(s(), "dustcount"), effectSpeed1(s(), "effectspeed1"),
       feedPower1(s(), "feedpower1"), noisePower1(s(), "noisepower1"), vorticity1(s(), "vorticity1"),
       timeModifier1(s(), "timemodifier1"), glowSteps(s(), "glowsteps"), glowXStep(s(), "glowxstep"),
@@ -153,10 +177,14 @@ StillParams::StillParams()
       groundTexture(s(), "groundtexture"), fogStart(s(), "fogstart"), fogEnd(s(), "fogend"),
       starFade(s(), "starfade"), moonSize(s(), "moonsize"), moonDist(s(), "moondist"),
       moonAngle1(s(), "moonangle1"), moonAngle2(s(), "moonangle2"), horizonColor1(s(), "horizoncolor1"),
-      horizonColor2(s(), "horizoncolor2"), horizonHeight(s(), "horizonheight"),
+      horizonColor2(s(), "horizoncolor2"), horizonHeight(s(), "horizonheight"), skyColor1(s(), "skycolor1"),
+      skyColor2(s(), "skycolor2"), dawnSkyColor1(s(), "dawnskycolor1"), dawnSkyColor2(s(), "dawnskycolor2"),
+      sunriseStarFade(s(), "sunrisestarfade"), causticPower(s(), "causticpower"),
+      causticColor(s(), "causticcolor"),
       totemItemCount(s(), "totemitemcount"), totemRadius(s(), "totemradius"),
       totemIndividualHeight(s(), "totemindividualheight"), totemColor(s(), "totemcolor"),
-      totemFade(s(), "totemfade"), totemItemWidth(s(), "totemitemwidth"), totemItemHeight(s(), "totemitemheight"),
+      totemFade(s(), "totemfade"), totemTint(s(), "totemtint"), totemTexture(s(), "totemtexture"),
+      totemNearFade(s(), "totemnearfade"), totemItemWidth(s(), "totemitemwidth"), totemItemHeight(s(), "totemitemheight"),
       totemItemSpreadX(s(), "totemitemspreadx"), totemItemSpreadY(s(), "totemitemspready"),
       totemIndividualHeightSpread(s(), "totemindividualheightspread"), rainTotemDistance(s(), "raintotemdistance"),
       rainTotemStart(s(), "raintotemstart"), rainTotemDuration(s(), "raintotemduration"),
@@ -164,6 +192,7 @@ StillParams::StillParams()
       maxAirParticles(s(), "maxairparticles"), airParticleSpawnRadius(s(), "airparticlespawnradius"),
       airParticleEnergy(s(), "airparticleenergy"), airParticleSize(s(), "airparticlesize"),
       airParticleAlpha(s(), "airparticlealpha"), airParticleSpeed(s(), "airparticlespeed"),
-      airParticleColor(s(), "airparticlecolor") {}
+      airParticleColor(s(), "airparticlecolor"), poemSize(s(), "poemsize"), poemX(s(), "poemx"),
+      poemY(s(), "poemy") {}
 
 } // namespace scenes

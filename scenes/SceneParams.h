@@ -22,6 +22,7 @@ struct TitleParams {
     Param<float> logoSize;
     Param<int> glowSteps;
     Param<float> glowXStep, glowYStep, glowBlurAlpha, glowExp;
+    Param<float> splitPower, splitSpeed;
 };
 
 // Namespace still, shared by the Still scene and its elements.
@@ -31,6 +32,9 @@ struct StillParams {
     Param<int> cameraSeed;
     Param<demomath::Range> cameraHeight, cameraRadius, cameraTime, cameraSpeed, cameraTargetSpeed;
     Param<float> cameraFadeExp;
+    // music cues: the trigger lists that cut the camera and pulse the horizon
+    Param<std::string> cutTriggers, pulseTriggers;
+    Param<float> pulsePower;
     // element counts
     Param<int> starCount, totemCount, rainTotemCount, dustCount;
     // feedback effect
@@ -47,8 +51,15 @@ struct StillParams {
     Param<float> moonSize, moonDist, moonAngle1, moonAngle2;
     Param<demomath::Color4> horizonColor1, horizonColor2;
     Param<float> horizonHeight;
+    Param<demomath::Color3> skyColor1, skyColor2, dawnSkyColor1, dawnSkyColor2;
+    Param<float> sunriseStarFade;
+    Param<float> causticPower;
+    Param<demomath::Color3> causticColor;
     // totems
     Param<demomath::Range> totemItemCount, totemRadius, totemIndividualHeight, totemColor, totemFade;
+    Param<demomath::Color3> totemTint;
+    Param<std::string> totemTexture;
+    Param<demomath::Range> totemNearFade;
     Param<float> totemItemWidth, totemItemHeight;
     Param<demomath::Range> totemItemSpreadX, totemItemSpreadY, totemIndividualHeightSpread;
     // rain totems
@@ -59,6 +70,8 @@ struct StillParams {
     Param<demomath::Range> airParticleSpawnRadius, airParticleEnergy, airParticleSize, airParticleAlpha,
         airParticleSpeed;
     Param<demomath::Color3> airParticleColor;
+    // the poem
+    Param<float> poemSize, poemX, poemY;
 };
 
 // Namespace pulse, the example scene of the authors' tutorial.

@@ -1,6 +1,9 @@
 #include "scenes/Still.h"
 
+#include "base/DemoTime.h"
+#include "demomath/MathUtil.h"
 #include "demomath/Random.h"
+#include "scenes/MusicCues.h"
 #include "scenes/SceneUtil.h"
 
 #include <GL/glew.h>
@@ -54,6 +57,11 @@ void Still::init() {
     for (int i = 0; i < dustCount; ++i) dust_.push_back(DustSpeck::create(params));
 
     startCameraShot();
+    cutShot_ = -1;
+    // The generators of the later shots and of the particles: the next draws
+    // of the sequence above, so the seed still decides everything.
+    shotRandom_.seed(demomath::randomUInt());
+    particleRandom_.seed(demomath::randomUInt());
 
     // The poem's words are content; re-reading them here lets an author see
     // an edited poem after a reload.
@@ -66,6 +74,9 @@ void Still::startCameraShot() {
     const float h = params.cameraHeight().random();
     const float r = params.cameraRadius().random();
     const float a = 2.0f * kScenePi * demomath::randomUnit();
+    // The moon the special shots look at is where the sky pass draws it,
+    // whether or not a frame has been drawn yet.
+    if (shotCount_ == 3 || shotCount_ == 7) moonPosition_ = firstMoonPosition();
     cameraPosition_ = demomath::Vector3(r * std::sin(a), h, r * std::cos(a));
     if (shotCount_ == 3)
         cameraTarget_ = moonPosition_;
@@ -83,6 +94,11 @@ void Still::startCameraShot() {
     cameraFade_ = 0.0f;
 }
 
+demomath::Vector3 Still::firstMoonPosition() const {
+    const StillParams& params = *params_;
+    return demomath::sphericalToCartesian(params.moonDist(), params.moonAngle1(), params.moonAngle2());
+}
+
 float Still::shotFade(float timeLeft, float length, float exponent) {
     if (!(length > 0.0f)) return 0.0f;
     const float s = std::sin(kScenePi * timeLeft / length);
@@ -95,7 +111,10 @@ float Still::shotFade(float timeLeft, float length, float exponent) {
 void Still::update() {
     if (!ground_) return; // not initialised yet
     const StillParams& params = *params_;
-    airParticles_->update(AirParticles::budget(params.maxAirParticles(), eventValue("particles")));
+    {
+        demomath::RandomStream::Use use(particleRandom_);
+        airParticles_->update(AirParticles::budget(params.maxAirParticles(), eventValue("particles")));
+    }
     noiseFrameCounter_ += 1;
 
     feedback_->effectSpeed = params.effectSpeed1();
@@ -108,12 +127,38 @@ void Still::update() {
     cameraTarget_ += targetVelocity_;
     ground_->follow(cameraPosition_);
 
-    // At 100 steps per second a shot lasts "cameratime" seconds while the
-    // camera is at height 1 or above, and runs out five times faster below.
-    shotTimeLeft_ -= cameraPosition_.y < 1.0f ? 0.05f : 0.01f;
-    cameraFade_ = shotFade(shotTimeLeft_, shotLength_, params.cameraFadeExp());
-    if (shotTimeLeft_ < 0.0f) startCameraShot();
+    if (const TriggerList* cuts = findCueList(params.cutTriggers())) {
+        // The music's cuts: a new shot whenever the count of cuts passed
+        // changes (also when the clock moves back), the picture at full
+        // strength throughout. The shot the scene starts with runs until the
+        // first cut after the scene's first step. Each step sees its own
+        // moment as now, so a cut lands on the step of its millisecond.
+        const int shot = cutAt(*cuts, base::demoTime()).shot;
+        if (cutShot_ >= 0 && shot != cutShot_) {
+            demomath::RandomStream::Use use(shotRandom_);
+            startCameraShot();
+        }
+        cutShot_ = shot;
+        cameraFade_ = 1.0f;
+    } else {
+        cutShot_ = -1;
+        // At 100 steps per second a shot lasts "cameratime" seconds while the
+        // camera is at height 1 or above, and runs out five times faster below.
+        shotTimeLeft_ -= cameraPosition_.y < 1.0f ? 0.05f : 0.01f;
+        cameraFade_ = shotFade(shotTimeLeft_, shotLength_, params.cameraFadeExp());
+        if (shotTimeLeft_ < 0.0f) {
+            demomath::RandomStream::Use use(shotRandom_);
+            startCameraShot();
+        }
+    }
+    // The caustic loop runs (and feeds the feedback pass) while its light is on.
+    feedback_->setFlowMode(causticLight() > 0.0f);
     feedback_->updateFlow();
+}
+
+float Still::causticLight() const {
+    const float power = params_ ? params_->causticPower() : 0.0f;
+    return power > 0.0f ? power * eventValue("caustics") : 0.0f;
 }
 
 void Still::applyCamera() const {

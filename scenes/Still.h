@@ -6,10 +6,23 @@
 // and still passes, darkened by a fade that follows the events "fadein" and
 // "fadeout" and each shot's envelope, with the poem over it.
 //
-// Every random number comes from the process-wide generator, reseeded with
-// "cameraseed" at init: the same seed gives the same stars, totems, rain
-// totems, dust and first camera shot.
+// The script can hand the shots to the music: with a cut list (parameter
+// "cuttriggers") a new shot starts at every trigger of the list, as a hard
+// cut without the envelope's dip through black (the feedback trail carries
+// the old shot for a moment), and with a pulse list ("pulsetriggers") the
+// horizon band swells by "pulsepower" on every trigger. With "causticpower"
+// the event "caustics" lays the caustic loop over the ground as light and
+// turns the feedback's flow mode on, so the loop also bends the trail.
+//
+// Init draws from the process-wide generator, reseeded with "cameraseed": the
+// same seed gives the same stars, totems, rain totems, dust and first camera
+// shot. Later shots and the air particles draw from generators of their own,
+// seeded at the end of init and stepped only by the scene's 10 ms updates, so
+// that what is shown at a moment does not depend on the frame rate or on what
+// else drew random numbers in between.
 #include "democore/Scene.h"
+#include "demomath/Random.h"
+#include "demomath/Range.h"
 #include "demomath/Vector3.h"
 #include "scenes/AirParticles.h"
 #include "scenes/DustSpeck.h"
@@ -39,10 +52,16 @@ public:
     // The envelope of a shot: sin(pi timeLeft / length)^exponent, 0 at both
     // ends of the shot and 1 at its middle; 0 outside the shot.
     static float shotFade(float timeLeft, float length, float exponent);
+    // Opacity factor of a totem quad at a distance from the camera: 0 up to
+    // near.min, rising smoothly to 1 at near.max; 1 when near.max is not
+    // above near.min (no fade).
+    static float nearFade(float distance, const demomath::Range& near);
 
     // What the sky pass stores when it draws the first moon (exposed so that
     // the shot logic can be exercised without drawing).
     void setMoonPosition(const demomath::Vector3& p) { moonPosition_ = p; }
+    // Where the sky pass puts the first moon: a function of the parameters.
+    demomath::Vector3 firstMoonPosition() const;
     const demomath::Vector3& moonPosition() const { return moonPosition_; }
 
     const std::vector<Star>& stars() const { return stars_; }
@@ -52,6 +71,9 @@ public:
     const std::vector<DustSpeck>& dust() const { return dust_; }
     const std::vector<std::uint32_t>& seeds() const { return seeds_; }
     int shotCount() const { return shotCount_; }
+    // Cuts of the script's cut list passed at the last update; -1 while the
+    // scene follows its own shot schedule (no cut list).
+    int cutShot() const { return cutShot_; }
     float shotTimeLeft() const { return shotTimeLeft_; }
     float shotLength() const { return shotLength_; }
     float cameraFade() const { return cameraFade_; }
@@ -71,6 +93,10 @@ private:
     void startCameraShot();
     void applyCamera() const;
     void drawSky(bool withGround);
+    void drawDome();
+    // Strength of the caustic light on the ground now: "causticpower" times
+    // the event "caustics" (not asked for while the power is 0).
+    float causticLight() const;
     void drawTotems(int mode);
     void drawDust() const;
 
@@ -84,6 +110,7 @@ private:
     std::vector<TotemItem> rainTotems_;
     std::vector<std::uint32_t> seeds_; // 400 draws at init; nothing reads them
     int shotCount_ = 0;
+    int cutShot_ = -1;
     float shotTimeLeft_ = 0.0f, shotLength_ = 0.0f;
     float cameraFade_ = 0.0f;
     demomath::Vector3 moonPosition_;
@@ -92,6 +119,8 @@ private:
     std::vector<Star> stars_;
     std::vector<Star> secondStars_; // built at init, never drawn
     int noiseFrameCounter_ = 0;
+    demomath::RandomStream shotRandom_;
+    demomath::RandomStream particleRandom_;
 };
 
 } // namespace scenes

@@ -3,17 +3,22 @@
 // and the poem once more over the faded picture.
 #include "scenes/Still.h"
 
+#include "base/DemoTime.h"
 #include "demomath/Color.h"
 #include "demomath/MathUtil.h"
 #include "render/DrawOps.h"
 #include "render/PostProcess.h"
+#include "render/Shader.h"
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
+#include "scenes/MusicCues.h"
 #include "scenes/SceneUtil.h"
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace scenes {
 
@@ -25,13 +30,19 @@ void Still::draw() {
     TextureManager::resetTextureUnits();
     applyCamera();
 
-    feedback_->beginCapture();
-    applyCamera();
-    drawSky(true);
-    drawTotems(0);
-    TextureManager::instance().unbindFBO();
-
-    feedback_->applyFeedback(position);
+    // The trail takes new strokes and one pass for every 10 ms of demo time
+    // since the last frame (none when less has passed): what it holds at a
+    // moment is the same at any frame rate.
+    const int now = base::demoTime();
+    const int passes = feedback_->passesDue(now);
+    for (int i = 0; i < passes; ++i) {
+        feedback_->beginCapture();
+        applyCamera();
+        drawSky(true);
+        drawTotems(0);
+        TextureManager::instance().unbindFBO();
+        feedback_->applyFeedback(position, FeedbackFlow::passTime(now, passes, i));
+    }
     applyCamera();
 
     post.pushTarget();
@@ -39,7 +50,8 @@ void Still::draw() {
     post.pushTarget();
     post.beginTargets();
     drawSky(false);
-    poem_.draw();
+    const PoemLayout layout{params.poemSize(), params.poemX(), params.poemY()};
+    poem_.draw(layout);
     post.noisePass(0.003f);
     post.glowPass(params.glowSteps(), params.glowXStep(), params.glowYStep(), params.glowBlurAlpha(),
                   params.glowExp());
@@ -60,7 +72,7 @@ void Still::draw() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     drawFullscreenQuad(demomath::Color4(0.0f, 0.0f, 0.0f, 1.0f - f));
 
-    poem_.draw();
+    poem_.draw(layout);
     TextureManager::resetTextureUnits();
 }
 
@@ -71,8 +83,13 @@ void Still::drawSky(bool withGround) {
 
     glPushMatrix();
     if (withGround) {
-        ground_->draw(params);
+        ground_->draw(params, causticLight());
         glDisable(GL_TEXTURE_2D);
+    } else {
+        // The dome goes only into the picture, not into the feedback target,
+        // whose content is added over the picture and must stay dark where
+        // nothing was drawn.
+        drawDome();
     }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -81,12 +98,14 @@ void Still::drawSky(bool withGround) {
     glHint(GL_POINT_SMOOTH_HINT, GL_NICEST);
     glDisable(GL_TEXTURE_2D);
 
-    // Stars: small points, then the same points larger for a soft halo.
+    // Stars: small points, then the same points larger for a soft halo;
+    // the sunrise fades them by "sunrisestarfade".
+    const float starLight = 1.0f - params.sunriseStarFade() * std::sqrt(std::clamp(eventValue("sunrise"), 0.0f, 1.0f));
     for (float size : {2.0f, 4.0f}) {
         setPointSize(size);
         glBegin(GL_POINTS);
         for (const Star& star : stars_) {
-            glColor4f(star.colour.r, star.colour.g, star.colour.b, star.colour.a);
+            glColor4f(star.colour.r, star.colour.g, star.colour.b, star.colour.a * starLight);
             glVertex3f(star.position.x, star.position.y, star.position.z);
         }
         glEnd();
@@ -103,7 +122,7 @@ void Still::drawSky(bool withGround) {
     const float a2 = params.moonAngle2();
     demomath::Vector3 right, up;
     cameraRightUp(right, up);
-    moonPosition_ = demomath::sphericalToCartesian(d, a1, a2);
+    moonPosition_ = firstMoonPosition();
     const demomath::Vector3 second = demomath::sphericalToCartesian(d, a1 + 1.571296f, a2 + 0.2f);
     static constexpr float kTex[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     glDepthMask(GL_FALSE);
@@ -120,10 +139,14 @@ void Still::drawSky(bool withGround) {
     const float bandHeight = params.horizonHeight();
     Shader* horizon = shaders.getShader("horizon");
     if (horizon) {
+        // The pulse list swells the band's glow on every trigger: both its
+        // opacity and its colour.
+        const float gain =
+            pulseGain(findCueList(params.pulseTriggers()), base::demoTime(), params.pulsePower());
         horizon->bind();
-        horizon->setUniform3f("col", c1.r, c1.g, c1.b);
-        horizon->setUniform3f("sunrisecolor", c2.r, c2.g, c2.b);
-        horizon->setUniform1f("fade", eventValue("taustafade"));
+        horizon->setUniform3f("col", c1.r * gain, c1.g * gain, c1.b * gain);
+        horizon->setUniform3f("sunrisecolor", c2.r * gain, c2.g * gain, c2.b * gain);
+        horizon->setUniform1f("fade", eventValue("taustafade") * gain);
         horizon->setUniform1f("sunrise", eventValue("sunrise"));
     }
     glEnable(GL_BLEND);
@@ -146,26 +169,89 @@ void Still::drawSky(bool withGround) {
     airParticles_->draw();
 }
 
+void Still::drawDome() {
+    const StillParams& params = *params_;
+    const demomath::Color3 zenith = params.skyColor1(), horizon = params.skyColor2();
+    const demomath::Color3 dawnZenith = params.dawnSkyColor1(), dawnHorizon = params.dawnSkyColor2();
+    const auto black = [](const demomath::Color3& c) { return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f; };
+    // An all-black dome is the cleared picture already.
+    if (black(zenith) && black(horizon) && black(dawnZenith) && black(dawnHorizon)) return;
+    Shader* sky = ShaderManager::instance().getShader("sky");
+    if (!sky) return; // logged by the shader manager
+    sky->bind();
+    sky->setUniform3f("zenith", zenith.r, zenith.g, zenith.b);
+    sky->setUniform3f("horizon", horizon.r, horizon.g, horizon.b);
+    sky->setUniform3f("dawnzenith", dawnZenith.r, dawnZenith.g, dawnZenith.b);
+    sky->setUniform3f("dawnhorizon", dawnHorizon.r, dawnHorizon.g, dawnHorizon.b);
+    sky->setUniform1f("sunrise", eventValue("sunrise"));
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDepthMask(GL_FALSE);
+    // A sphere around the camera, well inside the far plane and beyond
+    // everything else, in rings of constant elevation.
+    glPushMatrix();
+    glTranslatef(cameraPosition_.x, cameraPosition_.y, cameraPosition_.z);
+    constexpr int kRings = 12, kSegments = 24;
+    constexpr float kRadius = 600.0f;
+    for (int ring = 0; ring < kRings; ++ring) {
+        const float e0 = kScenePi * (static_cast<float>(ring) / kRings - 0.5f);
+        const float e1 = kScenePi * (static_cast<float>(ring + 1) / kRings - 0.5f);
+        glBegin(GL_TRIANGLE_STRIP);
+        for (int i = 0; i <= kSegments; ++i) {
+            const float a = 2.0f * kScenePi * static_cast<float>(i) / kSegments;
+            for (float e : {e1, e0})
+                glVertex3f(kRadius * std::cos(e) * std::sin(a), kRadius * std::sin(e), kRadius * std::cos(e) * std::cos(a));
+        }
+        glEnd();
+    }
+    glPopMatrix();
+    glDepthMask(GL_TRUE);
+    ShaderManager::instance().unbindShader();
+}
+
+float Still::nearFade(float distance, const demomath::Range& near) {
+    if (!(near.max > near.min)) return 1.0f; // no fade asked for
+    const float x = std::clamp((distance - near.min) / (near.max - near.min), 0.0f, 1.0f);
+    return x * x * (3.0f - 2.0f * x);
+}
+
 void Still::drawTotems(int mode) {
     if (mode != 0 && mode != 2) return;
+    const StillParams& params = *params_;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);
     demomath::Vector3 right, up;
     cameraRightUp(right, up);
+    // Totems: tinted, textured when the script names a texture, and faded
+    // out as the camera comes near so that none fills the picture.
+    const demomath::Color3 tint = params.totemTint();
+    const std::string texture = params.totemTexture();
+    const demomath::Range near = params.totemNearFade();
+    if (!texture.empty()) {
+        TextureManager::instance().bindTexture(texture, GL_TEXTURE0);
+        glEnable(GL_TEXTURE_2D);
+    }
     for (const Totem& totem : totems_) {
         glBegin(GL_QUADS);
         for (const TotemItem& item : totem.items) {
             if (item.hidden) continue;
-            glColor4f(item.colour.r, item.colour.g, item.colour.b, item.alpha);
-            billboardCorners(item.centre, right, up, item.halfWidth, item.halfHeight);
+            const float fade = nearFade((item.centre - cameraPosition_).length(), near);
+            if (fade <= 0.0f) continue;
+            glColor4f(item.colour.r * tint.r, item.colour.g * tint.g, item.colour.b * tint.b, item.alpha * fade);
+            billboardCorners(item.centre, right, up, item.halfWidth, item.halfHeight,
+                             texture.empty() ? nullptr : item.texCoords);
         }
         glEnd();
     }
+    glDisable(GL_TEXTURE_2D);
 
     static constexpr const char* kNoise[3] = {"noise1.png", "noise2.png", "noise3.png"};
-    const int k = noiseFrameCounter_++;
+    // The counter advances with the 10 ms steps; the two passes of a frame
+    // take neighbouring textures.
+    const int k = noiseFrameCounter_ + (mode == 2 ? 1 : 0);
     TextureManager::instance().bindTexture(kNoise[((k % 3) + 3) % 3], GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
     glBegin(GL_QUADS);
@@ -175,7 +261,7 @@ void Still::drawTotems(int mode) {
         if (mode == 0)
             glColor4f(1.0f, 1.0f, 1.0f, item.alpha * p);
         else
-            glColor4f(item.colour.r, item.colour.g, item.colour.b, item.alpha * p);
+            glColor4f(item.colour.r * tint.r, item.colour.g * tint.g, item.colour.b * tint.b, item.alpha * p);
         billboardCorners(item.centre, right, up, item.halfWidth, item.halfHeight, item.texCoords);
     }
     glEnd();

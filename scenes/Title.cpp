@@ -84,8 +84,8 @@ void Title::draw() {
     post.beginTargets();
     drawLogo("voxlogo.png", logoAlpha(eventValue("grouplogo")));
     drawLogo("title.png", logoAlpha(eventValue("demotitle")));
-    const float split = splitAmplitude(position);
-    post.colorSplitPass(split, split, split, 0.01f);
+    const float split = splitAmplitude(position, params.splitSpeed());
+    post.colorSplitPass(split, split, split, params.splitPower());
     TextureManager::resetTextureUnits();
     post.glowPass(params.glowSteps(), params.glowXStep(), params.glowYStep(), params.glowBlurAlpha(),
                   params.glowExp());

@@ -1,7 +1,8 @@
 #pragma once
 // The opening scene: the group logo and the production title fade in and out
 // in front of a fixed camera, each following its own event, through a
-// colour-split pass whose strength oscillates and a glow pass.
+// colour-split pass whose strength oscillates ("splitspeed", "splitpower")
+// and a glow pass.
 #include "democore/Scene.h"
 #include "demomath/Vector3.h"
 #include "scenes/SceneParams.h"
@@ -21,8 +22,9 @@ public:
 
     // Opacity of a logo for its event's value v: sin(pi v), 0 at both ends.
     static float logoAlpha(float eventValue);
-    // Strength of the colour split at entry position t: sin(30 t).
-    static float splitAmplitude(float t) { return std::sin(30.0f * t); }
+    // Strength of the colour split at entry position t: sin(speed t), by
+    // default sin(30 t).
+    static float splitAmplitude(float t, float speed = 30.0f) { return std::sin(speed * t); }
 
     struct LogoQuad {
         demomath::Vector3 centre;

@@ -1,5 +1,6 @@
 // The post-processing stack with the production's own programs from
 // data/shaders/, results read back from the targets and the window.
+#include "base/DemoTime.h"
 #include "GLFixture.h"
 
 #include "demomath/Random.h"
@@ -177,10 +178,13 @@ TEST_F(PostProcessGL, GlowWithoutStepsAddsTheDownsampledPicture) {
 }
 
 TEST_F(PostProcessGL, NoiseTexturesAreChosenAboutEquallyOften) {
-    demomath::randomSeed(20261215);
+    // The choice is a function of the frame's demo time.
+    int now = 0;
+    base::setDemoTimeSource([&now] { return now; });
     PostProcess& pp = PostProcess::instance();
     std::map<std::string, int> counts;
     for (int frame = 0; frame < 120; ++frame) {
+        now = frame * 16;
         pp.pushTarget();
         pp.beginTargets();
         pp.noisePass(0.1f);
@@ -188,6 +192,22 @@ TEST_F(PostProcessGL, NoiseTexturesAreChosenAboutEquallyOften) {
     }
     ASSERT_EQ(counts.size(), 3u);
     for (const auto& [name, n] : counts) EXPECT_GT(n, 20) << name;
+    // The same moment again, whatever was drawn since: the same texture.
+    now = 32;
+    pp.pushTarget();
+    pp.beginTargets();
+    pp.noisePass(0.1f);
+    const std::string first = TextureManager::instance().boundName(1);
+    now = 48;
+    pp.pushTarget();
+    pp.beginTargets();
+    pp.noisePass(0.1f);
+    now = 32;
+    pp.pushTarget();
+    pp.beginTargets();
+    pp.noisePass(0.1f);
+    EXPECT_EQ(TextureManager::instance().boundName(1), first);
+    base::setDemoTimeSource({});
     EXPECT_TRUE(lines().empty()) << log_.str();
 }
 

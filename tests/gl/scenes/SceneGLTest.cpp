@@ -31,12 +31,14 @@ TEST_F(SceneGL, SceneProgramsCompileAndKeepEveryUniformTheScenesSet) {
     ShaderManager& sm = ShaderManager::instance();
     sm.loadShaders(sourceDir() + "/data/shaders/");
     const std::map<std::string, std::vector<const char*>> programs = {
-        {"ground", {"cameraposition", "fogstart", "fogend", "groundtexture"}},
+        {"ground", {"cameraposition", "fogstart", "fogend", "groundtexture", "caustictexture", "caustics",
+                    "causticcolor"}},
+        {"sky", {"zenith", "horizon", "dawnzenith", "dawnhorizon", "sunrise"}},
         {"horizon", {"col", "sunrisecolor", "fade", "sunrise"}},
         {"font", {"tex0", "alpha"}},
         {"feedback",
          {"sourcetexture", "destinationtexture", "feedtexture", "randomtexture", "effecttime", "effectspeed",
-          "feedpower", "noisepower", "vorticity"}},
+          "feedpower", "noisepower", "vorticity", "passms"}},
     };
     for (const auto& [name, uniforms] : programs) {
         Shader* shader = sm.findShader(name);
@@ -70,16 +72,29 @@ TEST_F(SceneGL, FeedbackPassPingPongsAndDecays) {
     tm.unbindFBO();
     EXPECT_GT(mean("feedback_1", 64), 250.0);
 
-    feedback.applyFeedback(0.5f);
+    feedback.applyFeedback(0.5f, 0);
     EXPECT_EQ(feedback.targetName(), "feedback_0");
     EXPECT_EQ(feedback.partnerName(), "feedback_1");
     const double first = mean("feedback_0", 64);
     EXPECT_GT(first, 200.0);
-    for (int i = 0; i < 20; ++i) feedback.applyFeedback(0.5f);
+    for (int i = 1; i <= 20; ++i) feedback.applyFeedback(0.5f, i * 10);
     EXPECT_EQ(feedback.targetName(), "feedback_0"); // 21 passes: an odd count ends on the partner
     const double later = mean("feedback_0", 64);
     EXPECT_LT(later, first * 0.7);
     EXPECT_GT(later, 0.0);
+    // The passes due follow demo time, not calls: one per 10 ms, none again
+    // at the same moment, and a stroke is black after the longest catch-up.
+    EXPECT_EQ(feedback.passesDue(1000), 1); // the first call
+    EXPECT_EQ(feedback.passesDue(1009), 0);
+    EXPECT_EQ(feedback.passesDue(1016), 1);
+    EXPECT_EQ(feedback.passesDue(1050), 4); // 1020, 1030, 1040, 1050
+    EXPECT_EQ(feedback.passesDue(1000), 1); // back: one pass
+    const int passes = feedback.passesDue(9000);
+    EXPECT_EQ(passes, scenes::FeedbackFlow::kMaxPasses);
+    EXPECT_EQ(scenes::FeedbackFlow::passTime(9000, passes, passes - 1), 9000);
+    EXPECT_EQ(scenes::FeedbackFlow::passTime(9005, 3, 0), 8980);
+    for (int i = 0; i < passes; ++i) feedback.applyFeedback(0.5f, scenes::FeedbackFlow::passTime(9000, passes, i));
+    EXPECT_EQ(mean(feedback.targetName(), 64), 0.0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     for (const auto& line : lines()) ADD_FAILURE() << "unexpected log line: " << line;
 }

@@ -11,16 +11,31 @@
 
 TEST(Capture, FrameTimesAreExactWithoutDrift) {
     struct Case {
-        int from, fps;
+        int fps;
         int64_t k;
         int expected;
     };
     const Case cases[] = {
-        {0, 60, 0, 0},        {0, 60, 1, 16},          {0, 60, 3, 50},
-        {0, 60, 60, 1000},    {0, 60, 13500, 225000},  {200, 10, 4, 600},
-        {0, 24, 1000000, 41666666},
+        {60, 0, 0},        {60, 1, 16},          {60, 3, 50},
+        {60, 60, 1000},    {60, 13500, 225000},  {10, 6, 600},
+        {24, 1000000, 41666666},
     };
-    for (const auto& c : cases) EXPECT_EQ(Capture::frameTime(c.from, c.fps, c.k), c.expected) << c.fps << " " << c.k;
+    for (const auto& c : cases) EXPECT_EQ(Capture::frameTime(c.fps, c.k), c.expected) << c.fps << " " << c.k;
+}
+
+// A capture from a moment starts at the first frame of the rate's grid at or
+// after it, so neighbouring ranges take the frames one capture of both takes.
+TEST(Capture, FirstFrameOfARangeIsOnTheGrid) {
+    struct Case { int ms, fps; int64_t k; };
+    for (const Case c : {Case{0, 60, 0}, Case{16, 60, 1}, Case{17, 60, 2}, Case{200, 10, 2}, Case{201, 10, 3},
+                         Case{20000, 60, 1200}, Case{333, 3, 1}, Case{334, 3, 2}}) {
+        const int64_t k = Capture::firstFrameAtOrAfter(c.ms, c.fps);
+        EXPECT_EQ(k, c.k) << c.ms << " at " << c.fps;
+        EXPECT_GE(Capture::frameTime(c.fps, k), c.ms);
+        if (k > 0) {
+            EXPECT_LT(Capture::frameTime(c.fps, k - 1), c.ms);
+        }
+    }
 }
 
 TEST(Capture, CommandLine) {

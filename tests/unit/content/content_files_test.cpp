@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -162,4 +163,43 @@ TEST(ContentFiles, PoemHasTheOverlaysShapeAndTheFontCoversIt) {
                 EXPECT_TRUE(din.ids.count(std::toupper(c))) << line;
             }
         }
+}
+
+namespace {
+
+// The times of a trigger block of the shipped script.
+std::vector<int> triggerTimes(const std::string& name) {
+    std::vector<int> times;
+    bool inside = false, open = false;
+    for (const std::string& line : readLines(dataDir() / "script.txt")) {
+        const std::vector<std::string> t = tokens(line);
+        if (!inside) {
+            inside = t.size() == 2 && t[0] == "trigger" && t[1] == name;
+            continue;
+        }
+        if (!t.empty() && t[0] == "{") open = true;
+        else if (!t.empty() && t[0] == "}") break;
+        else if (open && !t.empty()) times.push_back(std::stoi(t[0]));
+    }
+    return times;
+}
+
+} // namespace
+
+// The production's structure follows its song (72 BPM, a bar 3333.333 ms):
+// every camera cut is on a bar line, every section change has one, and the
+// closing lines (from 217 s) stand on one shot; the kicks pulse from 130 s.
+TEST(ContentFiles, CutsLandOnBarLinesAndSectionChangesAndNotInTheCredits) {
+    const std::vector<int> cuts = triggerTimes("cuts");
+    ASSERT_FALSE(cuts.empty());
+    for (int t : cuts) {
+        const double bars = t / (10000.0 / 3.0);
+        EXPECT_NEAR(bars, std::round(bars), 0.001) << t << " ms is not on a bar line";
+        EXPECT_LT(t, 217000) << "a cut during the closing lines";
+    }
+    for (int section : {20000, 73333, 130000, 190000, 216667})
+        EXPECT_NE(std::find(cuts.begin(), cuts.end(), section), cuts.end()) << "no cut at " << section;
+    const std::vector<int> kicks = triggerTimes("kick");
+    ASSERT_FALSE(kicks.empty());
+    EXPECT_EQ(kicks.front(), 130000);
 }

@@ -1,4 +1,5 @@
 #include "app/DemoSystem.h"
+#include "base/DemoTime.h"
 #include "base/Logger.h"
 #include "democore/Demo.h"
 
@@ -11,27 +12,35 @@ using democore::TimelineEntry;
 
 namespace {
 
-TEST(FixedStep, StepsCapAndBackwardJumps) {
+// The steps run by a time depend on that time alone, not on the frames that
+// led there; a time before the steps already run asks for a rewind.
+TEST(FixedStep, StepsByTimeWhateverTheFrames) {
     struct Case {
         std::vector<int> times; // successive frame times, stepping fully after each
-        int lastSteps, left;     // steps of the last frame, accumulator after it
+        int done;               // steps run after the last frame
+        bool rewound;           // a frame asked to start over
     };
     const Case cases[] = {
-        {{25}, 2, 5},         // 25 > 10, 15 > 10: two steps, 5 ms left
-        {{10}, 0, 10},        // exactly one step is not yet due (strictly greater)
-        {{4000}, 29, 10},     // capped at 300 ms: 29 steps
-        {{100, 75}, 3, 5},    // a backward jump steps as well: 10 carried + 25
+        {{1025}, 2, false},               // 25 ms after the anchor: two steps
+        {{1010}, 1, false},               // step 1 belongs to anchor + 10
+        {{1009}, 0, false},
+        {{500}, 0, false},                // before the anchor
+        {{5000}, 400, false},             // no cap: a long frame catches up
+        {{1016, 1033, 1050, 1066}, 6, false}, // 60 fps
+        {{1100, 1030}, 3, true},          // back: start over, replay to 1030
     };
     for (const auto& c : cases) {
-        FixedStep s(10, 30);
-        int steps = 0;
+        FixedStep s(10, 1000);
+        bool rewound = false;
         for (int t : c.times) {
-            s.update(t);
-            steps = 0;
-            for (; s.due(); ++steps) s.consume();
+            if (s.before(t)) {
+                s.reset();
+                rewound = true;
+            }
+            for (; s.due(t); s.consume()) EXPECT_LE(s.nextStepTime(), t);
         }
-        EXPECT_EQ(steps, c.lastSteps) << c.times.back();
-        EXPECT_EQ(s.accumulator(), c.left) << c.times.back();
+        EXPECT_EQ(s.done(), c.done) << c.times.back();
+        EXPECT_EQ(rewound, c.rewound) << c.times.back();
     }
 }
 
@@ -50,9 +59,13 @@ public:
     RecordingScene(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
     void init() override { log_.push_back("init " + name_); }
     void deinit() override {}
-    void update() override { ++updates; }
+    void update() override {
+        ++updates;
+        lastStepTime = base::demoTime();
+    }
     void draw() override { log_.push_back("draw " + name_); }
     int updates = 0;
+    int lastStepTime = -1; // "now" as the last step saw it
 
 private:
     std::string name_;
@@ -106,12 +119,22 @@ TEST_F(DemoFixture, UpdateSetsPositionAndStepsOnlyWhilePlaying) {
     at(1500);
     demo->update();
     EXPECT_FLOAT_EQ(s->position, 0.25f);
-    EXPECT_EQ(s->updates, 29); // stepper last ran at 0: capped at 300 ms
+    EXPECT_EQ(s->updates, 50); // one per 10 ms since the entry's start
+    EXPECT_EQ(s->lastStepTime, 1500); // each step sees its own moment
     demo->togglePause();
     at(1600);
     demo->update();
     EXPECT_FLOAT_EQ(s->position, 0.25f);
-    EXPECT_EQ(s->updates, 29);
+    EXPECT_EQ(s->updates, 50);
+    demo->togglePause();
+    demo->update();
+    EXPECT_EQ(s->updates, 60);
+    calls.clear();
+    at(1200); // back: the scene starts over and replays up to the new time
+    demo->update();
+    EXPECT_EQ(calls, (std::vector<std::string>{"init still"}));
+    EXPECT_EQ(s->updates, 80);
+    demo->togglePause();
     calls.clear();
     demo->draw(); // drawn while paused
     EXPECT_EQ(calls, (std::vector<std::string>{"draw still"}));

@@ -9,6 +9,7 @@
 #include "scenes/Ground.h"
 #include "scenes/PoemOverlay.h"
 #include "scenes/SceneUtil.h"
+#include "scenes/Still.h"
 #include "scenes/Title.h"
 #include "scenes/Totem.h"
 
@@ -276,6 +277,66 @@ TEST(FeedbackFlow, CausticFrameSequence) {
     EXPECT_EQ(f.frameNumber(), frame);
 }
 
+// The fixed pixel layout whatever the window, or a layout that scales with
+// the window: stanza lines in three fixed rows, the closing lines an end card.
+TEST(PoemOverlay, PlacementInPixelsOrRelativeToTheWindow) {
+    std::vector<std::string> texts(32, "x");
+    const PoemOverlay poem(texts);
+    const auto& lines = poem.lines();
+    const scenes::PoemLayout fixed;
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        const scenes::PoemPlacement p = PoemOverlay::place(lines[15], fixed, w, h, 30.0f);
+        EXPECT_EQ(p.x, 120.0f);
+        EXPECT_EQ(p.y, 420.0f);
+        EXPECT_EQ(p.scale, 0.7f);
+        EXPECT_STREQ(p.font, "din");
+        EXPECT_FALSE(p.centred);
+    }
+    const scenes::PoemLayout relative{0.04f, 0.1f, 0.6f};
+    struct Case {
+        int line, width, height;
+        float x, y, scale;
+    };
+    const Case cases[] = {
+        {0, 1280, 720, 128.0f, 432.0f, 28.8f / 30.0f},   // row 0; a line 4 % of 720 px
+        {1, 1280, 720, 128.0f, 460.8f, 28.8f / 30.0f},   // row 1
+        {2, 1920, 1080, 192.0f, 734.4f, 43.2f / 30.0f},  // row 2 at 1080p: one and a half times larger
+        {3, 1920, 1080, 192.0f, 648.0f, 43.2f / 30.0f},  // back to row 0: the rows do not run down the screen
+        {16, 1280, 720, 128.0f, 432.0f, 28.8f / 30.0f},  // the second stanza starts in row 0
+        {15, 1280, 720, 128.0f, 432.0f, 28.8f / 30.0f},  // line 15 of the first: row 0 too
+    };
+    for (const Case& c : cases) {
+        const scenes::PoemPlacement p = PoemOverlay::place(lines[static_cast<std::size_t>(c.line)], relative,
+                                                           c.width, c.height, 30.0f);
+        EXPECT_FLOAT_EQ(p.x, c.x) << "line " << c.line;
+        EXPECT_FLOAT_EQ(p.y, c.y) << "line " << c.line;
+        EXPECT_FLOAT_EQ(p.scale, c.scale) << "line " << c.line;
+        EXPECT_STREQ(p.font, "din");
+    }
+    // The end card: centred in the display face, the title larger than the credits.
+    const scenes::PoemPlacement title = PoemOverlay::place(lines[29], relative, 1920, 1080, 56.0f);
+    const scenes::PoemPlacement credit = PoemOverlay::place(lines[30], relative, 1920, 1080, 56.0f);
+    EXPECT_STREQ(title.font, "tailue");
+    EXPECT_TRUE(title.centred);
+    EXPECT_FLOAT_EQ(title.x, 960.0f);
+    EXPECT_GT(title.scale, 1.5f * credit.scale);
+    EXPECT_LT(title.y, credit.y);
+    EXPECT_LT(credit.y, PoemOverlay::place(lines[31], relative, 1920, 1080, 56.0f).y);
+    // A font without a line value draws nothing rather than dividing by zero.
+    EXPECT_EQ(PoemOverlay::place(lines[0], relative, 1280, 720, 0.0f).scale, 0.0f);
+}
+
+TEST(Totems, NearFadeRisesSmoothlyAwayFromTheCamera) {
+    const demomath::Range near(4.0f, 14.0f);
+    EXPECT_EQ(Still::nearFade(0.0f, near), 0.0f);
+    EXPECT_EQ(Still::nearFade(4.0f, near), 0.0f);
+    EXPECT_FLOAT_EQ(Still::nearFade(9.0f, near), 0.5f);
+    EXPECT_EQ(Still::nearFade(14.0f, near), 1.0f);
+    EXPECT_EQ(Still::nearFade(100.0f, near), 1.0f);
+    // No fade asked for: the totems stand as they are.
+    EXPECT_EQ(Still::nearFade(0.0f, demomath::Range(0.0f, 0.0f)), 1.0f);
+}
+
 TEST(Title, LogoAlphaSplitAndSize) {
     EXPECT_EQ(Title::logoAlpha(0.0f), 0.0f);
     EXPECT_NEAR(Title::logoAlpha(0.5f), 1.0f, 1e-6f);
@@ -283,6 +344,7 @@ TEST(Title, LogoAlphaSplitAndSize) {
     EXPECT_EQ(Title::splitAmplitude(0.0f), 0.0f);
     EXPECT_GT(Title::splitAmplitude(0.10f), 0.0f); // sign changes about every 0.105
     EXPECT_LT(Title::splitAmplitude(0.11f), 0.0f);
+    EXPECT_GT(Title::splitAmplitude(0.11f, 6.0f), 0.0f); // a slower split
 
     const Title::LogoQuad q = Title::logoQuad(Vector3(1, 2, 3), Vector3(10, 0, -2), 0.01f, 512, 256, 0.5f);
     EXPECT_FLOAT_EQ(q.width, 5.12f);

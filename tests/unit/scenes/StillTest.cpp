@@ -1,7 +1,9 @@
 #include "StillParams.h"
 
 #include "base/Logger.h"
+#include "demomath/MathUtil.h"
 #include "demomath/Random.h"
+#include "democore/SyncManager.h"
 #include "scenes/Still.h"
 
 #include <gtest/gtest.h>
@@ -182,17 +184,45 @@ TEST(StillShots, LengthEnvelopeAndSpecialTargets) {
     EXPECT_LE(steps, 41); // a fifth of 200 steps
     EXPECT_EQ(s.cameraFade(), 0.0f);
 
-    // Shot 3 looks at the moon as last drawn (the origin before any frame),
-    // shot 7 at the moon + (100, -40, 0).
+    // Shot 3 looks at the moon where the sky pass draws it, whether or not a
+    // frame has been drawn (a capture may start without drawing the frames
+    // before it), shot 7 at the moon + (100, -40, 0).
+    s.setMoonPosition(Vector3(10, 200, -30)); // a stale value is not used
     while (s.shotCount() < 3) s.update();
-    EXPECT_EQ(s.cameraTarget(), Vector3());
-    s.setMoonPosition(Vector3(10, 200, -30));
-    while (s.shotCount() < 7) {
-        s.update();
-        if (s.shotCount() == 7) break;
-    }
-    EXPECT_EQ(s.cameraTarget(), Vector3(110, 160, -30));
+    const Vector3 moon = demomath::sphericalToCartesian(400.0f, 1.2f, 0.9f);
+    EXPECT_EQ(s.firstMoonPosition(), moon);
+    EXPECT_EQ(s.cameraTarget(), moon);
+    while (s.shotCount() < 7) s.update();
+    EXPECT_EQ(s.cameraTarget(), moon + Vector3(100, -40, 0));
     EXPECT_GE(s.targetVelocity().y, 0.0f);
+}
+
+// Later shots and the particles draw from the scene's own generators: other
+// code drawing from the process-wide generator between the steps (as passes
+// do once per drawn frame) changes nothing the scene shows.
+TEST(StillShots, LaterShotsAndParticlesIgnoreOtherDraws) {
+    Quiet quiet;
+    ParamRegistry& p = ParamRegistry::instance();
+    p.addRange("still", "cameratime", Range(0.3f, 0.6f));
+    p.addInt("still", "maxairparticles", 50);
+    scenes_test::addStillParams(5);
+    SyncManager::instance().addEvent("particles", std::make_unique<Event>("particles", 0, 0)); // full budget
+    Still a, b;
+    a.init();
+    b.init();
+    for (int step = 0; step < 600; ++step) {
+        a.update();
+        if (step % 3 == 0) demomath::randomUInt();
+        b.update();
+    }
+    EXPECT_GT(a.shotCount(), 5);
+    EXPECT_FALSE(a.airParticles()->particles().empty());
+    EXPECT_EQ(a.shotCount(), b.shotCount());
+    EXPECT_EQ(a.cameraPosition(), b.cameraPosition());
+    EXPECT_EQ(a.cameraTarget(), b.cameraTarget());
+    ASSERT_EQ(a.airParticles()->particles().size(), b.airParticles()->particles().size());
+    for (std::size_t i = 0; i < a.airParticles()->particles().size(); ++i)
+        EXPECT_EQ(a.airParticles()->particles()[i].position, b.airParticles()->particles()[i].position);
 }
 
 TEST(StillShots, ShotAtHeightLastsCameraTimeSeconds) {
