@@ -18,6 +18,7 @@
 #include "render/MeshManager.h"
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
+#include "scenes/FeedbackFlow.h"
 #include "scenes/SceneList.h"
 
 #include <cstdint>
@@ -189,6 +190,8 @@ int runCapture(const CaptureOptions& options) {
     // Output that cannot be written is found before anything is loaded.
     Capture capture(options);
     if (!capture.prepareOutput()) return 1;
+    // Offline, the trail runs every 10 ms pass whatever the frame rate.
+    scenes::FeedbackFlow::setPassBudget(scenes::FeedbackFlow::kCaptureBudget);
     DemoSystem& sys = DemoSystem::instance();
     sys.initialise();
     DisplaySettings window;
