@@ -53,6 +53,8 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
             o.renderOnly = true;
         } else if (a == "--no-audio") {
             o.noAudio = true;
+        } else if (a == "--no-video") {
+            o.noVideo = true;
         } else if (a == "--fps") {
             if (!need(i + 1, "--fps")) return std::nullopt;
             if (!parseInt(args[++i], o.fps) || o.fps <= 0 || o.fps > 1000) {
@@ -164,7 +166,7 @@ bool Capture::begin(int endTime, const std::string& songName, const std::string&
         }
     }
     std::string error;
-    if (!wavPath_.empty() && platform::ffmpegAvailable()) {
+    if (!wavPath_.empty() && !options_.noVideo && platform::ffmpegAvailable()) {
         video_open_ = video_.open(options_.outDir + "/velmora.mp4", wavPath_, options_.width, options_.height,
                                   options_.fps, error);
         if (!video_open_) report("no video: " + error);

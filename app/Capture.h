@@ -8,6 +8,7 @@
 //   velmora --frame MS FILE.png [--fps N] [--size WxH]
 //   velmora --capture OUTDIR --render-only ...   (benchmark: render, write nothing)
 //   velmora --capture OUTDIR --no-audio ...      (no audio.wav; otherwise a missing song is an error)
+//   velmora --capture OUTDIR --no-video ...      (no velmora.mp4 even with ffmpeg: a chunk of a farm run)
 //
 // Every failure is reported once on stderr (and in the log), naming the file
 // and the system's reason; the counts reported are the files that exist, and
@@ -40,6 +41,9 @@ struct CaptureOptions {
     bool renderOnly = false;
     // --no-audio: capture the pictures only, even when the song is missing.
     bool noAudio = false;
+    // --no-video: no velmora.mp4 even when ffmpeg is installed (the chunks
+    // of tools/farm-capture.sh, which encodes the joined frames once).
+    bool noVideo = false;
 
     // Parses the command line (without the program name). Returns nothing
     // when there are no arguments; on a bad command line returns nothing and

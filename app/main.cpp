@@ -18,6 +18,7 @@
 #include "render/MeshManager.h"
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
+#include "scenes/FeedbackFlow.h"
 #include "scenes/SceneList.h"
 
 #include <cstdint>
@@ -110,7 +111,7 @@ void logFrameTimes(const FrameTimes& t) {
 
 constexpr const char* kUsage =
     "usage: velmora                      play the production (reads data/ in the working folder)\n"
-    "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS] [--no-audio]\n"
+    "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS] [--no-audio] [--no-video]\n"
     "       velmora --frame MS FILE.png [--fps N] [--size WxH]\n"
     "       velmora --help\n";
 
@@ -120,7 +121,7 @@ constexpr const char* kHelp =
     "Run it from the folder that holds data/ (it reads data/script.txt and writes log.txt there).\n"
     "\n"
     "usage: velmora [--help | -h]\n"
-    "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS] [--no-audio]\n"
+    "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS] [--no-audio] [--no-video]\n"
     "       velmora --frame MS FILE.png [--fps N] [--size WxH]\n"
     "\n"
     "options:\n"
@@ -128,12 +129,15 @@ constexpr const char* kHelp =
     "  --capture OUTDIR     render the production offline (no dialog, no sound) into\n"
     "                       OUTDIR/frames/NNNNNN.png, OUTDIR/frames.txt and OUTDIR/audio.wav\n"
     "                       (and OUTDIR/velmora.mp4 when ffmpeg is installed)\n"
-    "  --frame MS FILE.png  render up to MS ms of demo time and write the picture shown then\n"
+    "  --frame MS FILE.png  write the picture shown at MS ms of demo time (the frame of the\n"
+    "                       --fps grid at or before it)\n"
     "  --fps N              frames per second of demo time (1-1000; default 60)\n"
     "  --size WxH           picture size in pixels (default 1920x1080)\n"
-    "  --from MS, --to MS   range of demo time to capture (default 0 to the script's end time)\n"
+    "  --from MS, --to MS   range of demo time to capture (default 0 to the script's end time);\n"
+    "                       frame k is shown at k*1000/fps ms, so neighbouring ranges join\n"
     "  --render-only        capture: render every frame but write nothing (for timing)\n"
     "  --no-audio           capture without audio.wav (otherwise a missing song is an error)\n"
+    "  --no-video           capture without velmora.mp4 even when ffmpeg is installed\n"
     "\n"
     "keys, always:\n"
     "  Escape               quit\n"
@@ -188,6 +192,8 @@ int runCapture(const CaptureOptions& options) {
     // Output that cannot be written is found before anything is loaded.
     Capture capture(options);
     if (!capture.prepareOutput()) return 1;
+    // Offline, the trail runs every 10 ms pass whatever the frame rate.
+    scenes::FeedbackFlow::setPassBudget(scenes::FeedbackFlow::kCaptureBudget);
     DemoSystem& sys = DemoSystem::instance();
     sys.initialise();
     DisplaySettings window;

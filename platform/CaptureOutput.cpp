@@ -219,11 +219,13 @@ bool VideoPipe::open(const std::string& outPath, const std::string& wavPath, int
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const std::string rate = std::to_string(fps);
     // Arguments go to ffmpeg directly, never through a shell: folder names
-    // from the command line cannot change what runs.
+    // from the command line cannot change what runs. Both streams cover the
+    // same range, so nothing is cut: with -shortest ffmpeg stops reading the
+    // pipe once the audio has ended, while the last frames are still coming.
     std::vector<std::string> args = {"ffmpeg", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgba",
                                      "-s", size, "-r", rate, "-i", "-", "-i", wavPath, "-vf", "vflip",
                                      "-c:v", "libx264", "-pix_fmt", "yuv420p", "-preset", "veryfast", "-c:a", "aac",
-                                     "-shortest", tempPath_};
+                                     tempPath_};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -55,9 +55,19 @@ int FeedbackFlow::passesDue(int now) {
     return passes;
 }
 
-int FeedbackFlow::passTime(int now, int passes, int i) { return (tickOf(now, kPassMs) - passes + 1 + i) * kPassMs; }
+int FeedbackFlow::passTime(int now, int due, int i) {
+    const int passes = passesRun(due);
+    return (tickOf(now, kPassMs) - (passes - 1 - i) * due / passes) * kPassMs;
+}
 
-void FeedbackFlow::applyFeedback(float time, int passTime) {
+void FeedbackFlow::clear() {
+    TextureManager::instance().bindTextureFBO(targetName_);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    TextureManager::instance().unbindFBO();
+}
+
+void FeedbackFlow::applyFeedback(float time, int passTime, int passMs) {
     TextureManager& textures = TextureManager::instance();
     ShaderManager& shaders = ShaderManager::instance();
     Shader* shader = shaders.getShader("feedback");
@@ -76,7 +86,7 @@ void FeedbackFlow::applyFeedback(float time, int passTime) {
         shader->setUniform1f("feedpower", feedPower);
         shader->setUniform1f("noisepower", noisePower);
         shader->setUniform1f("vorticity", vorticity);
-        shader->setUniform1f("passms", static_cast<float>(kPassMs));
+        shader->setUniform1f("passms", static_cast<float>(passMs));
     }
     glDisable(GL_DEPTH_TEST);
     const bool pingPong = !partnerName_.empty() && textures.hasTexture(partnerName_);

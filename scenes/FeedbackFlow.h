@@ -23,22 +23,41 @@ public:
     // One feedback pass standing for kPassMs of demo time; time is the
     // scene's position (scaled by timeModifier), passTime the demo time the
     // pass belongs to (it picks the noise texture).
-    void applyFeedback(float time, int passTime);
+    void applyFeedback(float time, int passTime, int passMs = kPassMs);
     // The passes due at demo time now: one per kPassMs of demo time since the
     // last pass, on a grid anchored at 0, so the trail decays per millisecond
     // whatever the frame rate and a picture at one moment does not depend on
     // how many frames came before. The first call after construction and a
-    // jump back count one, a long jump forward kMaxPasses. Call once per
+    // jump back count one, a gap of kMaxPasses or more counts kMaxPasses (and
+    // nothing of the earlier picture is left then: clear() it). Call once per
     // drawn frame.
     int passesDue(int now);
-    // The demo time pass i of the count returned by passesDue(now) belongs to
-    // (0 the oldest, count - 1 at now).
-    static int passTime(int now, int passes, int i);
+    // The passes a frame runs for that many due: all of them up to the
+    // budget, else the budget, each standing for an equal share of the time.
+    // After a gap of kMaxPasses or more the target starts empty and
+    // kPassesAfterGap passes stand for the trail's whole memory.
+    static int passesRun(int due) {
+        const int wanted = due >= kMaxPasses ? kPassesAfterGap : due;
+        return wanted < passBudget_ ? wanted : passBudget_;
+    }
+    // The demo time pass i (0 the oldest) of a frame at now belongs to.
+    static int passTime(int now, int due, int i);
+    // Empties the target (a gap longer than the trail's memory).
+    void clear();
+    // At most this many passes (each with new strokes) per drawn frame. An
+    // offline capture allows kCaptureBudget, so its trail is the one of
+    // exact 10 ms passes at any rate above 2.5 frames per second; real
+    // time keeps the frame cost low on slow machines with longer passes.
+    static void setPassBudget(int passes) { passBudget_ = passes < 1 ? 1 : passes; }
+    static int passBudget() { return passBudget_; }
+    static constexpr int kRealTimeBudget = 2;
+    static constexpr int kCaptureBudget = 39;
     static constexpr int kPassMs = 10;
     // After this many passes nothing of the earlier picture is left (the
     // shader takes a fixed amount off every pass on top of the decay), so a
     // longer gap would change nothing.
     static constexpr int kMaxPasses = 40;
+    static constexpr int kPassesAfterGap = 8;
     // The target drawn over the whole current viewport (blending is the caller's).
     void drawResult();
     // One 10 ms step of the flow mode; nothing while it is off.
@@ -80,6 +99,7 @@ private:
     float fade_ = 0.0f;
     std::string targetName_ = "feedback_0";
     std::string partnerName_;
+    static inline int passBudget_ = kRealTimeBudget;
     bool passed_ = false;
     int lastPassTick_ = 0;
 };

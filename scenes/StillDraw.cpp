@@ -32,16 +32,20 @@ void Still::draw() {
 
     // The trail takes new strokes and one pass for every 10 ms of demo time
     // since the last frame (none when less has passed): what it holds at a
-    // moment is the same at any frame rate.
+    // moment is the same at any frame rate. Past the pass budget, fewer and
+    // longer passes stand for the same time.
     const int now = base::demoTime();
-    const int passes = feedback_->passesDue(now);
+    const int due = feedback_->passesDue(now);
+    if (due >= FeedbackFlow::kMaxPasses) feedback_->clear();
+    const int passes = FeedbackFlow::passesRun(due);
     for (int i = 0; i < passes; ++i) {
         feedback_->beginCapture();
         applyCamera();
         drawSky(true);
         drawTotems(0);
         TextureManager::instance().unbindFBO();
-        feedback_->applyFeedback(position, FeedbackFlow::passTime(now, passes, i));
+        feedback_->applyFeedback(position, FeedbackFlow::passTime(now, due, i),
+                                 due * FeedbackFlow::kPassMs / passes);
     }
     applyCamera();
 

@@ -9,10 +9,10 @@
 //
 // One pass stands for passms milliseconds of demo time (the scene runs one
 // per 10 ms, however many frames are drawn): movement, mixing and decay are
-// given per 1/60 s and scaled to the pass, and a fixed amount of just over
-// half an 8-bit step is taken off every pass, so that the last dim levels
-// reach black instead of rounding back to themselves forever. A stroke at
-// full brightness is gone after 40 passes.
+// given per 1/60 s and scaled to the pass, and one 8-bit step per 1/60 s is
+// taken off, so that the last dim levels reach black instead of rounding
+// back to themselves forever. A stroke at full brightness is gone after
+// 400 ms (40 passes of 10 ms).
 uniform sampler2D sourcetexture;
 uniform sampler2D destinationtexture;
 uniform sampler2D feedtexture;
@@ -43,6 +43,6 @@ void main()
 
     float grain = texture2D(randomtexture, uv * 3.0 + vec2(time, -time)).b - 0.5;
     float modulation = (1.0 + grain * noisepower * 4.0) * (1.0 + (feed.b - 0.5) * feedpower);
-    vec3 colour = picture * pow(0.82 * modulation, k) - 0.6 / 255.0;
+    vec3 colour = picture * pow(0.82 * modulation, k) - k / 255.0;
     gl_FragColor = vec4(clamp(colour, 0.0, 1.0), 1.0);
 }

@@ -91,10 +91,20 @@ TEST_F(SceneGL, FeedbackPassPingPongsAndDecays) {
     EXPECT_EQ(feedback.passesDue(1000), 1); // back: one pass
     const int passes = feedback.passesDue(9000);
     EXPECT_EQ(passes, scenes::FeedbackFlow::kMaxPasses);
-    EXPECT_EQ(scenes::FeedbackFlow::passTime(9000, passes, passes - 1), 9000);
+    scenes::FeedbackFlow::setPassBudget(scenes::FeedbackFlow::kCaptureBudget);
     EXPECT_EQ(scenes::FeedbackFlow::passTime(9005, 3, 0), 8980);
     for (int i = 0; i < passes; ++i) feedback.applyFeedback(0.5f, scenes::FeedbackFlow::passTime(9000, passes, i));
     EXPECT_EQ(mean(feedback.targetName(), 64), 0.0);
+    // Past the budget fewer passes stand for the same time.
+    scenes::FeedbackFlow::setPassBudget(2);
+    EXPECT_EQ(scenes::FeedbackFlow::passesRun(1), 1);
+    EXPECT_EQ(scenes::FeedbackFlow::passesRun(10), 2);
+    EXPECT_EQ(scenes::FeedbackFlow::passTime(1000, 10, 0), 950);
+    EXPECT_EQ(scenes::FeedbackFlow::passTime(1000, 10, 1), 1000);
+    scenes::FeedbackFlow::setPassBudget(scenes::FeedbackFlow::kCaptureBudget);
+    EXPECT_EQ(scenes::FeedbackFlow::passesRun(39), 39);
+    EXPECT_EQ(scenes::FeedbackFlow::passesRun(scenes::FeedbackFlow::kMaxPasses), 8); // after a clear
+
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     for (const auto& line : lines()) ADD_FAILURE() << "unexpected log line: " << line;
 }

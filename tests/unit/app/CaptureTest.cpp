@@ -68,14 +68,16 @@ TEST(Capture, CommandLine) {
     }
 }
 
-TEST(Capture, NoAudioOption) {
+TEST(Capture, NoAudioAndNoVideoOptions) {
     std::string error;
     auto o = CaptureOptions::parse({"--capture", "out", "--no-audio"}, error);
     ASSERT_TRUE(o.has_value()) << error;
     EXPECT_TRUE(o->noAudio);
-    o = CaptureOptions::parse({"--capture", "out"}, error);
-    ASSERT_TRUE(o.has_value());
+    EXPECT_FALSE(o->noVideo);
+    o = CaptureOptions::parse({"--capture", "out", "--no-video"}, error);
+    ASSERT_TRUE(o.has_value()) << error;
     EXPECT_FALSE(o->noAudio);
+    EXPECT_TRUE(o->noVideo);
 }
 
 namespace {
