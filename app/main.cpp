@@ -3,12 +3,14 @@
 #include "app/DataCheck.h"
 #include "app/DemoSystem.h"
 #include "base/Logger.h"
+#include "app/LiveReload.h"
 #include "app/MainLoop.h"
 #include "app/Startup.h"
 #include "base/StageClock.h"
 #include "democore/Demo.h"
 #if VELMORA_DEVTOOLS
 #include "demogui/GUIManager.h"
+#include "demogui/ParameterWindow.h"
 #endif
 #include "demomath/Random.h"
 #include "platform/Files.h"
@@ -19,6 +21,7 @@
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
 #include "scenes/SceneList.h"
+#include "scenes/SceneParams.h"
 
 #include <cstdint>
 #include <iostream>
@@ -81,6 +84,8 @@ bool loadResources(democore::Demo& demo, std::optional<uint32_t> seed = std::nul
     // The GUI takes "guifont", so it starts after the fonts.
 #if VELMORA_DEVTOOLS
     demogui::initGUI(&demo);
+    // The parameter view lists the parameters the scenes declare.
+    demogui::GUIManager::instance().parameterWindow()->editor().setTables(scenes::sceneParamTables());
 #endif
     scenes::registerScenes(demo);
     logStage("meshes, fonts, GUI and scenes", t);
@@ -273,11 +278,17 @@ int main(int argc, char** argv) {
     }
     demo->init();
     demo->start();
+    // Saved files are reloaded while the production plays (developer mode).
+#if VELMORA_DEVTOOLS
+    installLiveReload(std::make_unique<LiveReload>(*demo, "data", "script.txt"));
+    demogui::GUIManager::instance().setStatusSource([] { return liveReload() ? liveReload()->status() : std::string(); });
+#endif
 
     int exitCode = 0;
     FrameTimes times;
     while (runFrame(sys, *demo, exitCode, nullptr, {}, &times)) {
     }
+    installLiveReload(nullptr);
 
     shutdown(demo, &times);
     return exitCode;

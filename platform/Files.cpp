@@ -82,6 +82,18 @@ bool writeFile(const std::string& path, const std::string& contents, std::string
     return false;
 }
 
+bool replaceFile(const std::string& path, const std::string& contents, std::string& error) {
+    const fs::path target(path);
+    const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".saving");
+    if (!writeFile(temporary.string(), contents, error)) return false;
+    std::error_code ec;
+    fs::rename(temporary, target, ec);
+    if (!ec) return true;
+    error = "cannot write " + path + ": " + ec.message();
+    fs::remove(temporary, ec);
+    return false;
+}
+
 bool fileExists(const std::string& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);

@@ -23,6 +23,10 @@ bool writeFile(const std::string& path, const std::string& contents);
 // The same, with "cannot write PATH: reason" in error on failure.
 bool writeFile(const std::string& path, const std::string& contents, std::string& error);
 
+// The same through a hidden temporary file in the same folder that is then
+// renamed over path: a crash or a full disk leaves the old file whole.
+bool replaceFile(const std::string& path, const std::string& contents, std::string& error);
+
 // True when the path names an existing regular file.
 bool fileExists(const std::string& path);
 
