@@ -12,10 +12,17 @@ public:
     // An image of the given size with every byte 0 (negative sizes count as 0).
     // When the pixels cannot be allocated the image has none.
     Image(int width, int height);
+    // An image of the given size whose bytes all count as 0 but that holds no
+    // array: render targets are never read on the CPU, so their zeros are
+    // made only for the moment of the upload, and reading a script that names
+    // many large targets costs no memory.
+    static std::unique_ptr<Image> blank(int width, int height);
+    bool isBlank() const { return blank_; }
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // RGBA bytes, width * height * 4 of them, or nullptr once released.
+    // RGBA bytes, width * height * 4 of them, or nullptr once released (and
+    // for a blank image).
     unsigned char* pixels() { return pixels_.get(); }
     const unsigned char* pixels() const { return pixels_.get(); }
     std::size_t byteCount() const { return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4; }
@@ -26,6 +33,7 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
+    bool blank_ = false;
     // Zeroed by calloc: a blank render target costs no memory until written.
     struct Free {
         void operator()(unsigned char* p) const { std::free(p); }

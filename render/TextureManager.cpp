@@ -12,6 +12,7 @@
 #include <IL/il.h>
 
 #include <cstring>
+#include <vector>
 
 TextureManager& TextureManager::instance() {
     static TextureManager* manager = new TextureManager(); // never destroyed
@@ -19,7 +20,7 @@ TextureManager& TextureManager::instance() {
 }
 
 std::unique_ptr<Image> TextureManager::createBlankImage(int width, int height) {
-    return std::make_unique<Image>(width, height);
+    return Image::blank(width, height);
 }
 
 Image* TextureManager::getImage(const std::string& name) {
@@ -96,21 +97,28 @@ std::unique_ptr<Texture> createTexture(const Image& image, const TextureSettings
     glBindTexture(GL_TEXTURE_2D, texture->glName);
     const int w = image.width();
     const int h = image.height();
-    // An empty render target (no size, no pixels) gets a texture without contents.
-    const bool hasData = w > 0 && h > 0 && image.pixels() != nullptr;
+    // A blank image uploads zeros made for the moment; an empty render target
+    // (no size, no pixels) gets a texture without contents.
+    std::vector<unsigned char> zeros;
+    const unsigned char* pixels = image.pixels();
+    if (!pixels && image.isBlank() && w > 0 && h > 0) {
+        zeros.assign(image.byteCount(), 0);
+        pixels = zeros.data();
+    }
+    const bool hasData = w > 0 && h > 0 && pixels != nullptr;
     if (isPlainSize(w) && h == w && !settings.mipmap) {
         const GLint filter = settings.linear ? GL_LINEAR : GL_NEAREST;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        if (hasData) glTexImage2D(GL_TEXTURE_2D, 0, 4, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels());
+        if (hasData) glTexImage2D(GL_TEXTURE_2D, 0, 4, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        if (hasData) gluBuild2DMipmaps(GL_TEXTURE_2D, 4, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels());
+        if (hasData) gluBuild2DMipmaps(GL_TEXTURE_2D, 4, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     }
     texture->settings = settings;
     texture->used = false;

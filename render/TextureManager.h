@@ -46,7 +46,8 @@ public:
 
     static constexpr int kTextureUnits = 8;
 
-    // A new image of that size whose bytes are all 0 (render targets).
+    // A blank image of that size: every byte counts as 0, no array is held
+    // until the upload (render targets).
     static std::unique_ptr<Image> createBlankImage(int width, int height);
 
     // The image registered under name, or nullptr; registers nothing.

@@ -8,7 +8,6 @@
 #include "poemdisk/Poem.h"
 #include "poemdisk/PoetryBlocks.h"
 #include "poemdisk/SongInfo.h"
-#include "render/TextureManager.h"
 #include "script/ScriptLoader.h"
 
 #include <cstddef>
@@ -33,19 +32,26 @@ private:
     std::size_t checksum_ = 0;
 };
 
+// A reader with every block reader of both productions, so every block is
+// reached. Made once per production type: a read starts from a clean state
+// (the loader resets its lines, namespace and hooks), so the registration
+// need not be paid for every input.
+struct Reader {
+    explicit Reader(base::ProductionType type) : target(type) {
+        democore::addTimelineBlockReaders(loader);
+        poemdisk::addPoetryBlockReaders(loader, target);
+    }
+    FuzzTarget target;
+    ScriptLoader loader;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     logIntoMemory();
-    const auto type = size > 0 && (data[0] & 1) ? base::ProductionType::PoetryDisk : base::ProductionType::Timeline;
-    FuzzTarget target(type);
-    ScriptLoader loader;
-    // Every block reader of both productions, so every block is reached.
-    democore::addTimelineBlockReaders(loader);
-    poemdisk::addPoetryBlockReaders(loader, target);
-    loader.loadText(std::string(reinterpret_cast<const char*>(data), size), "fuzz", target);
-    // Render-target names outlive a read by design; their pixels need not
-    // outlive this input.
-    for (const auto& [name, image] : TextureManager::instance().images()) image->releasePixels();
+    static Reader timeline(base::ProductionType::Timeline);
+    static Reader poetry(base::ProductionType::PoetryDisk);
+    Reader& reader = size > 0 && (data[0] & 1) ? poetry : timeline;
+    reader.loader.loadText(std::string(reinterpret_cast<const char*>(data), size), "fuzz", reader.target);
     return 0;
 }

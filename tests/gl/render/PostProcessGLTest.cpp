@@ -9,6 +9,7 @@
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -87,6 +88,16 @@ void drawShape() {
     glEnd();
 }
 } // namespace
+
+// Render targets hold no pixels on the CPU, yet start as zeros on the GPU,
+// also when uploaded again (a reload) after their settings released pixels.
+TEST_F(PostProcessGL, BlankTargetsUploadAsZeros) {
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) TextureManager::instance().uploadTextures();
+        const auto px = readTexture("postprocess_128", 128);
+        EXPECT_TRUE(std::all_of(px.begin(), px.end(), [](unsigned char b) { return b == 0; })) << "pass " << pass;
+    }
+}
 
 TEST_F(PostProcessGL, EffectsWalkDownTheStackIntoTheWindow) {
     PostProcess& pp = PostProcess::instance();

@@ -20,9 +20,10 @@ GLint levelWidth(GLuint tex, int level) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &v);
     return v;
 }
+// A decoded picture's stand-in: an image holding a zeroed pixel array.
 void addBlank(const std::string& name, int w, int h, TextureSettings s = {}) {
     TextureManager& tm = TextureManager::instance();
-    tm.addImage(name, TextureManager::createBlankImage(w, h));
+    tm.addImage(name, std::make_unique<Image>(w, h));
     tm.setTextureSettings(name, s);
 }
 } // namespace

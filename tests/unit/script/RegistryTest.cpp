@@ -6,16 +6,18 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 namespace {
 
-TEST(TextureManager, BlankImagesAreZeroedAndLookupsAreExact) {
+TEST(TextureManager, BlankImagesHoldNoArrayAndLookupsAreExact) {
     auto& tm = TextureManager::instance();
     auto image = TextureManager::createBlankImage(4, 3);
-    ASSERT_NE(image->pixels(), nullptr);
+    // A render target's zeros are made only at upload: a script naming a
+    // 2048 x 2048 target costs no 16 MB while it is read.
+    EXPECT_TRUE(image->isBlank());
+    EXPECT_EQ(image->pixels(), nullptr);
     EXPECT_EQ(image->byteCount(), 48u);
-    EXPECT_TRUE(std::all_of(image->pixels(), image->pixels() + 48, [](unsigned char b) { return b == 0; }));
+    EXPECT_EQ(TextureManager::createBlankImage(-2, 5)->byteCount(), 0u) << "negative sizes count as 0";
 
     EXPECT_EQ(tm.getImage("rt"), nullptr);
     EXPECT_TRUE(tm.images().empty()) << "a failed lookup registers nothing";
