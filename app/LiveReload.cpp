@@ -64,8 +64,8 @@ LiveChange classifyChange(const std::string& relative, const std::string& script
     return {};
 }
 
-void ChangeSettler::add(const std::string& relative, uint32_t nowMs) {
-    last_ = nowMs;
+void ChangeSettler::add(const std::string& relative, uint32_t savedMs) {
+    if (paths_.empty() || static_cast<int32_t>(savedMs - last_) > 0) last_ = savedMs;
     if (std::find(paths_.begin(), paths_.end(), relative) == paths_.end()) paths_.push_back(relative);
 }
 
@@ -90,8 +90,13 @@ void LiveReload::update() {
     if (!base::developerSwitches().developerMode) return;
     for (const std::string& path : saved) {
         if (classifyChange(path, scriptFile_).kind == LiveChange::Kind::None) continue;
-        if (!settler_.pending()) burstStart_ = now;
-        settler_.add(path, now);
+        // The save happened before this frame saw it (up to a frame ago):
+        // date it by the file's change time, so a slow frame does not add
+        // a second frame of waiting for the burst to settle.
+        const auto ago = platform::msSinceStatusChange(dataFolder_ + "/" + path);
+        const double age = ago && *ago >= 0.0 && *ago < 60000.0 ? *ago : 0.0;
+        if (!settler_.pending()) savedAt_ = stageclock::nowMs() - age;
+        settler_.add(path, now - static_cast<uint32_t>(age));
     }
     const auto paths = settler_.take(now);
     if (paths.empty()) return;
@@ -117,6 +122,7 @@ void LiveReload::update() {
     // One line on screen: the first error of the burst, else the last reload.
     std::string line, error;
     shownFiles_.clear();
+    reloadAt_ = stageclock::nowMs();
     for (const auto& [change, path] : changes) {
         const std::string result = apply(change, path);
         logLine() << "live reload: " << result << std::endl;
@@ -183,8 +189,9 @@ void LiveReload::show() const {
 void LiveReload::presented() {
     if (!awaitingFrame_) return;
     awaitingFrame_ = false;
-    logLine() << "live reload: " << shownFiles_ << " shown " << static_cast<uint32_t>(platform::millis() - burstStart_)
-              << " ms after it was saved" << std::endl;
+    logLine() << "live reload: " << shownFiles_ << " shown " << milliseconds(stageclock::nowMs() - savedAt_)
+              << " after it was saved (the reload and its frame: " << milliseconds(stageclock::nowMs() - reloadAt_)
+              << ")" << std::endl;
 }
 
 void installLiveReload(std::unique_ptr<LiveReload> live) { installed() = std::move(live); }

@@ -34,12 +34,13 @@ LiveChange classifyChange(const std::string& relative, const std::string& script
 
 // Merges a burst of saves (an editor writing a temporary file, renaming it,
 // touching a backup; both files of a shader pair) into one reload: paths are
-// held until none has come for settleMs.
+// held until none has been saved for settleMs.
 class ChangeSettler {
 public:
     explicit ChangeSettler(uint32_t settleMs = 50) : settleMs_(settleMs) {}
-    void add(const std::string& relative, uint32_t nowMs);
-    // Once the latest path is settleMs old: the paths held, each once, in the
+    // A path saved at savedMs (it may be noticed later, and out of order).
+    void add(const std::string& relative, uint32_t savedMs);
+    // Once the latest save is settleMs old: the paths held, each once, in the
     // order first seen; empty before that (and when none are held).
     std::vector<std::string> take(uint32_t nowMs);
     bool pending() const { return !paths_.empty(); }
@@ -63,7 +64,8 @@ public:
     // Once per frame after the debug text was cleared: the status line.
     void show() const;
     // After the frame was presented: logs how long after the first save of
-    // the burst the first frame with the change was shown.
+    // the burst (the file's status change: its write or its rename) the
+    // first frame with the change was shown.
     void presented();
 
     // The status line ("" before the first reload).
@@ -77,7 +79,8 @@ private:
     std::unique_ptr<platform::FileWatch> watch_;
     ChangeSettler settler_;
     std::string status_;
-    uint32_t burstStart_ = 0;
+    double reloadAt_ = 0.0; // stage-clock ms when the reload began
+    double savedAt_ = 0.0; // stage-clock ms of the burst's first save (its rename or write)
     bool awaitingFrame_ = false;
     std::string shownFiles_;
 };

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <time.h>
+
 namespace fs = std::filesystem;
 
 namespace platform {
@@ -97,6 +100,15 @@ bool replaceFile(const std::string& path, const std::string& contents, std::stri
 bool fileExists(const std::string& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
+}
+
+std::optional<double> msSinceStatusChange(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return std::nullopt;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<double>(now.tv_sec - st.st_ctim.tv_sec) * 1000.0 +
+           static_cast<double>(now.tv_nsec - st.st_ctim.tv_nsec) / 1e6;
 }
 
 bool isDirectory(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 // File-system access for the engine: directory listings and whole-file reads.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ bool replaceFile(const std::string& path, const std::string& contents, std::stri
 
 // True when the path names an existing regular file.
 bool fileExists(const std::string& path);
+
+// How long ago (ms, wall clock) the file's status last changed: written,
+// or renamed into place. None when it cannot be asked.
+std::optional<double> msSinceStatusChange(const std::string& path);
 
 // True when the path names an existing folder.
 bool isDirectory(const std::string& path);

@@ -52,6 +52,11 @@ TEST(LiveReload, SettlerMergesBursts) {
     EXPECT_EQ(settler.take(1090), (Paths{"shaders/sky.fs", "shaders/sky.vs"}));
     EXPECT_FALSE(settler.pending());
     EXPECT_EQ(settler.take(2000), Paths{});
+    // Saves noticed late and out of order: the latest save counts.
+    settler.add("graphics/a.png", 3000);
+    settler.add("graphics/b.png", 2990);
+    EXPECT_EQ(settler.take(3040), Paths{});
+    EXPECT_EQ(settler.take(3050), (Paths{"graphics/a.png", "graphics/b.png"}));
     // Across the wrap of the millisecond counter.
     settler.add("script.txt", 0xFFFFFFF0u);
     EXPECT_EQ(settler.take(10), Paths{});
