@@ -42,9 +42,11 @@ test)
     ctest --preset asan -j"$jobs"
     # Every tier (unit, gl, e2e) on the release build, under a virtual display.
     # Tests on explicitly: a tree configured earlier without them is mended.
+    # Tests that share the display take turns (a resource lock); the rest
+    # run beside them.
     cmake --preset release -DVELMORA_BUILD_TESTS=ON
     cmake --build build/release -j"$jobs"
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset release
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset release -j"$jobs"
     ;;
 *)
     echo "usage: $0 play|test" >&2
@@ -56,7 +58,7 @@ esac
 # Its own build folder and only the production, so it costs little; then a
 # two-frame offline capture under a virtual display shows that it plays.
 if [ "$mode" = test ]; then
-    cmake -S . -B build/player -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_DEVTOOLS=OFF \
+    cmake -S . -B build/player -DCMAKE_BUILD_TYPE=Release -DVELMORA_DEVTOOLS=OFF \
         -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_TOOLS=OFF
     cmake --build build/player -j"$jobs" --target velmora
     smoke=$(mktemp -d)

@@ -182,12 +182,13 @@ TEST(ScriptBlocks, RenderTargets) {
     Image* rt = tm.getImage("rt");
     ASSERT_NE(rt, nullptr);
     EXPECT_EQ(std::make_pair(rt->width(), rt->height()), std::make_pair(256, 256));
-    EXPECT_NE(rt->pixels(), nullptr);
+    EXPECT_TRUE(rt->isBlank()) << "a target's zeros are made at upload";
     for (const char* name : {"half", "odd"}) {
         Image* empty = tm.getImage(name);
         ASSERT_NE(empty, nullptr) << name << " is registered, empty";
         EXPECT_EQ(std::make_pair(empty->width(), empty->height()), std::make_pair(0, 0)) << name;
         EXPECT_EQ(empty->pixels(), nullptr) << name;
+        EXPECT_FALSE(empty->isBlank()) << name << " uploads no contents";
     }
     // Too large: capped to the largest framebuffer. Another size: kept as asked.
     EXPECT_EQ(std::make_pair(tm.getImage("huge")->width(), tm.getImage("huge")->height()), std::make_pair(2048, 2048));
@@ -201,7 +202,7 @@ TEST(ScriptBlocks, RenderTargets) {
     EXPECT_EQ(tm.getImage("rt"), rt);
     EXPECT_EQ(read("rendertarget rt\n{\nwidth = 64\nheight = 64\n}\n"), Lines{});
     EXPECT_EQ(tm.getImage("rt")->width(), 64);
-    EXPECT_NE(tm.getImage("rt")->pixels(), nullptr);
+    EXPECT_TRUE(tm.getImage("rt")->isBlank());
 }
 
 TEST(ScriptBlocks, MeshSettings) {
