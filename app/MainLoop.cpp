@@ -3,6 +3,7 @@
 #include "app/Capture.h"
 #include "base/DebugPrinter.h"
 #include "app/DemoSystem.h"
+#include "app/LiveReload.h"
 #include "base/Logger.h"
 #include "base/StageClock.h"
 #include "democore/DemoContext.h"
@@ -45,6 +46,9 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     // F1/F2/J re-read the script, recompile the shaders and re-initialise
     // here; the other keys take microseconds, so a slow pass is a reload.
     if (nowMs() - keysStart > 2.0) stageclock::logStage("developer keys (reload)", keysStart);
+    // Files the author saved are reloaded before this frame updates and draws.
+    LiveReload* live = liveReload();
+    if (live) live->update();
     demo.update();
     const double t1 = nowMs();
     resetRenderStatistics();
@@ -53,6 +57,7 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
 #endif
     // Shader compile errors stay on screen in developer mode until fixed.
     ShaderManager::instance().showErrors();
+    if (live) live->show();
     // The window, or the framebuffer object a capture draws into.
     render::bindScreenFramebuffer();
     glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], 1.0f);
@@ -69,6 +74,7 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     const double t2 = nowMs();
     // A software rasteriser finishes the frame's drawing inside the swap.
     sys.swapBuffers();
+    if (live) live->presented();
     if (times) {
         const double t3 = nowMs();
         times->total.push_back(t3 - t0);

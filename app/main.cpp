@@ -3,12 +3,14 @@
 #include "app/DataCheck.h"
 #include "app/DemoSystem.h"
 #include "base/Logger.h"
+#include "app/LiveReload.h"
 #include "app/MainLoop.h"
 #include "app/Startup.h"
 #include "base/StageClock.h"
 #include "democore/Demo.h"
 #if VELMORA_DEVTOOLS
 #include "demogui/GUIManager.h"
+#include "demogui/ParameterWindow.h"
 #endif
 #include "demomath/Random.h"
 #include "platform/Files.h"
@@ -20,6 +22,7 @@
 #include "render/TextureManager.h"
 #include "scenes/FeedbackFlow.h"
 #include "scenes/SceneList.h"
+#include "scenes/SceneParams.h"
 
 #include <cstdint>
 #include <iostream>
@@ -81,6 +84,8 @@ bool loadResources(democore::Demo& demo, std::optional<uint32_t> seed = std::nul
     // The GUI takes "guifont", so it starts after the fonts.
 #if VELMORA_DEVTOOLS
     demogui::initGUI(&demo);
+    // The parameter view lists the parameters the scenes declare.
+    demogui::GUIManager::instance().parameterWindow()->editor().setTables(scenes::sceneParamTables());
 #endif
     scenes::registerScenes(demo);
     logStage("meshes, fonts, GUI and scenes", t);
@@ -151,8 +156,12 @@ constexpr const char* kHelp =
     "  F2                   the same, and re-initialise the scenes\n"
     "  Enter                log the time (for timing the script by hand)\n"
     "  Tab                  show / hide the developer GUI\n"
+    "  (no key)             a file saved under data/ (script, shader, picture, spline,\n"
+    "                       poem) is reloaded at once; one line at the top left says so\n"
     "keys of the developer GUI (while shown):\n"
     "  Ctrl+1, Ctrl+2, Ctrl+3  timeline view, spline editor view, parameter view\n"
+    "  parameter view: click a row, then drag the slider or type a value and Enter;\n"
+    "  \"save\" writes the changed values into data/script.txt\n"
     "  spline editor: left click adds, picks or moves points (by edit mode), right drag\n"
     "  scrolls, the wheel zooms time, A next edit mode, S show/hide points, Delete deletes\n"
     "  the selected point\n"
@@ -281,11 +290,17 @@ int main(int argc, char** argv) {
     }
     demo->init();
     demo->start();
+    // Saved files are reloaded while the production plays (developer mode).
+#if VELMORA_DEVTOOLS
+    installLiveReload(std::make_unique<LiveReload>(*demo, "data", "script.txt"));
+    demogui::GUIManager::instance().setStatusSource([] { return liveReload() ? liveReload()->status() : std::string(); });
+#endif
 
     int exitCode = 0;
     FrameTimes times;
     while (runFrame(sys, *demo, exitCode, nullptr, {}, &times)) {
     }
+    installLiveReload(nullptr);
 
     shutdown(demo, &times);
     return exitCode;

@@ -53,13 +53,28 @@ Demo::~Demo() {
     }
 }
 
-void Demo::readScript() {
+std::string Demo::readScript() {
     // The loader empties the sync registry and the parameter values itself
     // once the file is open; a missing file leaves everything as it was.
     DemoScriptTarget target(*this);
     ScriptLoader loader;
     addTimelineBlockReaders(loader);
-    loader.load(scriptPath_, target);
+    if (!loader.load(scriptPath_, target)) return "cannot open " + scriptPath_;
+    return loader.firstError();
+}
+
+std::string Demo::reload() {
+    timeline_.clear();
+    const std::string error = readScript();
+    ShaderManager::instance().releaseAll();
+    ShaderManager::instance().loadShaders();
+    init();
+    return error;
+}
+
+void Demo::reinitScenes() {
+    for (auto& [name, scene] : scenes_) scene->deinit();
+    init();
 }
 
 bool Demo::isRunning() {
@@ -192,17 +207,8 @@ void Demo::handleKeys() {
     const bool reinit = (f2 || j) && !ctrl;
 
     if (in.isHit(vk::kSpace)) togglePause();
-    if (reload) {
-        timeline_.clear();
-        readScript();
-        ShaderManager::instance().releaseAll();
-        ShaderManager::instance().loadShaders();
-        init();
-    }
-    if (reinit) {
-        for (auto& [name, scene] : scenes_) scene->deinit();
-        init();
-    }
+    if (reload) this->reload();
+    if (reinit) reinitScenes();
     if (s) clock.setSoundEnabled(!clock.isSoundEnabled());
     enterTiming(in.isDown(vk::kEnter), clock.time());
 }

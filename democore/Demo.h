@@ -29,6 +29,14 @@ public:
     void update() override;
     void draw() override;
 
+    // What F1 does: the timeline is discarded, the script read again, every
+    // shader compiled again, then init. Returns the script's first parse
+    // error as "line N: message", or why it could not be read ("" when it
+    // read cleanly). The music plays on.
+    std::string reload();
+    // What F2 adds to a reload: every scene's deinit, then init.
+    void reinitScenes();
+
     // Stores the scene under name; a scene replaced this way stays alive until
     // the production ends, so nothing bound to it dangles.
     void addScene(const std::string& name, std::unique_ptr<Scene> scene);
@@ -52,8 +60,9 @@ public:
     static std::string enterTiming(bool enterHeld, int now);
 
 private:
-    // Reads the script at scriptPath_ into this production.
-    void readScript();
+    // Reads the script at scriptPath_ into this production; the first parse
+    // error or why it could not be read ("" when clean).
+    std::string readScript();
 
     int endTime_ = 0;
     std::map<std::string, std::unique_ptr<Scene>> scenes_;

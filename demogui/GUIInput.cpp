@@ -15,6 +15,11 @@ constexpr int kWindowCtrl = 17;
 constexpr int kWindowComma = 188;
 constexpr int kWindowSemicolon = 186;
 constexpr int kWindowQuestion = 191;
+// The full stop and minus keys, for numbers typed into the parameter view.
+// Their GUI codes are the window's, since 46 and 45 already mean Delete and
+// Insert; the text field knows them (GUIInput.h).
+constexpr int kWindowPeriod = 190;
+constexpr int kWindowMinus = 189;
 
 std::vector<GUIKey> makeKeys() {
     std::vector<GUIKey> keys;
@@ -26,6 +31,8 @@ std::vector<GUIKey> makeKeys() {
     keys.push_back({45, 45});
     keys.push_back({33, 33});
     keys.push_back({kWindowQuestion, '?'});
+    keys.push_back({kWindowPeriod, kGuiPeriod});
+    keys.push_back({kWindowMinus, kGuiMinus});
     return keys;
 }
 

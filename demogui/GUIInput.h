@@ -32,8 +32,12 @@ struct GUIKey {
     int code;
 };
 // Letters, digits, then backspace, enter, page up/down, end, home, arrows,
-// insert, delete, space, and the comma, semicolon and question-mark keys.
+// insert, delete, space, the comma, semicolon and question-mark keys, and
+// the full stop and minus keys under the codes below (a text field inserts
+// '.' and '-' for them).
 const GUIKey* guiKeys(int& count);
+constexpr int kGuiPeriod = 190;
+constexpr int kGuiMinus = 189;
 
 // Snapshot from the frame's input (base::frameInput).
 void captureGUIInput();

@@ -9,10 +9,13 @@
 #include "demogui/GUIPalette.h"
 #include "demogui/GUITextInputDialog.h"
 #include "demogui/HelpWindow.h"
+#include "demogui/ParameterWindow.h"
 #include "demogui/RenderStatisticsWindow.h"
 #include "demogui/SplineEditorWindow.h"
 #include "demogui/TimelineWindow.h"
 #include "render/FontManager.h"
+
+#include <algorithm>
 
 namespace demogui {
 
@@ -51,6 +54,10 @@ void GUIManager::initialise() {
     renderStatistics_ = static_cast<RenderStatisticsWindow*>(
         addWindow(std::make_unique<RenderStatisticsWindow>(20, 120, 150, 70), {1, 3}));
     help_ = static_cast<HelpWindow*>(addWindow(std::make_unique<HelpWindow>(w - 200, 35, 150, 72), {1, 3}));
+    // View 3 ("parameter view") edits the parameters of the scenes playing
+    // now, between the information windows and the help; it sizes its height.
+    parameters_ = static_cast<ParameterWindow*>(
+        addWindow(std::make_unique<ParameterWindow>(180, 35, std::clamp(w - 400, 300, 560), 100), {3}));
     currentView_ = 1;
 }
 

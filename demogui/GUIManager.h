@@ -6,6 +6,7 @@
 #include "demogui/GUIWindow.h"
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@ namespace demogui {
 class GeneralInfoWindow;
 class RenderStatisticsWindow;
 class HelpWindow;
+class ParameterWindow;
 
 // Once at start-up, after the fonts are registered: remembers the window
 // size and the production, sets "guifont" to scale 0.5, sets up the palette
@@ -60,7 +62,13 @@ public:
     GeneralInfoWindow* generalInfoWindow() const { return generalInfo_; }
     RenderStatisticsWindow* renderStatisticsWindow() const { return renderStatistics_; }
     HelpWindow* helpWindow() const { return help_; }
+    ParameterWindow* parameterWindow() const { return parameters_; }
     democore::Demo* production() const { return production_; }
+    // A line the GUI shows about the last reload of a saved file (installed
+    // by the program; none by default).
+    using StatusSource = std::function<std::string()>;
+    void setStatusSource(StatusSource source) { statusSource_ = std::move(source); }
+    const StatusSource& statusSource() const { return statusSource_; }
     void setProduction(democore::Demo* production) { production_ = production; }
 
 private:
@@ -76,6 +84,8 @@ private:
     GeneralInfoWindow* generalInfo_ = nullptr;
     RenderStatisticsWindow* renderStatistics_ = nullptr;
     HelpWindow* help_ = nullptr;
+    ParameterWindow* parameters_ = nullptr;
+    StatusSource statusSource_;
 
     GUIDialog* activeDialog_ = nullptr;
     GUIWindow* requester_ = nullptr;

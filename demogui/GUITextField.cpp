@@ -98,7 +98,10 @@ void GUITextField::onKey(int code) {
         if (!wrapped_ && cursor_ < length) line.erase(cursor_, 1);
     } else {
         const unsigned char c = static_cast<unsigned char>(code);
-        line.insert(line.begin() + cursor_, static_cast<char>(guiShiftHeld() ? std::toupper(c) : std::tolower(c)));
+        const char ch = code == kGuiPeriod  ? '.'
+                        : code == kGuiMinus ? '-'
+                                            : static_cast<char>(guiShiftHeld() ? std::toupper(c) : std::tolower(c));
+        line.insert(line.begin() + cursor_, ch);
         ++cursor_;
     }
     growToFirstLine();

@@ -348,14 +348,16 @@ void SplineEditorWindow::saveSpline() {
     info("saved spline " + name);
 }
 
-void SplineEditorWindow::reloadSpline() {
+void SplineEditorWindow::reloadSpline() { reloadFrom(kReloadName); }
+
+bool SplineEditorWindow::reloadFrom(const std::string& fileName) {
     // Read into a fresh spline and take it over only when the file was read:
     // reloading replaces the keys (the library adds to those already there,
     // which would double them), and a failed read leaves the editor as it was.
     Spline loaded;
-    if (!SplineManager::instance().loadSpline(kReloadName, loaded)) {
-        error(std::string("could not load spline ") + kReloadName);
-        return;
+    if (!SplineManager::instance().loadSpline(fileName, loaded)) {
+        error("could not load spline " + fileName);
+        return false;
     }
     // The name stays the field's: a file whose name line says something
     // else must not decide where the next "save spline" writes.
@@ -367,7 +369,8 @@ void SplineEditorWindow::reloadSpline() {
     findSlider("slider_bias")->setValue(spline_->bias());
     findSlider("slider_tension")->setValue(spline_->tension());
     findRadioButton("radiobutton_splinetype")->setSelected(static_cast<int>(spline_->type()));
-    info(std::string("reloaded spline ") + kReloadName);
+    info("reloaded spline " + fileName);
+    return true;
 }
 
 void SplineEditorWindow::openTextDialog(const std::string& message, const std::string& text) {

@@ -60,6 +60,11 @@ public:
     void error(const std::string& text);
 
     Spline& spline() { return *spline_; }
+    // Replaces the edited spline's keys and settings with those of
+    // data/splines/<fileName>.txt and shows them in the widgets; the name
+    // stays the field's. False (reported in the window) when the file
+    // cannot be read, the spline is then left as it was.
+    bool reloadFrom(const std::string& fileName);
     const Spline& spline() const { return *spline_; }
     int selected() const { return selected_; }
     void setSelected(int index) { selected_ = index; }

@@ -48,6 +48,11 @@ SplineManager& SplineManager::instance() {
 
 void SplineManager::addSpline(Spline& spline) { splines_[spline.name()] = &spline; }
 
+Spline* SplineManager::findSpline(const std::string& name) const {
+    const auto it = splines_.find(name);
+    return it == splines_.end() ? nullptr : it->second;
+}
+
 Spline* SplineManager::getSpline(const std::string& name) const {
     const auto it = splines_.find(name);
     if (it == splines_.end()) {

@@ -27,6 +27,8 @@ public:
     void addSpline(Spline& spline);
     // nullptr after logging "cannot find spline <name>".
     Spline* getSpline(const std::string& name) const;
+    // The same without the log line.
+    Spline* findSpline(const std::string& name) const;
     // The named spline at the current demo time; 0 when it is not registered.
     float valueNow(const std::string& name) const;
 

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <time.h>
+
 namespace fs = std::filesystem;
 
 namespace platform {
@@ -82,9 +85,30 @@ bool writeFile(const std::string& path, const std::string& contents, std::string
     return false;
 }
 
+bool replaceFile(const std::string& path, const std::string& contents, std::string& error) {
+    const fs::path target(path);
+    const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".saving");
+    if (!writeFile(temporary.string(), contents, error)) return false;
+    std::error_code ec;
+    fs::rename(temporary, target, ec);
+    if (!ec) return true;
+    error = "cannot write " + path + ": " + ec.message();
+    fs::remove(temporary, ec);
+    return false;
+}
+
 bool fileExists(const std::string& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
+}
+
+std::optional<double> msSinceStatusChange(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return std::nullopt;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<double>(now.tv_sec - st.st_ctim.tv_sec) * 1000.0 +
+           static_cast<double>(now.tv_nsec - st.st_ctim.tv_nsec) / 1e6;
 }
 
 bool isDirectory(const std::string& path) {

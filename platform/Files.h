@@ -1,5 +1,6 @@
 #pragma once
 // File-system access for the engine: directory listings and whole-file reads.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,16 @@ bool writeFile(const std::string& path, const std::string& contents);
 // The same, with "cannot write PATH: reason" in error on failure.
 bool writeFile(const std::string& path, const std::string& contents, std::string& error);
 
+// The same through a hidden temporary file in the same folder that is then
+// renamed over path: a crash or a full disk leaves the old file whole.
+bool replaceFile(const std::string& path, const std::string& contents, std::string& error);
+
 // True when the path names an existing regular file.
 bool fileExists(const std::string& path);
+
+// How long ago (ms, wall clock) the file's status last changed: written,
+// or renamed into place. None when it cannot be asked.
+std::optional<double> msSinceStatusChange(const std::string& path);
 
 // True when the path names an existing folder.
 bool isDirectory(const std::string& path);

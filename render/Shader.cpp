@@ -5,6 +5,7 @@
 #include "render/RenderStatistics.h"
 #include "render/ShaderManager.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -87,6 +88,20 @@ std::string Shader::printInfoLog(const char* heading, GLuint object) {
     logLine() << heading << std::endl;
     logLine() << text << std::endl;
     return text;
+}
+
+void Shader::swapProgram(Shader& fresh) {
+    std::swap(vertex_, fresh.vertex_);
+    std::swap(fragment_, fresh.fragment_);
+    std::swap(program_, fresh.program_);
+    std::swap(error_, fresh.error_);
+}
+
+void Shader::release() {
+    glDeleteShader(vertex_);
+    glDeleteShader(fragment_);
+    glDeleteProgram(program_);
+    vertex_ = fragment_ = program_ = 0;
 }
 
 void Shader::bind() {

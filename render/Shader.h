@@ -60,6 +60,14 @@ public:
     // failing info log (or a short reason when the log is empty).
     const std::string& error() const { return error_; }
 
+    // Takes the program of fresh (built by compile) and gives fresh this
+    // one's, so that pointers to this shader stay valid across a reload;
+    // the caller releases what fresh holds afterwards. Bound and used flags
+    // stay with this shader.
+    void swapProgram(Shader& fresh);
+    // Deletes the GL objects (vertex, fragment, program).
+    void release();
+
 private:
     void checkBound();
     // Logs heading and the info log of a shader object when it has one;

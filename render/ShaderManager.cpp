@@ -103,6 +103,7 @@ void ShaderManager::loadShaders(const std::string& folder) {
             auto& slot = shaders_[name];
             if (slot && current_ == slot.get()) current_ = nullptr; // never left dangling
             slot = std::move(shader);
+            reloadErrors_.erase(name);
         } else {
             logLine() << "can't load " << name << ", not compiled, will not work, sky will fall etc" << std::endl;
         }
@@ -138,7 +139,47 @@ void ShaderManager::releaseAll() {
         glDeleteProgram(shader->program());
     }
     shaders_.clear();
+    reloadErrors_.clear();
     current_ = nullptr;
+}
+
+std::string ShaderManager::reloadShader(const std::string& name, const std::string& folder) {
+    std::string vertexPath, fragmentPath;
+    for (const auto& entry : platform::listDirectory(folder)) {
+        if (entry.name == name + ".vs") vertexPath = entry.path;
+        if (entry.name == name + ".fs") fragmentPath = entry.path;
+    }
+    if (vertexPath.empty() || fragmentPath.empty()) {
+        const std::string error = "no pair " + name + ".vs / " + name + ".fs";
+        logLine() << "ShaderManager::reloadShader() - " << error << std::endl;
+        return error;
+    }
+    const auto vertexSource = readShaderSource(vertexPath);
+    const auto fragmentSource = readShaderSource(fragmentPath);
+    if (!vertexSource || !fragmentSource) return "cannot read the sources of " + name;
+    logLine() << "reloading shader " << name << std::endl;
+    auto fresh = std::make_unique<Shader>();
+    fresh->compile(name, vertexSource->c_str(), fragmentSource->c_str());
+    const std::string error = fresh->error();
+    auto& slot = shaders_[name];
+    // A program that never built is replaced whatever the new one does.
+    const bool replace = !slot || !slot->error().empty() || error.empty();
+    if (!slot) {
+        slot = std::move(fresh);
+    } else if (replace) {
+        slot->swapProgram(*fresh);
+        fresh->release(); // the program that was in use until now
+    } else {
+        fresh->release(); // the previous program keeps drawing
+    }
+    if (replace) reloadErrors_.erase(name);
+    else reloadErrors_[name] = error;
+    return error;
+}
+
+std::string ShaderManager::reloadError(const std::string& name) const {
+    const auto it = reloadErrors_.find(name);
+    return it == reloadErrors_.end() ? std::string() : it->second;
 }
 
 void ShaderManager::dumpUnusedShaders() {
@@ -154,4 +195,6 @@ void ShaderManager::showErrors() {
     if (!base::developerSwitches().developerMode) return;
     for (const auto& [name, shader] : shaders_)
         if (!shader->error().empty()) DebugPrinter::instance().addLine("shader " + name + " failed: " + shader->error());
+    for (const auto& [name, error] : reloadErrors_)
+        DebugPrinter::instance().addLine("shader " + name + " failed: " + error + " (the previous program still draws)");
 }

@@ -33,6 +33,19 @@ public:
     // Same from another folder (tests, tools).
     void loadShaders(const std::string& folder);
 
+    // Compiles the pair name.vs / name.fs of folder again, for an author who
+    // saved one of them. When it builds, it replaces that program alone (the
+    // Shader object stays, so pointers to it stay valid). When it does not,
+    // the previous program keeps drawing and the error is kept for the
+    // screen until a later reload of that pair succeeds; a pair not loaded
+    // before is registered either way. Returns the error ("" on success):
+    // the first line of the failing info log, or why the sources could not
+    // be read.
+    std::string reloadShader(const std::string& name) { return reloadShader(name, kFolder); }
+    std::string reloadShader(const std::string& name, const std::string& folder);
+    // The error of the last failed reload of name ("" when none is pending).
+    std::string reloadError(const std::string& name) const;
+
     // The shader under name; nullptr (logged) when there is none.
     Shader* getShader(const std::string& name);
     // The shader under name or nullptr, without logging.
@@ -61,4 +74,6 @@ private:
 
     Shader* current_ = nullptr;
     std::map<std::string, std::unique_ptr<Shader>> shaders_;
+    // Pairs whose last reload failed while an older program kept drawing.
+    std::map<std::string, std::string> reloadErrors_;
 };

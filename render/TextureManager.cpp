@@ -179,6 +179,36 @@ void TextureManager::uploadTextures() {
     logLine() << "uploaded " << count << " textures, total video memory usage: " << total / 1000 << "k" << std::endl;
 }
 
+std::string TextureManager::reloadImage(const std::string& name, const std::string& folder) {
+    std::string path;
+    for (const auto& entry : platform::listDirectory(folder))
+        if (entry.name == name) path = entry.path;
+    const std::string ending = name.size() >= 3 ? name.substr(name.size() - 3) : std::string();
+    if (path.empty() || (ending != "jpg" && ending != "png")) return "no picture " + name;
+    auto image = ending == "jpg" ? loadImageRGB(path) : loadImageRGBA(path);
+    if (!image) return "cannot decode " + name;
+    auto it = settings_.find(name);
+    const TextureSettings settings = it == settings_.end() ? TextureSettings() : it->second;
+    const auto texture = textures_.find(name);
+    if (texture != textures_.end()) {
+        // The record stays (callers may hold it); its GL object is made anew.
+        const bool used = texture->second->used;
+        glDeleteTextures(1, &texture->second->glName);
+        *texture->second = std::move(*createTexture(*image, settings));
+        texture->second->used = used;
+        if (!settings.retain) image->releasePixels();
+    } else if (settings.upload) {
+        // A picture added while the production runs.
+        textures_[name] = createTexture(*image, settings);
+        if (!settings.retain) image->releasePixels();
+    }
+    // In place as well: callers may hold the image (for its aspect).
+    if (Image* old = getImage(name)) *old = std::move(*image);
+    else addImage(name, std::move(image));
+    logLine() << "reloaded picture " << name << std::endl;
+    return {};
+}
+
 Texture* TextureManager::getTexture(const std::string& name) {
     auto it = textures_.find(name);
     return it == textures_.end() ? nullptr : it->second.get();

@@ -77,6 +77,12 @@ public:
     void loadImages(const std::string& folder);
     // Makes an OpenGL texture of every image whose settings ask for one.
     void uploadTextures();
+    // Decodes the picture registered as name again from folder (an author
+    // saved it) and, when it has a texture, uploads it again under the same
+    // name and texture record. Returns the error ("" on success); a picture
+    // that does not decode leaves the old one in place.
+    std::string reloadImage(const std::string& name) { return reloadImage(name, kGraphicsFolder); }
+    std::string reloadImage(const std::string& name, const std::string& folder);
     // unit is GL_TEXTURE0 ... GL_TEXTURE7. Filter and wrap parameters are set
     // only where they differ from the settings of the unit's previous texture.
     void bindTexture(const std::string& name, unsigned int unit);

@@ -65,6 +65,14 @@ public:
     // valid for the life of the process: namespaces are never removed.
     Params& namespaceValues(const std::string& ns) { return namespaces_[ns]; }
 
+    // The tables of namespace ns for a change made while the production
+    // runs (the developer GUI's parameter view): counts as a change of the
+    // store, so readers look again.
+    Params& editValues(const std::string& ns) {
+        ++generation_;
+        return namespaces_[ns];
+    }
+
     // Goes up with every add and clear, so a reader that resolved a value
     // once can tell when it must look again (after a script read).
     std::uint64_t generation() const { return generation_; }

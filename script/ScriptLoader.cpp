@@ -120,7 +120,7 @@ void ScriptLoader::skipBlock() {
 }
 
 void ScriptLoader::reportParseError(const std::string& message) {
-    ++parseErrors_;
+    if (parseErrors_++ == 0) firstError_ = "line " + std::to_string(currentLine_) + ": " + message;
     logLine() << "!! parse error on line(" << currentLine_ << ") : " << message << std::endl;
 }
 

@@ -84,6 +84,8 @@ public:
     static bool parseBool(const std::string& token, bool& out);
 
     int parseErrorCount() const { return parseErrors_; }
+    // The read's first parse error as "line N: message" ("" when none).
+    const std::string& firstError() const { return firstError_; }
     const std::vector<ScriptLine>& lines() const { return lines_; }
 
 private:
@@ -101,6 +103,7 @@ private:
     int currentLine_ = 0; // physical number of the line last taken
     std::string namespace_;
     int parseErrors_ = 0;
+    std::string firstError_;
     std::map<std::string, BlockReader> blockReaders_;
     std::vector<std::function<void()>> resetHooks_;
 };

@@ -186,3 +186,49 @@ TEST_F(ShaderManagerGL, CompileErrorsStayOnScreenUntilAReloadFixesThem) {
     sm.showErrors();
     EXPECT_TRUE(DebugPrinter::instance().lines().empty());
 }
+
+// A live reload of one pair: a good change replaces that program inside the
+// same Shader (pointers stay valid, other programs untouched); a broken one
+// leaves the previous program drawing and its error on screen until a later
+// reload succeeds.
+TEST_F(ShaderManagerGL, ReloadingOnePairKeepsThePreviousProgramOnAnError) {
+    writeText(dir_ / "a.vs", kVertex);
+    writeText(dir_ / "a.fs", kFragment);
+    writeText(dir_ / "other.vs", kVertex);
+    writeText(dir_ / "other.fs", kFragment);
+    ShaderManager& sm = ShaderManager::instance();
+    DemoSystem::instance().setDeveloperMode(true);
+    const std::string folder = dir_.string() + "/";
+    sm.loadShaders(folder);
+    Shader* a = sm.getShader("a");
+    const GLuint otherProgram = sm.getShader("other")->program();
+    ASSERT_NE(a, nullptr);
+
+    writeText(dir_ / "a.fs", kFragmentB);
+    EXPECT_EQ(sm.reloadShader("a", folder), "");
+    EXPECT_EQ(sm.getShader("a"), a);
+    EXPECT_NE(glGetUniformLocationARB(a->program(), "onlyInB"), -1);
+    EXPECT_EQ(sm.getShader("other")->program(), otherProgram);
+    const GLuint good = a->program();
+
+    writeText(dir_ / "a.fs", "#version 120\nvoid main() {\n  gl_FragColor = vec4(1.0)\n}\n");
+    const std::string error = sm.reloadShader("a", folder);
+    EXPECT_EQ(error.rfind("fragment: ", 0), 0u) << error;
+    EXPECT_EQ(a->program(), good);
+    EXPECT_TRUE(a->error().empty());
+    EXPECT_EQ(sm.reloadError("a"), error);
+    DebugPrinter::instance().clear();
+    sm.showErrors();
+    EXPECT_EQ(DebugPrinter::instance().lines(),
+              std::vector<std::string>{"shader a failed: " + error + " (the previous program still draws)"});
+
+    writeText(dir_ / "a.fs", kFragment);
+    EXPECT_EQ(sm.reloadShader("a", folder), "");
+    EXPECT_NE(a->program(), good);
+    EXPECT_EQ(sm.reloadError("a"), "");
+    DebugPrinter::instance().clear();
+    sm.showErrors();
+    EXPECT_TRUE(DebugPrinter::instance().lines().empty());
+
+    EXPECT_EQ(sm.reloadShader("missing", folder), "no pair missing.vs / missing.fs");
+}

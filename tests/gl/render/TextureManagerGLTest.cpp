@@ -296,3 +296,30 @@ TEST_F(TextureManagerGL, LoadingBarPresentsAtStartPerVisibleIntervalAndAtTheEnd)
     bar.setPresent([] { DemoSystem::instance().swapBuffers(); });
     bar.reset();
 }
+
+// A picture saved again is decoded and uploaded again under its name: the
+// same image and texture records, a texture of the new size.
+TEST_F(TextureManagerGL, ReloadedPictureReplacesItsPixelsAndTexture) {
+    writeImage((dir_ / "Pic.png").string(), 8, 8, 10, 20, 30, 255);
+    TextureManager& tm = TextureManager::instance();
+    const std::string folder = dir_.string() + "/";
+    tm.loadImages(folder);
+    tm.setTextureSettings("pic.png", TextureSettings{.retain = true});
+    tm.uploadTextures();
+    Image* image = tm.getImage("pic.png");
+    Texture* texture = tm.getTexture("pic.png");
+    ASSERT_TRUE(image && texture);
+
+    writeImage((dir_ / "Pic.png").string(), 16, 16, 200, 100, 50, 255);
+    EXPECT_EQ(tm.reloadImage("pic.png", folder), "");
+    EXPECT_EQ(tm.getImage("pic.png"), image);
+    EXPECT_EQ(tm.getTexture("pic.png"), texture);
+    EXPECT_EQ(image->width(), 16);
+    EXPECT_EQ(image->pixels()[0], 200);
+    EXPECT_EQ(levelWidth(texture->glName, 0), 16);
+
+    { std::ofstream((dir_ / "Pic.png").string()) << "half written"; }
+    EXPECT_EQ(tm.reloadImage("pic.png", folder), "cannot decode pic.png");
+    EXPECT_EQ(image->width(), 16); // the old picture stays
+    EXPECT_EQ(tm.reloadImage("gone.png", folder), "no picture gone.png");
+}

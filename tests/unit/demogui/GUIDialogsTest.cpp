@@ -6,6 +6,7 @@
 #include "demogui/GUITextField.h"
 #include "demogui/GeneralInfoWindow.h"
 #include "demogui/HelpWindow.h"
+#include "demogui/ParameterWindow.h"
 #include "demogui/RenderStatisticsWindow.h"
 
 #include <vector>
@@ -141,7 +142,10 @@ TEST_F(Dialogs, InfoWindowsReadTheirValuesAndFollowTheView) {
     // View 1 leads with the timeline window, view 2 holds the spline editor.
     ASSERT_EQ(gui.view(1).size(), 4u);
     EXPECT_TRUE(gui.view(2).size() == 2u && gui.view(2)[1] == requester);
-    EXPECT_EQ(gui.view(3), std::vector<GUIWindow*>(gui.view(1).begin() + 1, gui.view(1).end()));
+    // View 3: the information windows and the parameter editor.
+    std::vector<GUIWindow*> parameterView(gui.view(1).begin() + 1, gui.view(1).end());
+    parameterView.push_back(gui.parameterWindow());
+    EXPECT_EQ(gui.view(3), parameterView);
     EXPECT_EQ(gui.generalInfoWindow()->lines().back(), "timeline view");
     capture({.ctrl = true, .held = '3'});
     gui.handleInput();

@@ -1,0 +1,155 @@
+#include "demogui/ParameterWindow.h"
+
+#include "base/DemoTime.h"
+#include "base/Logger.h"
+#include "democore/Demo.h"
+#include "demogui/GUIButton.h"
+#include "demogui/GUIDraw.h"
+#include "demogui/GUIListBox.h"
+#include "demogui/GUIManager.h"
+#include "demogui/GUISlider.h"
+#include "demogui/GUITextField.h"
+
+#include <algorithm>
+
+namespace demogui {
+
+namespace {
+constexpr int kMargin = 5;
+constexpr int kButtonWidth = 60;
+} // namespace
+
+void ParameterWindow::createWidgets() {
+    const int L = lineHeight(1);
+    const int w = width() - 2 * kMargin;
+    const int listY = kMargin + L;
+    const int buttonsY = listY + kRows * L + kMargin;
+    const int sliderY = buttonsY + L + kMargin;
+    const int textY = sliderY + L + kMargin;
+    addListBox("list_params", kMargin, listY, "", w);
+    addButton("button_prev", kMargin, buttonsY, "prev", kButtonWidth);
+    addButton("button_next", kMargin + kButtonWidth + kMargin, buttonsY, "next", kButtonWidth);
+    addButton("button_save", kMargin + 2 * (kButtonWidth + kMargin), buttonsY, "save", kButtonWidth);
+    addSlider("slider_value", kMargin, sliderY, "", w, 0.0f, 1.0f, 0.0f);
+    GUITextField* text = addTextField("text_value", kMargin, textY, w, L, "");
+    text->setEditable(true);
+    setHeight(textY + 2 * L + 2 * kMargin);
+    // Where the rows and controls stand, for whoever drives the view from outside.
+    logLine() << "parameter view: rows at " << x() + kMargin << "," << y() + listY << " height " << L
+              << ", buttons at y " << y() + buttonsY << ", slider at y " << y() + sliderY << ", text at y "
+              << y() + textY << std::endl;
+}
+
+std::vector<std::string> ParameterWindow::activeNamespaces() {
+    std::vector<std::string> out;
+    const democore::Demo* production = GUIManager::instance().production();
+    if (!production) return out;
+    const int now = base::demoTime();
+    for (const auto& entry : production->timeline())
+        if (entry->scene && entry->isActive(now) &&
+            std::find(out.begin(), out.end(), entry->sceneName) == out.end())
+            out.push_back(entry->sceneName);
+    return out;
+}
+
+void ParameterWindow::fillList() {
+    std::vector<GUIItem> items;
+    const int count = static_cast<int>(editor_.rows().size());
+    for (int i = page_ * kRows; i < std::min(count, (page_ + 1) * kRows); ++i)
+        items.push_back({editor_.rowText(static_cast<std::size_t>(i)), i});
+    GUIListBox* list = findListBox("list_params");
+    list->setItems(items, selectedRow_ < 0 ? 0 : selectedRow_ - page_ * kRows);
+}
+
+void ParameterWindow::loadSelected() {
+    GUISlider* slider = findSlider("slider_value");
+    GUITextField* text = findTextField("text_value");
+    if (selectedRow_ < 0) {
+        slider->setCaption("");
+        slider->setEnabled(false);
+        text->setText("");
+        return;
+    }
+    const auto row = static_cast<std::size_t>(selectedRow_);
+    const bool slides = editor_.hasSlider(row);
+    slider->setEnabled(slides);
+    const auto [lo, hi] = slides ? editor_.sliderRange(row) : std::pair<float, float>(0.0f, 1.0f);
+    slider->setRange(lo, hi, slides ? editor_.sliderValue(row) : 0.0f);
+    slider->setCaption(editor_.rows()[row].spec->name);
+    sliderShown_ = slider->value();
+    text->setText(editor_.valueText(row));
+}
+
+void ParameterWindow::refresh() {
+    const bool shown = editor_.showNamespaces(activeNamespaces());
+    if (shown || editor_.rows().empty() != (selectedRow_ < 0)) {
+        page_ = 0;
+        selectedRow_ = editor_.rows().empty() ? -1 : 0;
+        fillList();
+        loadSelected();
+    }
+    if (selectedRow_ < 0) return;
+    GUIListBox* list = findListBox("list_params");
+    GUISlider* slider = findSlider("slider_value");
+    GUITextField* text = findTextField("text_value");
+    const int picked = page_ * kRows + list->selected();
+    if (picked != selectedRow_ && picked < static_cast<int>(editor_.rows().size())) {
+        selectedRow_ = picked;
+        loadSelected();
+    }
+    const auto row = static_cast<std::size_t>(selectedRow_);
+    if (slider->enabled() && slider->value() != sliderShown_) {
+        info_ = editor_.setFromSlider(row, slider->value());
+        sliderShown_ = slider->value();
+        if (!text->focused()) text->setText(editor_.valueText(row));
+    }
+    // Enter ends the typing: the text is the new value.
+    if (textFocused_ && !text->focused()) {
+        info_ = editor_.setFromText(row, text->text());
+        loadSelected();
+    }
+    textFocused_ = text->focused();
+    fillList(); // values change with edits and script reloads
+}
+
+bool ParameterWindow::update() {
+    const bool focus = GUIWindow::update();
+    refresh();
+    return focus;
+}
+
+void ParameterWindow::onButton(const std::string& name) {
+    const int count = static_cast<int>(editor_.rows().size());
+    const int pages = std::max(1, (count + kRows - 1) / kRows);
+    if (name == "button_prev" || name == "button_next") {
+        page_ = (page_ + (name == "button_next" ? 1 : pages - 1)) % pages;
+        selectedRow_ = count == 0 ? -1 : page_ * kRows;
+        fillList();
+        loadSelected();
+    } else if (name == "button_save") {
+        const democore::Demo* production = GUIManager::instance().production();
+        bool error = false;
+        info_ = production ? editor_.save(production->scriptPath(), error) : "no production";
+        logLine() << (error ? "GUI error: " : "parameter view: ") << info_ << std::endl;
+    }
+}
+
+void ParameterWindow::draw() {
+    drawFrame();
+    const int L = lineHeight(1);
+    std::string title;
+    for (const std::string& ns : editor_.namespaces()) title += (title.empty() ? "" : ", ") + ns;
+    const int count = static_cast<int>(editor_.rows().size());
+    if (count == 0) title = "no scene playing now declares parameters";
+    else
+        title = "parameters of " + title + "   page " + std::to_string(page_ + 1) + " / " +
+                std::to_string((count + kRows - 1) / kRows);
+    drawText(x() + kMargin, y() + 2, title, kTextPlain);
+    const int infoY = findTextField("text_value")->y() + L + 2;
+    drawText(x() + kMargin, infoY, info_, kTextPlain);
+    // The last reload of a saved file (the script after "save", for one).
+    if (const auto& status = GUIManager::instance().statusSource()) drawText(x() + kMargin, infoY + L, status(), kTextPlain);
+    drawWidgets();
+}
+
+} // namespace demogui

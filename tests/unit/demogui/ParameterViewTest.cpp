@@ -1,0 +1,166 @@
+#include "GUITestSupport.h"
+
+#include "democore/Demo.h"
+#include "democore/DemoClock.h"
+#include "demogui/GUIButton.h"
+#include "demogui/GUIListBox.h"
+#include "demogui/GUISlider.h"
+#include "demogui/GUITextField.h"
+#include "demogui/ParameterWindow.h"
+#include "platform/Files.h"
+#include "script/ParamRegistry.h"
+
+#include <filesystem>
+
+using namespace demogui;
+using guitest::capture;
+using guitest::click;
+
+namespace {
+
+class StillScene : public democore::Scene {
+public:
+    void init() override {}
+    void deinit() override {}
+    void update() override {}
+    void draw() override {}
+};
+
+// A production whose timeline plays "pulse" now, with its script in a
+// folder of its own; the parameter view edits pulse's table.
+class ParameterView : public guitest::GUITest {
+protected:
+    void SetUp() override {
+        GUITest::SetUp();
+        folder = std::filesystem::temp_directory_path() /
+                 ("velmora-params-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::create_directories(folder);
+        script = (folder / "script.txt").string();
+        ASSERT_TRUE(platform::writeFile(script, kScript));
+        demo = std::make_unique<democore::Demo>(base::ProductionType::Timeline, script);
+        demo->addScene("pulse", std::make_unique<StillScene>());
+        demo->init();
+        GUIManager::instance().setProduction(demo.get());
+        window = GUIManager::instance().parameterWindow();
+        window->editor().setTables({&table});
+        // Ctrl+3: the parameter view.
+        capture({.ctrl = true, .held = '3'});
+        GUIManager::instance().handleInput();
+        capture({});
+        GUIManager::instance().handleInput();
+    }
+    void TearDown() override {
+        GUIManager::instance().setProduction(nullptr);
+        demo.reset();
+        std::filesystem::remove_all(folder);
+        GUITest::TearDown();
+    }
+    // Taps a window key (one frame down, one frame up).
+    void key(int code) {
+        capture({.x = mouseX, .y = mouseY, .key = code});
+        GUIManager::instance().handleInput();
+        capture({.x = mouseX, .y = mouseY});
+        GUIManager::instance().handleInput();
+    }
+    void clickAt(int x, int y) {
+        mouseX = x;
+        mouseY = y;
+        click(x, y);
+    }
+    // Row i of the list (12-pixel rows of the test font).
+    int rowY(int i) const { return window->findListBox("list_params")->y() + i * 12 + 6; }
+
+    static constexpr const char* kScript = "# tuning\n"
+                                           "democonfig\n{\n\tendtime = 100000\n}\n\n"
+                                           "timeline\n{\n\tpulse 0 100000 1\n}\n\n"
+                                           "namespace pulse\n{\n"
+                                           "\tcolor3 background = 0.04 0.02 0.08   # not a comment: a fourth token\n"
+                                           "\n"
+                                           "\tint ringcount  =  6\n"
+                                           "\tfloat ringspeed = 0.35\n"
+                                           "}\n";
+    const ParamTable table{"pulse",
+                           {{"background", ParamType::Color3, demomath::Color3(), std::nullopt, std::nullopt},
+                            boundedParam("ringcount", 6, 0, 100),
+                            {"ringspeed", ParamType::Float, 0.35f, std::nullopt, std::nullopt}}};
+    std::filesystem::path folder;
+    std::string script;
+    std::unique_ptr<democore::Demo> demo;
+    ParameterWindow* window = nullptr;
+    int mouseX = 0, mouseY = 0;
+};
+
+} // namespace
+
+// Two values changed through the view (one with the slider, one typed) show
+// in the store at once; "save" changes exactly their value tokens in the
+// script, which reads back with the new values.
+TEST_F(ParameterView, EditsTwoValuesAndSavesOnlyTheirTokens) {
+    ASSERT_EQ(window->editor().rows().size(), 3u);
+    EXPECT_EQ(window->editor().rowText(1), "pulse.ringcount = 6   (0 .. 100)");
+
+    // ringcount with the slider: its range is the declared 0 .. 100.
+    clickAt(window->x() + 20, rowY(1));
+    ASSERT_EQ(window->selectedRow(), 1);
+    GUISlider* slider = window->findSlider("slider_value");
+    EXPECT_EQ(slider->minimum(), 0.0f);
+    EXPECT_EQ(slider->maximum(), 100.0f);
+    clickAt(slider->x() + (slider->width() - 1) / 4, slider->y() + 3);
+    EXPECT_EQ(ParamRegistry::instance().getInt("pulse", "ringcount"), 25);
+    EXPECT_EQ(window->info(), "pulse.ringcount = 25");
+
+    // ringspeed typed: click at the field's end, clear it, type 1.5, Enter.
+    clickAt(window->x() + 20, rowY(2));
+    ASSERT_EQ(window->selectedRow(), 2);
+    GUITextField* text = window->findTextField("text_value");
+    EXPECT_EQ(text->text(), "0.35");
+    clickAt(text->x() + text->width() - 3, text->y() + 3);
+    key(46); // Delete: the last character
+    for (int i = 0; i < 4; ++i) key(8);
+    EXPECT_EQ(text->text(), "");
+    key('1');
+    key(190); // the full stop key
+    key('5');
+    EXPECT_EQ(text->text(), "1.5");
+    key(13);
+    EXPECT_EQ(ParamRegistry::instance().getFloat("pulse", "ringspeed"), 1.5f);
+    EXPECT_EQ(window->editor().changed().size(), 2u);
+
+    // A typed value that does not read changes nothing.
+    clickAt(window->x() + 20, rowY(0));
+    window->findTextField("text_value")->setText("0.1 x 0.3");
+    clickAt(text->x() + 3, text->y() + 3);
+    key(13);
+    EXPECT_EQ(window->info(), "cannot read \"0.1 x 0.3\" as color3");
+    EXPECT_EQ(ParamRegistry::instance().getColor3("pulse", "background"), demomath::Color3(0.04f, 0.02f, 0.08f));
+
+    const int saveX = window->findButton("button_save")->x() + 5, saveY = window->findButton("button_save")->y() + 5;
+    clickAt(saveX, saveY);
+    EXPECT_EQ(window->info(), "saved 2 values to " + script);
+    std::string saved;
+    ASSERT_TRUE(platform::readFile(script, saved));
+    std::string expected = kScript;
+    expected.replace(expected.find("ringcount  =  6"), 15, "ringcount  =  25");
+    expected.replace(expected.find("0.35"), 4, "1.5");
+    EXPECT_EQ(saved, expected);
+    EXPECT_TRUE(window->editor().changed().empty());
+
+    // Read again (as the reload after the save does): the new values hold.
+    demo->reload();
+    EXPECT_EQ(ParamRegistry::instance().getInt("pulse", "ringcount"), 25);
+    EXPECT_EQ(ParamRegistry::instance().getFloat("pulse", "ringspeed"), 1.5f);
+}
+
+// Only the scenes playing now are listed; an unbounded float's slider spans
+// its value +- max(1, |value|).
+TEST_F(ParameterView, ListsTheScenesPlayingNow) {
+    EXPECT_EQ(ParameterWindow::activeNamespaces(), std::vector<std::string>{"pulse"});
+    ParameterEditor& editor = window->editor();
+    EXPECT_EQ(editor.sliderRange(2), std::make_pair(-0.65f, 1.35f));
+    EXPECT_FALSE(editor.hasSlider(0));
+    democore::DemoClock::instance().timer().set(200000);
+    EXPECT_EQ(ParameterWindow::activeNamespaces(), std::vector<std::string>{});
+    window->refresh();
+    EXPECT_TRUE(editor.rows().empty());
+    EXPECT_EQ(window->selectedRow(), -1);
+}
