@@ -91,7 +91,9 @@ void Still::startCameraShot() {
     cameraVelocity_ = demomath::randomOnSphere(1.0f) * s;
     targetVelocity_ = demomath::randomOnSphere(1.0f) * v;
     targetVelocity_.y = std::fabs(targetVelocity_.y); // the target never sinks
-    cameraFade_ = 0.0f;
+    // Timed shots fade in from black; the music's cuts are hard, also on the
+    // scene's very first frame, which comes before its first step.
+    cameraFade_ = findCueList(params.cutTriggers()) ? 1.0f : 0.0f;
 }
 
 demomath::Vector3 Still::firstMoonPosition() const {

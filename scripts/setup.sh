@@ -24,6 +24,9 @@ if ((${#missing[@]})); then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
+# Compiled objects are shared between clones in other folders: ccache hashes
+# paths below the clone relative to it.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 
 case "$mode" in
 play)
@@ -42,11 +45,11 @@ test)
     ctest --preset asan -j"$jobs"
     # Every tier (unit, gl, e2e) on the release build, under a virtual display.
     # Tests on explicitly: a tree configured earlier without them is mended.
-    # Tests that share the display take turns (a resource lock); the rest
-    # run beside them.
+    # Tests that share the display take turns (a resource lock); the rest,
+    # among them the two long runs of the whole production, run beside them.
     cmake --preset release -DVELMORA_BUILD_TESTS=ON
     cmake --build build/release -j"$jobs"
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset release -j"$jobs"
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset release -j"$((jobs + 1))"
     ;;
 *)
     echo "usage: $0 play|test" >&2
