@@ -61,7 +61,8 @@ esac
 # Its own build folder and only the production, so it costs little; then a
 # two-frame offline capture under a virtual display shows that it plays.
 if [ "$mode" = test ]; then
-    cmake -S . -B build/player -DCMAKE_BUILD_TYPE=Release -DVELMORA_DEVTOOLS=OFF \
+    # Release at -O2: GCC 12's -O3 warns falsely (-Wrestrict) inside std::string.
+    cmake -S . -B build/player -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DVELMORA_DEVTOOLS=OFF \
         -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_TOOLS=OFF
     cmake --build build/player -j"$jobs" --target velmora
     smoke=$(mktemp -d)
