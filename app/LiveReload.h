@@ -37,7 +37,7 @@ LiveChange classifyChange(const std::string& relative, const std::string& script
 // held until none has been saved for settleMs.
 class ChangeSettler {
 public:
-    explicit ChangeSettler(uint32_t settleMs = 50) : settleMs_(settleMs) {}
+    explicit ChangeSettler(uint32_t settleMs = 30) : settleMs_(settleMs) {}
     // A path saved at savedMs (it may be noticed later, and out of order).
     void add(const std::string& relative, uint32_t savedMs);
     // Once the latest save is settleMs old: the paths held, each once, in the

@@ -15,7 +15,7 @@
 #   - the reload's GL calls ("reloaded in N ms") and the reload with the
 #     frame that draws it (where the driver compiles the program);
 # and prints the medians. The target is under 100 ms plus one compile. The
-# reload polls once per frame and waits for 50 ms of quiet, so with frames
+# reload polls once per frame and waits for 30 ms of quiet, so with frames
 # longer than that the save is seen within a frame and shown about two
 # frames later; Mesa compiles a program at its first draw, so the compile's
 # cost lands in that frame ("reloaded in" is only the GL calls).
