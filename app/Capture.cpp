@@ -193,8 +193,8 @@ bool Capture::grab() {
     if (write) {
         std::vector<uint8_t> pixels;
         screen_.read(pixels);
-        // Captured pictures are opaque whatever the frame left in alpha.
-        for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+        // Alpha is whatever the frame left there: the PNG is written as RGB
+        // and the video encoder drops it too.
         // Files and frames.txt number the written frames from 0.
         const int64_t index = frame_ - firstFrameToWrite_;
         std::string path = options_.framePath;

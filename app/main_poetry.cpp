@@ -70,7 +70,6 @@ public:
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadBuffer(GL_BACK);
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
         const std::string path =
             folder_ + "/page" + std::to_string(page) + "-" + std::to_string(++visits_[page]) + ".png";
         std::string error;

@@ -2,6 +2,7 @@
 
 #include <png.h>
 #include <sndfile.h>
+#include <zlib.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,12 +124,18 @@ bool writePngFromGL(const std::string& path, int width, int height, const std::v
     }
     png_set_write_fn(png, &sink, pngWrite, pngFlush);
     // Fast compression: capture throughput matters more than file size.
+    // Run-length matching with the Sub filter is faster than level 1's
+    // default matching on rendered frames and gives smaller files.
     png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_RLE);
     // One cheap row filter instead of trying all five on every row.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+    // Saved pictures are opaque: written as RGB, libpng dropping each
+    // pixel's fourth byte (a quarter less to compress and store).
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
     const size_t stride = static_cast<size_t>(width) * 4;
     for (int y = height - 1; y >= 0; --y) // OpenGL rows are bottom-up
         png_write_row(png, const_cast<png_bytep>(rgba.data() + stride * y));

@@ -3,7 +3,7 @@
 # readback and encoding. Run by hand under a display, e.g.:
 #   xvfb-run -a -s "-screen 0 1280x1024x24" tests/bench/capture_bench.sh build/release 1280x720 30 20000 26000
 # Arguments: build folder, size, fps, from ms, to ms. Prints each run and the
-# medians of three; the goal is a capture at 0.9 or more of plain rendering.
+# medians of three; the goal is a capture at 0.95 or more of plain rendering.
 set -euo pipefail
 bin=$(cd "${1:-build/release}" && pwd)/velmora
 size=${2:-1280x720} fps=${3:-30} from=${4:-20000} to=${5:-26000}
