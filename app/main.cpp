@@ -5,24 +5,19 @@
 #include "base/Logger.h"
 #include "app/LiveReload.h"
 #include "app/MainLoop.h"
+#include "app/ResourceLoad.h"
 #include "app/Startup.h"
 #include "base/StageClock.h"
 #include "democore/Demo.h"
 #if VELMORA_DEVTOOLS
 #include "demogui/GUIManager.h"
-#include "demogui/ParameterWindow.h"
 #endif
-#include "demomath/Random.h"
 #include "platform/Files.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
-#include "render/FontManager.h"
-#include "render/MeshManager.h"
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
 #include "scenes/FeedbackFlow.h"
-#include "scenes/SceneList.h"
-#include "scenes/SceneParams.h"
 
 #include <cstdint>
 #include <iostream>
@@ -58,48 +53,6 @@ void startProcess() {
 // Seed of the random generator in offline capture, so that two captures of
 // the same production are identical.
 constexpr uint32_t kCaptureSeed = 5489;
-
-// Loads what the production needs after its window exists. False when
-// start-up cannot go on (framebuffer objects unusable, already logged).
-// Normal runs seed the random generator from the clock; a capture passes a
-// fixed seed.
-bool loadResources(democore::Demo& demo, std::optional<uint32_t> seed = std::nullopt) {
-    using stageclock::logStage;
-    using stageclock::nowMs;
-    TextureManager& textures = TextureManager::instance();
-    if (!textures.startUp()) return false;
-    double t = stageclock::beginStage();
-    textures.loadImages();
-    logStage("decoding the images", t);
-    t = stageclock::beginStage();
-    MeshManager::instance().loadMeshes();
-    FontManager& fonts = FontManager::instance();
-    fonts.clear();
-    fonts.addFont("debugfont", "data/fonts/testi.fnt", "testi_0.png");
-    fonts.addFont("guifont", "data/fonts/testi.fnt", "testi_0.png");
-    fonts.addFont("tailue", "data/fonts/tailue.fnt", "tailue.png");
-    fonts.addFont("din", "data/fonts/din.fnt", "din.png");
-    if (seed) demomath::randomSeed(*seed);
-    else demomath::randomSeedFromClock();
-    // The GUI takes "guifont", so it starts after the fonts.
-#if VELMORA_DEVTOOLS
-    demogui::initGUI(&demo);
-    // The parameter view lists the parameters the scenes declare.
-    demogui::GUIManager::instance().parameterWindow()->editor().setTables(scenes::sceneParamTables());
-#endif
-    scenes::registerScenes(demo);
-    logStage("meshes, fonts, GUI and scenes", t);
-    t = stageclock::beginStage();
-    textures.uploadTextures();
-    logStage("uploading the textures", t);
-    t = stageclock::beginStage();
-    ShaderManager::instance().loadShaders();
-    logStage("compiling the shaders", t);
-    // The song has been decoding on its worker thread all along.
-    DemoSystem::instance().finishLoadMusic();
-    stageclock::logSongLoad();
-    return true;
-}
 
 // One line of frame figures: count, median and 95th percentile of the whole
 // frame, and the medians of its parts (update: clock, sync, input and scene

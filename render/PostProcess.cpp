@@ -4,6 +4,7 @@
 #include "base/Logger.h"
 #include "demomath/Random.h"
 #include "render/DrawOps.h"
+#include "render/Image.h"
 #include "base/DemoTime.h"
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
@@ -70,7 +71,9 @@ void PostProcess::beginTargets() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void PostProcess::popTarget() {
+void PostProcess::popTarget() { popTarget(true); }
+
+void PostProcess::popTarget(bool clearColour) {
     if (stack_.empty()) {
         logLine() << "stack empty - trying to do too many postprocessing effects!" << std::endl;
         return;
@@ -79,7 +82,9 @@ void PostProcess::popTarget() {
     TextureManager& tm = TextureManager::instance();
     if (!stack_.empty()) {
         tm.bindTextureFBO(targetName(stack_.back()));
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The depth buffer is shared by every target of this size and holds
+        // the level above's geometry: always cleared for what is drawn next.
+        glClear(clearColour ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
     } else {
         tm.unbindFBO();
     }
@@ -132,7 +137,9 @@ void PostProcess::simplePass(const char* program, bool noise, SetUniforms setUni
     }
     glDisable(GL_BLEND);
     glColor3f(1, 1, 1);
-    popTarget();
+    // The pass writes every pixel of the level below, unblended: clearing
+    // its colour first would only cost a full write of the target.
+    popTarget(false);
     drawFullscreenTexture(sourceName);
     glDepthMask(GL_TRUE);
     ShaderManager::instance().unbindShader();
@@ -174,9 +181,21 @@ void PostProcess::stillPass() {
 }
 
 void PostProcess::downsample(int index) {
-    // Copying postprocess_1024 onto itself would change nothing: skipped.
-    if (targetName(index) != kTarget1024) copyTextureToTarget(targetName(index), kTarget1024);
-    copyTextureToTarget(kTarget1024, kTarget512);
+    // The level is brought to 1024 x 1024 in postprocess_1024, then halved
+    // twice. A level of that size already is halved straight into the 512
+    // target: copying it into postprocess_1024 first (a full-size pass)
+    // would give the same 512 picture.
+    const std::string source = targetName(index);
+    TextureManager& tm = TextureManager::instance();
+    const Image* image = tm.getImage(source);
+    const Image* full = tm.getImage(kTarget1024);
+    const bool sameSize = image && full && image->width() == full->width() && image->height() == full->height();
+    if (sameSize) {
+        copyTextureToTarget(source, kTarget512);
+    } else {
+        copyTextureToTarget(source, kTarget1024);
+        copyTextureToTarget(kTarget1024, kTarget512);
+    }
     copyTextureToTarget(kTarget512, kTarget256);
 }
 

@@ -42,6 +42,9 @@ private:
     template <class SetUniforms>
     void simplePass(const char* program, bool noise, SetUniforms setUniforms);
     void downsample(int index);
+    // popTarget, with the level below's colour kept when the caller is about
+    // to overwrite all of it (its depth is cleared either way).
+    void popTarget(bool clearColour);
 
     // A program / target that is missing is logged once per name; the effect
     // then draws nothing but still pops its level.

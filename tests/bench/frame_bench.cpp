@@ -15,18 +15,10 @@
 //   frame median / (equivalents x one pass): the overhead above fill rate.
 #include "app/DemoSystem.h"
 #include "app/MainLoop.h"
+#include "app/ResourceLoad.h"
 #include "app/Startup.h"
 #include "base/Logger.h"
 #include "democore/Demo.h"
-#if VELMORA_DEVTOOLS
-#include "demogui/GUIManager.h"
-#endif
-#include "demomath/Random.h"
-#include "render/FontManager.h"
-#include "render/MeshManager.h"
-#include "render/ShaderManager.h"
-#include "render/TextureManager.h"
-#include "scenes/SceneList.h"
 
 #include <GL/glew.h>
 
@@ -47,28 +39,6 @@ double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-// What the program's start-up loads after the window exists.
-bool loadResources(democore::Demo& demo) {
-    TextureManager& textures = TextureManager::instance();
-    if (!textures.startUp()) return false;
-    textures.loadImages();
-    MeshManager::instance().loadMeshes();
-    FontManager& fonts = FontManager::instance();
-    fonts.clear();
-    fonts.addFont("debugfont", "data/fonts/testi.fnt", "testi_0.png");
-    fonts.addFont("guifont", "data/fonts/testi.fnt", "testi_0.png");
-    fonts.addFont("tailue", "data/fonts/tailue.fnt", "tailue.png");
-    fonts.addFont("din", "data/fonts/din.fnt", "din.png");
-    demomath::randomSeed(5489);
-#if VELMORA_DEVTOOLS
-    demogui::initGUI(&demo);
-#endif
-    scenes::registerScenes(demo);
-    textures.uploadTextures();
-    ShaderManager::instance().loadShaders();
-    return true;
 }
 
 // One full-screen textured pass into the window, the unit every effect of
@@ -140,7 +110,7 @@ int main(int argc, char** argv) {
     window.hidden = true;
     window.accepted = true;
     auto demo = std::make_unique<democore::Demo>(base::ProductionType::Timeline, "data/script.txt");
-    if (!startProduction(*demo, StartMode::Offline, window) || !loadResources(*demo)) {
+    if (!startProduction(*demo, StartMode::Offline, window) || !loadResources(*demo, 5489)) {
         std::fprintf(stderr, "frame_bench: cannot start the production (see frame_bench.log)\n");
         return 1;
     }

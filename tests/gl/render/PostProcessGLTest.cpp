@@ -135,18 +135,26 @@ TEST_F(PostProcessGL, EffectsWalkDownTheStackIntoTheWindow) {
                                                  "Trying to do postprocessing without valid render targets!"}));
 }
 
-TEST_F(PostProcessGL, GlowWithoutStepsAddsTheDownsampledPicture) {
+// On the bottom level the source is postprocess_1024 itself; on the level
+// above, postprocess_1024_2 is halved straight into the 512 target. Either
+// way the glow is the source's 8 x 8 average, added onto the level below.
+class GlowLevel : public PostProcessGL, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GlowLevel, GlowWithoutStepsAddsTheDownsampledPicture) {
+    const int levels = GetParam();
     PostProcess& pp = PostProcess::instance();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); // the window under the stack is black
-    pp.pushTarget(); // index 0: the source is postprocess_1024 itself
+    for (int i = 0; i < levels; ++i) pp.pushTarget();
     pp.beginTargets();
     drawShape();
+    const std::string sourceName = PostProcess::targetName(levels - 1);
+    const auto source = readTexture(sourceName, 1024);
     pp.glowPass(0, 0.01f, 0.01f, 1.0f, 0.0f);
+    for (int i = 1; i < levels; ++i) pp.stillPass(); // the level below, unchanged, into the window
     EXPECT_TRUE(pp.stack().empty());
     EXPECT_TRUE(lines().empty()) << log_.str();
 
     // The 128 target is the source averaged over 8 x 8 blocks (three exact halvings).
-    const auto source = readTexture("postprocess_1024", 1024);
     const auto small = readTexture("postprocess_128", 128);
     int worst = 0;
     for (int y = 0; y < 128; ++y) {
@@ -176,6 +184,8 @@ TEST_F(PostProcessGL, GlowWithoutStepsAddsTheDownsampledPicture) {
     EXPECT_LE(worstWindow, 4);
     EXPECT_GT(glowOnly, 0); // the glow reaches beyond the shape's edge
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, GlowLevel, ::testing::Values(1, 2));
 
 TEST_F(PostProcessGL, NoiseTexturesAreChosenAboutEquallyOften) {
     // The choice is a function of the frame's demo time.
