@@ -26,16 +26,12 @@ COUNT=${3:-15}
 SCREEN=${4:-1024x768}
 VELMORA_BIN=$(cd "$BUILD" && pwd)
 VELMORA_FIXTURES=$SOURCE/tests/fixtures
+VELMORA_SOURCE=$SOURCE
 source "$SOURCE/tests/e2e/lib.sh"
 
 own_display "$SCREEN"
-mkdir -p "$WORK/data/fonts" "$WORK/data/graphics" "$WORK/data/shaders"
-cp "$VELMORA_FIXTURES/live/script.txt" "$WORK/data/"
-cp "$SOURCE/data/fonts/testi.fnt" "$WORK/data/fonts/"
-cp "$SOURCE/data/graphics/testi_0.png" "$WORK/data/graphics/"
+make_live_data
 example=$SOURCE/examples/minimal/data
-cp "$example/graphics/noise1.png" "$example/graphics/moon.png" "$WORK/data/graphics/"
-cp "$example/shaders/pulse.vs" "$example/shaders/pulse.fs" "$WORK/data/shaders/"
 cp "$example/shaders/pulse.fs" "$WORK/a.fs"
 sed 's/vec4(c \* fade, 1.0)/vec4(c.bgr * fade, 1.0)/' "$example/shaders/pulse.fs" >"$WORK/b.fs"
 

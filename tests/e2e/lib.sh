@@ -28,6 +28,20 @@ make_workdir() {
     trap 'rm -rf "$WORK"' EXIT
 }
 
+# The live-authoring data set in $WORK/data (after own_display or
+# make_workdir made $WORK): the pulse scene of the minimal example under the
+# live fixture's script, which switches developer mode on. Needs
+# VELMORA_SOURCE (the repository).
+make_live_data() {
+    local example=$VELMORA_SOURCE/examples/minimal/data
+    mkdir -p "$WORK/data/fonts" "$WORK/data/graphics" "$WORK/data/shaders"
+    cp "$VELMORA_FIXTURES/live/script.txt" "$WORK/data/"
+    cp "$VELMORA_SOURCE/data/fonts/testi.fnt" "$WORK/data/fonts/"
+    cp "$VELMORA_SOURCE/data/graphics/testi_0.png" "$WORK/data/graphics/"
+    cp "$example/graphics/noise1.png" "$example/graphics/moon.png" "$WORK/data/graphics/"
+    cp "$example/shaders/pulse.vs" "$example/shaders/pulse.fs" "$WORK/data/shaders/"
+}
+
 # Starts velmora in $WORK in the background; sets VPID. Extra env via "$@".
 start_velmora() {
     ( cd "$WORK" && exec env SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$@" "$VELMORA_BIN/velmora" ) &

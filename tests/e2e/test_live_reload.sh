@@ -7,13 +7,7 @@
 # what is drawn now. The production plays on throughout.
 source "$(dirname "$0")/lib.sh"
 own_display 1024x768 readable
-mkdir -p "$WORK/data/fonts" "$WORK/data/graphics" "$WORK/data/shaders"
-cp "$VELMORA_FIXTURES/live/script.txt" "$WORK/data/"
-cp "$VELMORA_SOURCE/data/fonts/testi.fnt" "$WORK/data/fonts/"
-cp "$VELMORA_SOURCE/data/graphics/testi_0.png" "$WORK/data/graphics/"
-example=$VELMORA_SOURCE/examples/minimal/data
-cp "$example/graphics/noise1.png" "$example/graphics/moon.png" "$WORK/data/graphics/"
-cp "$example/shaders/pulse.vs" "$example/shaders/pulse.fs" "$WORK/data/shaders/"
+make_live_data
 SHADER=$WORK/data/shaders/pulse.fs
 SCRIPT=$WORK/data/script.txt
 
@@ -49,7 +43,7 @@ read -r r g b <<<"$red"
 before=$(text_rows "$r, $g, $b")
 
 # 1. A change: the shader swaps red and blue.
-sed 's/vec4(c \* fade, 1.0)/vec4(c.bgr * fade, 1.0)/' "$example/shaders/pulse.fs" >"$WORK/blue.fs"
+sed 's/vec4(c \* fade, 1.0)/vec4(c.bgr * fade, 1.0)/' "$VELMORA_SOURCE/examples/minimal/data/shaders/pulse.fs" >"$WORK/blue.fs"
 grep -q 'c.bgr' "$WORK/blue.fs" || fail "the shader edit did not apply"
 t0=$(ms)
 save_as "$SHADER" <"$WORK/blue.fs"

@@ -6,13 +6,7 @@
 # tokens, is reloaded at once, and reads back with the new values.
 source "$(dirname "$0")/lib.sh"
 own_display 1024x768
-mkdir -p "$WORK/data/fonts" "$WORK/data/graphics" "$WORK/data/shaders"
-cp "$VELMORA_FIXTURES/live/script.txt" "$WORK/data/"
-cp "$VELMORA_SOURCE/data/fonts/testi.fnt" "$WORK/data/fonts/"
-cp "$VELMORA_SOURCE/data/graphics/testi_0.png" "$WORK/data/graphics/"
-example=$VELMORA_SOURCE/examples/minimal/data
-cp "$example/graphics/noise1.png" "$example/graphics/moon.png" "$WORK/data/graphics/"
-cp "$example/shaders/pulse.vs" "$example/shaders/pulse.fs" "$WORK/data/shaders/"
+make_live_data
 cp "$WORK/data/script.txt" "$WORK/before.txt"
 
 start_velmora
