@@ -49,6 +49,7 @@ void DemoSystem::initialise() {
 
 bool DemoSystem::startWindow(const DisplaySettings& s) {
     stageclock::markAccepted();
+    const double opening = stageclock::beginStage();
     logLine() << "sound loaded, creating window" << std::endl;
     if (!window_->createWindow(s.width, s.height, 32, s.fullscreen, s.alwaysOnTop, s.samples(), s.refreshRate,
                                s.hidden)) {
@@ -68,11 +69,13 @@ bool DemoSystem::startWindow(const DisplaySettings& s) {
     logLine() << "openGL started, starting up GLEW" << std::endl;
     if (glewInit() != GLEW_OK) logLine() << "cannot initialize GLEW!" << std::endl;
     setDrawScaleFactors();
+    stageclock::logStage("opening the window", opening);
     return true;
 }
 
 bool DemoSystem::loadMusic(const std::string& path) { return clock().loadMusic(path); }
 void DemoSystem::beginLoadMusic(const std::string& path) { clock().beginLoadMusic(path); }
+void DemoSystem::prefetchMusic(const std::string& path) { clock().prefetchMusic(path); }
 void DemoSystem::finishLoadMusic() { clock().finishLoadMusic(); }
 
 void DemoSystem::drawLoadingBar() { render::LoadingBar::instance().draw(); }

@@ -33,6 +33,7 @@ public:
     bool loadMusic(const std::string& path);
     // loadMusic in two halves, the song decoding on a worker thread between them.
     void beginLoadMusic(const std::string& path);
+    void prefetchMusic(const std::string& path);
     void finishLoadMusic();
 
     void addLoadTotal(int n) { render::LoadingBar::instance().addTotal(n); }

@@ -25,6 +25,14 @@ bool startProduction(democore::DemoContext& production, StartMode mode, const Di
         return false;
     }
     DemoSystem& sys = DemoSystem::instance();
+    // The poetry disk reads no demo configuration, so it has no song of its
+    // own: no second audio output is opened for nothing (its music is the
+    // jukebox's). The timeline production always loads its song.
+    const bool wantsSong = production.type() == base::ProductionType::Timeline || !sys.songName().empty();
+    const std::string songPath = "data/audio/" + sys.songName();
+    // The song is the slowest thing to load: its decoding starts now, while
+    // the window opens, and is taken over where the song is loaded below.
+    if (mode != StartMode::Offline && wantsSong) sys.prefetchMusic(songPath);
     if (!sys.startWindow(settings)) {
         // Nothing after this can run without a context: start-up stops here.
         production.setStartOutcome(false, true);
@@ -37,13 +45,9 @@ bool startProduction(democore::DemoContext& production, StartMode mode, const Di
     sys.addLoadTotal(30);
     sys.addLoadDone(2);
     sys.drawLoadingBar();
-    // The poetry disk reads no demo configuration, so it has no song of its
-    // own: no second audio output is opened for nothing (its music is the
-    // jukebox's). The timeline production always loads its song.
-    const bool wantsSong = production.type() == base::ProductionType::Timeline || !sys.songName().empty();
     // The song decodes on a worker thread while the images, textures and
     // shaders load; the main thread takes it just before the production starts.
-    if (mode != StartMode::Offline && wantsSong) sys.beginLoadMusic("data/audio/" + sys.songName());
+    if (mode != StartMode::Offline && wantsSong) sys.beginLoadMusic(songPath);
     sys.addLoadDone(28);
     production.afterStartup(sys.soundAllowed());
     return true;

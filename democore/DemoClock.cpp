@@ -53,6 +53,30 @@ bool DemoClock::loadMusic(const std::string& path) {
     return true;
 }
 
+namespace {
+// The file a song path names: its name must be a plain file name staying
+// inside its folder (it comes from the script), matched case-insensitively
+// because the script lower-cases it. Empty with refused set for a name that
+// is not allowed; the path itself when no such file is found (loading it
+// then reports it missing).
+std::string resolveSong(const std::string& path, bool& refused) {
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const bool climbs = ("/" + folder + "/").find("/../") != std::string::npos;
+    refused = !name.empty() && (climbs || !platform::isPlainFileName(name));
+    if (refused) return {};
+    const std::string found = name.empty() ? std::string() : platform::findFileNoCase(folder, name);
+    return found.empty() ? path : found;
+}
+} // namespace
+
+void DemoClock::prefetchMusic(const std::string& path) {
+    bool refused = false;
+    const std::string file = resolveSong(path, refused);
+    if (!refused) SoundStream::prefetch(file);
+}
+
 void DemoClock::beginLoadMusic(const std::string& path) {
     soundOn_ = true;
     if (!audio_) {
@@ -60,18 +84,10 @@ void DemoClock::beginLoadMusic(const std::string& path) {
         audio_->init();
     }
     music_ = std::make_unique<SoundStream>();
-    // The song's name comes from the script: it must stay inside its folder,
-    // and is matched case-insensitively because the script lower-cases it.
-    const auto slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const bool climbs = ("/" + folder + "/").find("/../") != std::string::npos;
-    if (!name.empty() && (climbs || !platform::isPlainFileName(name))) {
-        logLine() << "DemoSystem::loadMusic() - refusing song " << path << ": not a plain file name" << std::endl;
-    } else {
-        const std::string found = name.empty() ? std::string() : platform::findFileNoCase(folder, name);
-        music_->beginLoad(found.empty() ? path : found);
-    }
+    bool refused = false;
+    const std::string file = resolveSong(path, refused);
+    if (refused) logLine() << "DemoSystem::loadMusic() - refusing song " << path << ": not a plain file name" << std::endl;
+    else music_->beginLoad(file);
     Sound::setSoundSwitch(isSoundEnabled());
     music_->setVolume(1.0f);
 }

@@ -43,6 +43,10 @@ public:
     // and releaseMusic finish a load still in progress themselves).
     void beginLoadMusic(const std::string& path);
     void finishLoadMusic();
+    // Starts reading and decoding the song that beginLoadMusic(path) will
+    // load, silently and on a worker thread, so that it overlaps the window's
+    // creation; beginLoadMusic then takes it over.
+    void prefetchMusic(const std::string& path);
     void startMusic();
     void pause(bool paused);
     void stopMusic();

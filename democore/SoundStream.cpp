@@ -12,13 +12,50 @@ SoundStream::~SoundStream() {
     // A decoding still running is waited for (the future's own destructor
     // would too); its result is dropped with the stream.
     if (pending_.valid()) pending_.wait();
+    if (abandoned_.valid()) abandoned_.wait();
 }
 
 namespace {
 double nowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+// The song being prefetched: its path, when its file has been read (the
+// milliseconds that took, or -1 when it could not be read), and its decoding.
+struct Prefetch {
+    std::string path;
+    std::future<double> read;
+    std::future<SoundStream::Decoded> decoded;
+};
+
+Prefetch& prefetched() {
+    static Prefetch slot; // main thread only; its worker is joined at exit
+    return slot;
+}
 } // namespace
+
+void SoundStream::prefetch(const std::string& path) {
+    Prefetch& slot = prefetched();
+    if (slot.decoded.valid()) slot.decoded.wait();
+    slot.path = path;
+    auto readDone = std::make_shared<std::promise<double>>();
+    slot.read = readDone->get_future();
+    // The worker owns its bytes; it hands back only through the two futures.
+    slot.decoded = std::async(std::launch::async, [path, readDone] {
+        Decoded out;
+        const double start = nowMs();
+        std::string data;
+        if (!platform::fileExists(path) || !platform::readFile(path, data)) {
+            readDone->set_value(-1.0);
+            return out;
+        }
+        readDone->set_value(nowMs() - start);
+        const double t0 = nowMs();
+        out.sound = platform::AudioSound::decode(data.data(), data.size(), out.error);
+        out.ms = nowMs() - t0;
+        return out;
+    });
+}
 
 bool SoundStream::load(const std::string& path) { return beginLoad(path) && finishLoad(); }
 
@@ -28,6 +65,23 @@ bool SoundStream::beginLoad(const std::string& path) {
     loaded_ = false;
     loadMs_ = -1.0;
     path_ = path;
+    Prefetch& slot = prefetched();
+    if (slot.decoded.valid() && slot.path == path) {
+        // Taken over in the same order of checks and log lines as below.
+        const double readMs = slot.read.get();
+        std::future<Decoded> decoded = std::move(slot.decoded);
+        if (readMs < 0.0) {
+            logLine() << "Cannot load sound stream " << path << std::endl;
+            return false;
+        }
+        if (!Sound::system()) {
+            abandoned_ = std::move(decoded);
+            return false;
+        }
+        readMs_ = readMs;
+        pending_ = std::move(decoded);
+        return true;
+    }
     const double start = nowMs();
     auto data = std::make_shared<std::string>();
     // A folder (the script named no song) is no song either.

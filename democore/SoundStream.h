@@ -31,6 +31,13 @@ public:
     // destructor waits for a decoding still running.
     bool beginLoad(const std::string& path);
     bool finishLoad();
+    // Starts reading and decoding the file at path on a worker thread, logging
+    // nothing, as soon as the song is known (when the viewer accepts the
+    // start-up dialog, before the window opens). A later beginLoad of the
+    // same path takes that work over instead of starting again, and logs
+    // exactly what it would have logged reading the file itself. One song is
+    // prefetched at a time; a prefetch nobody takes is waited out at exit.
+    static void prefetch(const std::string& path);
     bool loading() const { return pending_.valid(); }
     // Milliseconds the last load took: reading the file plus decoding it (on
     // whichever thread decoded it); -1 when nothing was decoded.
@@ -53,17 +60,22 @@ public:
     // Forgets the song and stops its channel.
     void release();
 
-private:
+    // What a decoding worker hands back (internal to the loading).
     struct Decoded {
         std::shared_ptr<const platform::AudioSound> sound;
         std::string error;
         double ms = 0.0;
     };
+
+private:
     std::string path_;
     double readMs_ = 0.0;
     double loadMs_ = -1.0;
     bool loaded_ = false;
     std::future<Decoded> pending_;
+    // A prefetched decoding that can no longer be used (no audio output):
+    // kept only so that the destructor waits for its worker.
+    std::future<Decoded> abandoned_;
     bool playing_ = false;
     std::shared_ptr<const platform::AudioSound> sound_;
     float volume_ = 1.0f;

@@ -21,20 +21,6 @@ bool GLWindow::createWindow(int width, int height, int colorBits, bool fullscree
     fullscreen_ = fullscreen;
     alwaysOnTop_ = alwaysOnTop;
 
-    // Pick the multisample count the way a pixel-format search would: the
-    // request, else two samples, else none.
-    int chosen = 0;
-    if (samples > 0) {
-        if (platform::multisampleAvailable(samples, colorBits_, depthBits_)) {
-            chosen = samples;
-        } else if (platform::multisampleAvailable(2, colorBits_, depthBits_)) {
-            logLine() << "fallback to two samples" << std::endl;
-            chosen = 2;
-        } else {
-            logLine() << "could not initialize FSAA" << std::endl;
-        }
-    }
-
     platform::WindowRequest request;
     request.width = width;
     request.height = height;
@@ -42,10 +28,33 @@ bool GLWindow::createWindow(int width, int height, int colorBits, bool fullscree
     request.depthBits = depthBits_;
     request.fullscreen = fullscreen;
     request.alwaysOnTop = alwaysOnTop;
-    request.samples = chosen;
     request.refreshRate = refreshRate;
     request.hidden = hidden;
-    if (!window_.open(request)) {
+    // The multisample count the way a pixel-format search picks it: the
+    // request, else two samples, else none. Each is tried on the real window
+    // (a count the display cannot give fails at once); a separate probe
+    // window would cost a second OpenGL context at every start.
+    const auto openWith = [&](int count) {
+        request.samples = count;
+        if (!window_.open(request)) return false;
+        if (count == 0 || window_.samples() >= count) return true;
+        window_.close();
+        return false;
+    };
+    int chosen = samples > 0 ? samples : 0;
+    bool opened = openWith(chosen);
+    if (!opened && samples > 0) {
+        if (openWith(2)) {
+            logLine() << "fallback to two samples" << std::endl;
+            chosen = 2;
+            opened = true;
+        } else {
+            logLine() << "could not initialize FSAA" << std::endl;
+            chosen = 0;
+            opened = openWith(0);
+        }
+    }
+    if (!opened) {
         using F = platform::Window::Failure;
         switch (window_.failure()) {
         case F::VideoSystem:

@@ -104,24 +104,6 @@ DisplayMode desktopMode() {
     return toMode(m);
 }
 
-bool multisampleAvailable(int samples, int colorBits, int depthBits) {
-    if (!ensureVideo()) return false;
-    setGLAttributes(colorBits, depthBits, samples);
-    SDL_Window* probe = SDL_CreateWindow("Dummy FSAA window", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!probe) return false;
-    bool ok = false;
-    if (SDL_GLContext ctx = SDL_GL_CreateContext(probe)) {
-        int buffers = 0, got = 0;
-        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
-        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got);
-        ok = samples <= 0 || (buffers > 0 && got >= samples);
-        SDL_GL_MakeCurrent(probe, nullptr);
-        SDL_GL_DeleteContext(ctx);
-    }
-    SDL_DestroyWindow(probe);
-    return ok;
-}
-
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
@@ -196,6 +178,14 @@ void Window::close() {
 }
 
 bool Window::isOpen() const { return impl_->window != nullptr; }
+
+int Window::samples() const {
+    if (!impl_->context) return 0;
+    int buffers = 0, count = 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers);
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &count);
+    return buffers > 0 ? count : 0;
+}
 
 void Window::setTitle(const std::string& title) {
     if (impl_->window) SDL_SetWindowTitle(impl_->window, title.c_str());

@@ -75,6 +75,8 @@ public:
     // fullscreen. Safe to call when nothing is open.
     void close();
     bool isOpen() const;
+    // Samples per pixel of the open window's OpenGL context (0: none).
+    int samples() const;
 
     void setTitle(const std::string& title);
     void swapBuffers();
@@ -92,10 +94,6 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-// True when a hidden 1x1 window with this sample count can be created: the
-// window system offers a multisampled format with that many samples.
-bool multisampleAvailable(int samples, int colorBits, int depthBits);
 
 // Takes at most one pending event without blocking. Mouse motions and a
 // held key's auto-repeats are coalesced while they wait (see EventQueue), so

@@ -17,6 +17,7 @@
 #  3. frames: the median frame at 1280 x 720 next to the number of
 #     full-screen-pass equivalents a frame draws times the time of one
 #     full-screen pass (frame_bench), and their ratio.
+# With STARTUP_ONLY=1 it stops after the start-up figure.
 # With PERF=1 it then plays the whole production under `perf record`: the
 # frame figures of a real run, where the CPU time goes by shared object, and
 # one F1 reload in developer mode.
@@ -78,6 +79,7 @@ for run in 1 2 3; do
         "loading-bar frames $bar_frames, $bar_total ms; meshes, fonts, GUI, scenes $rest ms; waited for the song $wait_song ms"
 done
 echo "   median start-up / unavoidable work: $(median3 "${ratios[@]}")"
+[ "${STARTUP_ONLY:-0}" = 1 ] && exit 0
 
 # --- 2: the clock, three times on each driver -----------------------------------
 echo "== clock vs audible position (60 s, frames of 16 ms)"

@@ -87,6 +87,45 @@ TEST(SoundStream, MissingFileIsLoggedAndStaysSilent) {
     EXPECT_EQ(stream.position(), 0);
 }
 
+// A song prefetched before the window opens is taken over by the load of the
+// same path: the same song and the same log lines as loading it cold, for a
+// good file and a missing one; a prefetch of another file is not used.
+TEST(SoundStream, PrefetchedSongIsTakenOverByTheLoadOfItsPath) {
+    DiskOutput disk;
+    auto sound = Sound::create();
+    ASSERT_TRUE(sound->init());
+    const std::string good = writeSong("pre.wav", 2500), other = writeSong("other.wav", 1500);
+    const std::string missing = tempFolder() + "/missing.ogg";
+    struct Case {
+        std::string prefetch, load;
+        bool loads;
+        int length;
+    };
+    for (const Case& c : {Case{good, good, true, 2500}, Case{missing, missing, false, 0},
+                          Case{other, good, true, 2500}}) {
+        std::ostringstream cold, warm;
+        int coldLength = -1;
+        {
+            Logger::instance().setStream(&cold);
+            SoundStream stream;
+            EXPECT_EQ(stream.load(c.load), c.loads) << c.load;
+            coldLength = stream.length();
+        }
+        Logger::instance().setStream(&warm);
+        SoundStream::prefetch(c.prefetch);
+        EXPECT_TRUE(warm.str().empty()) << "a prefetch logs nothing: " << warm.str();
+        SoundStream stream;
+        EXPECT_EQ(stream.beginLoad(c.load), c.loads) << c.load;
+        EXPECT_EQ(stream.finishLoad(), c.loads) << c.load;
+        EXPECT_EQ(stream.length(), c.length) << c.load;
+        EXPECT_EQ(coldLength, c.length) << c.load;
+        EXPECT_EQ(lines(warm), lines(cold)) << c.load;
+        if (c.loads) {
+            EXPECT_GE(stream.loadMs(), 0.0);
+        }
+    }
+}
+
 TEST(SoundStream, SeekClampsAtZeroAndIgnoresTargetsPastTheEnd) {
     DiskOutput disk;
     auto sound = Sound::create();
