@@ -22,9 +22,11 @@ LoadingBar::Shape LoadingBar::shape(float f) {
 void LoadingBar::draw() {
     if (total_ <= 0) return;
     const double start = stageclock::nowMs();
-    if (shown_ && done_ < total_ && start - shownAt_ < std::max(kMinFrameIntervalMs, kWorkPerFrame * frameCost_))
+    const bool full = done_ >= total_;
+    // The full bar is shown once, however often it is asked for after that.
+    if (shown_ && (full ? shownFull_ : start - shownAt_ < std::max(kMinFrameIntervalMs, kWorkPerFrame * frameCost_)))
         return;
-    const float f = static_cast<float>(done_) / static_cast<float>(total_);
+    const float f = full ? 1.0f : static_cast<float>(done_) / static_cast<float>(total_);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     setOrthoProjection(1024.0f, 768.0f);
@@ -53,6 +55,7 @@ void LoadingBar::draw() {
     glFlush();
     if (present_) present_();
     shown_ = true;
+    shownFull_ = full;
     shownAt_ = stageclock::nowMs();
     frameCost_ = shownAt_ - start;
     stageclock::addLoadingBar(frameCost_);

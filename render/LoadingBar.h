@@ -18,6 +18,7 @@ public:
     void reset() {
         total_ = done_ = 0;
         shown_ = false;
+        shownFull_ = false;
         frameCost_ = 0.0;
     }
 
@@ -25,10 +26,11 @@ public:
     // there is no work counted). Each frame is a full window swap, which can
     // cost as much as the work it reports, so loaders may call this after
     // every item: a frame is drawn only when the bar first shows, when all
-    // work is done, or when, since the end of the last frame, both
-    // kMinFrameIntervalMs (enough for a person to see the bar move) and
-    // kWorkPerFrame times that frame's own cost have passed, so the bar
-    // never takes more than about a tenth of the loading time.
+    // work is done (once: later calls with the bar full draw nothing), or
+    // when, since the end of the last frame, both kMinFrameIntervalMs (enough
+    // for a person to see the bar move) and kWorkPerFrame times that frame's
+    // own cost have passed, so the bar never takes more than about a tenth of
+    // the loading time.
     void draw();
     static constexpr double kMinFrameIntervalMs = 100.0;
     static constexpr double kWorkPerFrame = 9.0;
@@ -48,6 +50,7 @@ private:
     int total_ = 0;
     int done_ = 0;
     bool shown_ = false;
+    bool shownFull_ = false;
     double shownAt_ = 0.0;
     double frameCost_ = 0.0;
     std::function<void()> present_;

@@ -8,6 +8,8 @@
 #include "render/RenderStatistics.h"
 
 #include <GL/glew.h>
+
+#include <algorithm>
 #include <GL/glu.h>
 #include <IL/il.h>
 
@@ -141,11 +143,21 @@ bool TextureManager::startUp() {
 
 void TextureManager::loadImages(const std::string& folder) {
     const auto files = platform::listDirectory(folder);
-    render::LoadingBar::instance().addTotal(2 * static_cast<int>(files.size()));
+    const auto isPicture = [](const std::string& name) {
+        const std::string ending = name.size() >= 3 ? name.substr(name.size() - 3) : std::string();
+        return ending == "jpg" || ending == "png";
+    };
+    const int pictures =
+        static_cast<int>(std::count_if(files.begin(), files.end(), [&](const auto& f) { return isPicture(f.name); }));
+    // Work counted for the loading bar: each picture is decoded, then every
+    // image is uploaded, those of the render targets too (the upload corrects
+    // the count for pictures that failed to decode).
+    uploadsCounted_ = static_cast<int>(images_.size()) + pictures;
+    render::LoadingBar::instance().addTotal(pictures + uploadsCounted_);
     for (const auto& file : files) {
         const std::string& name = file.name;
         const std::string ending = name.size() >= 3 ? name.substr(name.size() - 3) : std::string();
-        if (ending == "jpg" || ending == "png") {
+        if (isPicture(name)) {
             // Registered under the lower-cased name, opened by the real one.
             auto image = ending == "jpg" ? loadImageRGB(file.path) : loadImageRGBA(file.path);
             if (image) addImage(name, std::move(image));
@@ -163,6 +175,8 @@ void TextureManager::uploadTextures() {
     glEnable(GL_TEXTURE_2D);
     int count = 0;
     long long total = 0;
+    render::LoadingBar::instance().addTotal(static_cast<int>(images_.size()) - uploadsCounted_);
+    uploadsCounted_ = 0;
     for (auto& [name, image] : images_) {
         auto it = settings_.find(name);
         if (it == settings_.end()) it = settings_.emplace(name, TextureSettings()).first;

@@ -112,6 +112,8 @@ private:
     ~TextureManager() = delete; // never destroyed
 
     std::map<std::string, std::unique_ptr<Image>> images_;
+    // Uploads the loading bar was told of by loadImages, not yet made.
+    int uploadsCounted_ = 0;
     std::map<std::string, std::unique_ptr<Texture>> textures_;
     std::map<std::string, TextureSettings> settings_;
     // Name of the texture last bound to each unit GL_TEXTURE0 ... GL_TEXTURE7;

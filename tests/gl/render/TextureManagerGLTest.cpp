@@ -41,8 +41,10 @@ TEST_F(TextureManagerGL, LoadsImagesByLowerCasedNameAndCountsLoadingWork) {
     tm.loadImages(dir_.string() + "/");
 
     DemoSystem& sys = DemoSystem::instance();
-    EXPECT_EQ(sys.loadTotal(), 8); // four files, sub-folder skipped
-    EXPECT_EQ(sys.loadDone(), 3);  // decoded or failed images, not the text file
+    // Three pictures to decode and to upload; the text file and the
+    // sub-folder are no work.
+    EXPECT_EQ(sys.loadTotal(), 6);
+    EXPECT_EQ(sys.loadDone(), 3); // decoded or failed images
     EXPECT_TRUE(logged("non-image file readme.txt found in graphics directory!"));
     EXPECT_TRUE(logged("loading image " + (dir_ / "broken.png").string() + " failed!"));
     EXPECT_EQ(tm.getImage("broken.png"), nullptr);
@@ -60,6 +62,10 @@ TEST_F(TextureManagerGL, LoadsImagesByLowerCasedNameAndCountsLoadingWork) {
     EXPECT_NEAR(jpg->pixels()[1], 100, 3);
     EXPECT_NEAR(jpg->pixels()[2], 50, 3);
     EXPECT_EQ(jpg->pixels()[3], 255); // RGB expanded with opaque alpha
+
+    // Uploading ends the count exactly: full, although broken.png has no image.
+    tm.uploadTextures();
+    EXPECT_EQ(sys.loadDone(), sys.loadTotal());
 }
 
 TEST_F(TextureManagerGL, UploadPathsParametersAndVideoMemoryLine) {
@@ -292,6 +298,9 @@ TEST_F(TextureManagerGL, LoadingBarPresentsAtStartPerVisibleIntervalAndAtTheEnd)
     const int before = presented;
     bar.addDone(1);
     bar.draw(); // all done: shown whatever the interval
+    EXPECT_EQ(presented, before + 1);
+    bar.addDone(5); // counted past the end: the full bar is not shown again
+    bar.draw();
     EXPECT_EQ(presented, before + 1);
     bar.setPresent([] { DemoSystem::instance().swapBuffers(); });
     bar.reset();
