@@ -23,8 +23,9 @@ bool makeDirectories(const std::string& path, std::string& error);
 bool checkWritable(const std::string& path, std::string& error);
 
 // Writes an RGBA picture, rows given bottom-up as OpenGL reads them, as an
-// opaque RGB PNG (alpha dropped) with its rows top-down. Written to a temporary name and renamed when
-// complete. Returns false on any failure, with the reason in error.
+// opaque RGB PNG (alpha dropped) with its rows top-down. Written to a
+// temporary name and renamed when complete. Returns false on any failure,
+// with the reason in error.
 bool writePngFromGL(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
                     std::string& error);
 

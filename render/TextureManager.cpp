@@ -8,11 +8,10 @@
 #include "render/RenderStatistics.h"
 
 #include <GL/glew.h>
-
-#include <algorithm>
 #include <GL/glu.h>
 #include <IL/il.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
