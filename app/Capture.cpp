@@ -186,15 +186,10 @@ void Capture::interrupt(int signal) { interruptSignal_ = signal; }
 int Capture::framesWritten() const { return writer_ ? writer_->writtenCount() : 0; }
 
 bool Capture::grab() {
-    const int width = screen_.width(), height = screen_.height();
     if (done()) return !failed_;
     const int t = nextFrameTime();
     const bool write = frame_ >= firstFrameToWrite_ && !options_.renderOnly;
     if (write) {
-        std::vector<uint8_t> pixels;
-        screen_.read(pixels);
-        // Alpha is whatever the frame left there: the PNG is written as RGB
-        // and the video encoder drops it too.
         // Files and frames.txt number the written frames from 0.
         const int64_t index = frame_ - firstFrameToWrite_;
         std::string path = options_.framePath;
@@ -203,13 +198,13 @@ bool Capture::grab() {
             std::snprintf(name, sizeof name, "/frames/%06lld.png", static_cast<long long>(index));
             path = options_.outDir + name;
         }
-        // Encoding runs on the writer's thread while the next frames render;
-        // the frame enters frames.txt once its file is complete.
-        std::string entry = std::to_string(index) + " " + std::to_string(t) + "\n";
-        if (!writer_->push(std::move(path), width, height, std::move(pixels), std::move(entry))) {
-            failed_ = true; // the writer's error is reported once, by finish()
-            return false;
-        }
+        // The frame travels to memory while the next ones are drawn; once
+        // every read-back buffer is busy, the oldest frame, long arrived, is
+        // handed to the writer. Encoding runs on the writer's threads; the
+        // frame enters frames.txt once its file is complete.
+        if (screen_.readsInFlight() == render::OffscreenScreen::kReadsInFlight && !queueOldestRead()) return false;
+        screen_.requestRead();
+        reading_.push_back(PendingFrame{std::move(path), std::to_string(index) + " " + std::to_string(t) + "\n"});
         logLine() << "captured frame " << index << " at " << t << " ms" << std::endl;
     }
     ++frame_;
@@ -232,7 +227,30 @@ void Capture::progress() {
     }
 }
 
+bool Capture::queueOldestRead() {
+    PendingFrame frame = std::move(reading_.front());
+    reading_.pop_front();
+    std::vector<uint8_t> pixels;
+    if (!screen_.takeRead(pixels)) {
+        failed_ = true;
+        if (!errorReported_) report("cannot read " + frame.path + " back from the graphics driver");
+        errorReported_ = true;
+        return false;
+    }
+    // Alpha is whatever the frame left there: the PNG is written as RGB and
+    // the video encoder drops it too.
+    if (!writer_->push(std::move(frame.path), screen_.width(), screen_.height(), std::move(pixels),
+                       std::move(frame.entry))) {
+        failed_ = true; // the writer's error is reported once, by finish()
+        return false;
+    }
+    return true;
+}
+
 bool Capture::drainWriter() {
+    // The frames still being read back first: the context is still there.
+    while (!reading_.empty() && !failed_ && queueOldestRead()) {
+    }
     std::string error;
     if (!writer_ || writer_->drain(error)) return true;
     failed_ = true;
@@ -289,6 +307,8 @@ int Capture::finish() {
 }
 
 void Capture::finishWithoutDisplay(const std::string& reason) {
+    // Frames still in the driver's buffers are lost with the display.
+    reading_.clear();
     drainWriter();
     writeFrameList();
     if (video_open_) {

@@ -18,6 +18,7 @@
 #include "render/ScreenTarget.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 
 #include <cstdint>
@@ -82,8 +83,9 @@ public:
     bool begin(int endTime, const std::string& songName, const std::string& songPath);
     // The demo time the next frame must show.
     int nextFrameTime() const;
-    // Reads the finished frame from the capture's framebuffer object and
-    // queues it for writing. False once a write has failed (reported by finish()).
+    // Starts reading the finished frame back from the capture's framebuffer
+    // object; the frame before it, whose pixels have arrived meanwhile, is
+    // queued for writing. False once a write has failed (reported by finish()).
     bool grab();
     // True when every frame has been taken, a write failed or the capture
     // was interrupted.
@@ -111,6 +113,9 @@ private:
     int64_t preRollFrames() const;
     // Prints one message on stderr (ending the progress line first) and logs it.
     void report(const std::string& message);
+    // Queues the oldest frame being read back for writing. False when the
+    // pixels could not be read or the writer has failed.
+    bool queueOldestRead();
     // Waits for the writer; reports its first error once. False on an error.
     bool drainWriter();
     // Writes frames.txt for the frames written so far. False (reported) on failure.
@@ -123,6 +128,12 @@ private:
     int64_t frameCount_ = 0;        // frames to write
     int toMs_ = 0;
     std::unique_ptr<FrameWriter> writer_;
+    // Frames whose pixels are being read back, oldest first.
+    struct PendingFrame {
+        std::string path;
+        std::string entry; // its line of frames.txt
+    };
+    std::deque<PendingFrame> reading_;
     // The screen every frame is drawn into, of the capture's size.
     render::OffscreenScreen screen_;
     std::string wavPath_;

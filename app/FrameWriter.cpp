@@ -1,7 +1,14 @@
 #include "app/FrameWriter.h"
 
-FrameWriter::FrameWriter(platform::VideoPipe* video, size_t maxWaiting)
-    : video_(video), maxWaiting_(maxWaiting), worker_([this] { run(); }) {}
+#include <algorithm>
+#include <cstdio>
+
+FrameWriter::FrameWriter(platform::VideoPipe* video, size_t maxWaiting, unsigned encoders) : video_(video) {
+    if (encoders == 0) encoders = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    maxWaiting_ = maxWaiting ? maxWaiting : encoders + 2;
+    for (unsigned i = 0; i < encoders; ++i) encoders_.emplace_back([this] { encodeLoop(); });
+    if (video_) feeder_ = std::thread([this] { feedLoop(); });
+}
 
 FrameWriter::~FrameWriter() {
     {
@@ -9,50 +16,107 @@ FrameWriter::~FrameWriter() {
         stopping_ = true;
     }
     changed_.notify_all();
-    worker_.join();
+    for (auto& t : encoders_) t.join();
+    if (feeder_.joinable()) feeder_.join();
 }
 
 bool FrameWriter::push(std::string path, int width, int height, std::vector<uint8_t> rgba, std::string entry) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return failed_ || queue_.size() < maxWaiting_; });
-    if (failed_) return false;
-    queue_.push_back(Job{std::move(path), width, height, std::move(rgba), std::move(entry)});
+    changed_.wait(lock, [this] { return !error_.empty() || frames_.size() < maxWaiting_; });
+    if (!error_.empty()) return false;
+    const int64_t number = nextNumber_++;
+    Frame frame{std::move(path), width, height,
+                std::make_shared<const std::vector<uint8_t>>(std::move(rgba)), std::move(entry)};
+    frame.fed = video_ == nullptr;
+    frames_.emplace(number, std::move(frame));
+    toEncode_.push_back(number);
     changed_.notify_all();
     return true;
 }
 
 bool FrameWriter::drain(std::string& error) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return failed_ || (queue_.empty() && !busy_); });
-    if (failed_) error = error_;
-    return !failed_;
+    // After a failure the frames from it on are forgotten at once; the ones
+    // before it are finished. Busy threads may still be removing a file.
+    changed_.wait(lock, [this] { return frames_.empty() && busy_ == 0; });
+    error = error_;
+    return error_.empty();
 }
 
-void FrameWriter::run() {
+void FrameWriter::settle() {
+    for (auto it = frames_.find(nextListed_); it != frames_.end() && it->second.encoded;
+         it = frames_.find(nextListed_)) {
+        writtenList_ += it->second.entry;
+        ++writtenCount_;
+        it->second.listed = true;
+        if (it->second.fed) frames_.erase(it);
+        ++nextListed_;
+    }
+}
+
+void FrameWriter::fail(int64_t at, const std::string& error) {
+    if (at >= failedAt_) return; // an earlier failure already decides
+    failedAt_ = at;
+    error_ = error;
+    std::erase_if(toEncode_, [at](int64_t n) { return n >= at; });
+    for (auto it = frames_.lower_bound(at); it != frames_.end();) {
+        // Written out of order by another encoder, but after the failure:
+        // the folder must hold only listed frames.
+        if (it->second.encoded) std::remove(it->second.path.c_str());
+        it = frames_.erase(it);
+    }
+}
+
+void FrameWriter::encodeLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty() || failed_) {
-            if (stopping_) return;
-            queue_.clear();
-            continue;
-        }
-        Job job = std::move(queue_.front());
-        queue_.pop_front();
-        busy_ = true;
+        changed_.wait(lock, [this] { return stopping_ || !toEncode_.empty(); });
+        if (toEncode_.empty()) return; // stopping, and nothing left
+        const int64_t number = toEncode_.front();
+        toEncode_.pop_front();
+        const Frame& frame = frames_.at(number);
+        const std::string path = frame.path;
+        const int width = frame.width, height = frame.height;
+        const auto rgba = frame.rgba;
+        ++busy_;
         lock.unlock();
         std::string error;
-        const bool written = platform::writePngFromGL(job.path, job.width, job.height, job.rgba, error);
-        const bool ok = written && (!video_ || video_->writeFrame(job.rgba, error));
+        const bool written = platform::writePngFromGL(path, width, height, *rgba, error);
         lock.lock();
-        busy_ = false;
-        if (written) {
-            ++writtenCount_;
-            writtenList_ += job.entry;
+        --busy_;
+        if (!written) {
+            fail(number, error);
+        } else if (number >= failedAt_) {
+            std::remove(path.c_str()); // a frame after a failure
+        } else {
+            frames_.at(number).encoded = true;
+            settle();
         }
-        if (!ok && !failed_) {
-            failed_ = true;
-            error_ = error;
+        changed_.notify_all();
+    }
+}
+
+void FrameWriter::feedLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return (stopping_ && frames_.empty()) || frames_.count(nextFed_) != 0; });
+        const auto it = frames_.find(nextFed_);
+        if (it == frames_.end()) return;
+        const int64_t number = nextFed_;
+        const auto rgba = it->second.rgba;
+        ++busy_;
+        lock.unlock();
+        std::string error;
+        const bool fed = video_->writeFrame(*rgba, error);
+        lock.lock();
+        --busy_;
+        ++nextFed_;
+        // A refused frame's picture may still be written and listed; the
+        // frames after it are not kept.
+        if (!fed) fail(number + 1, error);
+        if (const auto self = frames_.find(number); self != frames_.end()) {
+            self->second.fed = true;
+            if (self->second.listed) frames_.erase(self);
         }
         changed_.notify_all();
     }

@@ -2,6 +2,8 @@
 
 #include "render/FBOManager.h"
 
+#include <cstring>
+
 namespace render {
 
 namespace {
@@ -21,6 +23,7 @@ OffscreenScreen::~OffscreenScreen() {
     glDeleteFramebuffersEXT(1, &fbo_);
     glDeleteRenderbuffersEXT(1, &colour_);
     glDeleteRenderbuffersEXT(1, &depth_);
+    if (packBuffers_[0]) glDeleteBuffers(kReadsInFlight, packBuffers_.data());
 }
 
 bool OffscreenScreen::create(int width, int height, std::string& error) {
@@ -53,6 +56,15 @@ bool OffscreenScreen::create(int width, int height, std::string& error) {
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, g_screen);
         return false;
     }
+    // Pixel buffer objects are core since OpenGL 2.1.
+    if (GLEW_VERSION_2_1) {
+        glGenBuffers(kReadsInFlight, packBuffers_.data());
+        for (GLuint buffer : packBuffers_) {
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
+            glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(width) * height * 4, nullptr, GL_STREAM_READ);
+        }
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    }
     g_screen = fbo_;
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
@@ -67,6 +79,48 @@ void OffscreenScreen::read(std::vector<uint8_t>& rgba) const {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, g_screen);
+}
+
+bool OffscreenScreen::requestRead() {
+    if (readsInFlight() >= kReadsInFlight) return false;
+    if (!packBuffers_[0]) {
+        readNow_.emplace_back();
+        read(readNow_.back());
+        inFlight_.push_back(-1);
+        return true;
+    }
+    // The free buffer: the one not holding the oldest request.
+    const int slot = inFlight_.empty() ? 0 : (inFlight_.back() + 1) % kReadsInFlight;
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo_);
+    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, packBuffers_[slot]);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, g_screen);
+    inFlight_.push_back(slot);
+    return true;
+}
+
+bool OffscreenScreen::takeRead(std::vector<uint8_t>& rgba) {
+    if (inFlight_.empty()) return false;
+    const int slot = inFlight_.front();
+    inFlight_.pop_front();
+    if (slot < 0) {
+        rgba = std::move(readNow_.front());
+        readNow_.pop_front();
+        return true;
+    }
+    const size_t bytes = static_cast<size_t>(width_) * height_ * 4;
+    rgba.resize(bytes);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, packBuffers_[slot]);
+    // Mapping waits until the copy has arrived.
+    const void* pixels = glMapBuffer(GL_PIXEL_PACK_BUFFER, GL_READ_ONLY);
+    if (pixels) std::memcpy(rgba.data(), pixels, bytes);
+    // Unmapping fails when the driver lost the buffer's contents meanwhile.
+    const bool intact = pixels && glUnmapBuffer(GL_PIXEL_PACK_BUFFER) == GL_TRUE;
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    return intact;
 }
 
 } // namespace render

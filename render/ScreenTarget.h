@@ -8,7 +8,9 @@
 // binds the current screen.
 #include <GL/glew.h>
 
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,20 @@ public:
     // Reads the whole picture, rows bottom-up as OpenGL gives them.
     void read(std::vector<uint8_t>& rgba) const;
 
+    // Reading in two steps lets a graphics card draw the next frame while
+    // the last one travels to memory; a read that waits for the card stalls
+    // both, every frame. requestRead() starts copying the finished picture
+    // into a pixel buffer object (where the context has none, it reads at
+    // once); takeRead() hands over the oldest requested picture, rows
+    // bottom-up, waiting for it only if it has not arrived. At most
+    // kReadsInFlight requests are outstanding: requestRead() returns false
+    // when all are, and takeRead() when none is, or when the driver could not
+    // hand the picture over (the request is used up either way).
+    static constexpr int kReadsInFlight = 2;
+    bool requestRead();
+    bool takeRead(std::vector<uint8_t>& rgba);
+    int readsInFlight() const { return static_cast<int>(inFlight_.size()); }
+
     int width() const { return width_; }
     int height() const { return height_; }
 
@@ -41,6 +57,12 @@ private:
     GLuint fbo_ = 0;
     GLuint colour_ = 0;
     GLuint depth_ = 0;
+    // Pixel buffers of the two-step read (none without their support), and
+    // which of them hold requested pictures, oldest first. Without buffers
+    // a request reads into memory at once and keeps the picture here.
+    std::array<GLuint, kReadsInFlight> packBuffers_{};
+    std::deque<int> inFlight_;
+    std::deque<std::vector<uint8_t>> readNow_;
     int width_ = 0;
     int height_ = 0;
 };

@@ -118,6 +118,46 @@ TEST(FrameWriter, ListsOnlyCompleteFrames) {
     EXPECT_FALSE(std::filesystem::exists(dir / "c.png"));
 }
 
+// Several encoders finish frames out of order: the list still follows the
+// frames' order, and a failure keeps exactly the frames before it, on disk
+// and in the list, even those after it that another encoder had written.
+TEST(FrameWriter, ParallelEncodersKeepOrderAndStopAtTheFirstFailure) {
+    struct Case {
+        unsigned encoders;
+        int failAt; // -1: none
+    };
+    for (const Case c : {Case{4, -1}, Case{1, 25}, Case{4, 25}, Case{4, 0}}) {
+        SCOPED_TRACE(std::to_string(c.encoders) + " encoders, failure at " + std::to_string(c.failAt));
+        TempFolder dir;
+        FrameWriter writer(nullptr, 40, c.encoders);
+        EXPECT_EQ(writer.encoderCount(), c.encoders);
+        std::string expected;
+        int pushed = 0;
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = (i == c.failAt ? "missing/" : "") + std::to_string(i) + ".png";
+            // Pictures of different sizes take different times to encode.
+            const int side = 8 + (i % 5) * 40;
+            if (!writer.push(dir / name, side, side, picture(side, side), std::to_string(i) + "\n")) break;
+            ++pushed;
+            if (c.failAt < 0 || i < c.failAt) expected += std::to_string(i) + "\n";
+        }
+        std::string error;
+        EXPECT_EQ(writer.drain(error), c.failAt < 0);
+        if (c.failAt >= 0) {
+            EXPECT_EQ(error, "cannot write " + (dir / ("missing/" + std::to_string(c.failAt) + ".png")) +
+                                 ": No such file or directory");
+        }
+        EXPECT_EQ(writer.writtenList(), expected);
+        const int kept = c.failAt < 0 ? 40 : c.failAt;
+        EXPECT_EQ(writer.writtenCount(), kept);
+        for (int i = 0; i < pushed; ++i)
+            EXPECT_EQ(std::filesystem::exists(dir / (std::to_string(i) + ".png")), i < kept) << i;
+        if (c.failAt >= 0) {
+            EXPECT_FALSE(writer.push(dir / "late.png", 4, 4, picture(4, 4)));
+        }
+    }
+}
+
 TEST(CaptureOutput, CheckWritableNamesPathAndReason) {
     TempFolder dir;
     std::filesystem::create_directories(dir / "folder");
