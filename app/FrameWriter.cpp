@@ -4,7 +4,10 @@
 #include <cstdio>
 
 FrameWriter::FrameWriter(platform::VideoPipe* video, size_t maxWaiting, unsigned encoders) : video_(video) {
-    if (encoders == 0) encoders = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    // One core stays with the thread that renders (and, without a graphics
+    // card, with the rasteriser's threads: encoders beyond the free cores
+    // only take turns with them).
+    if (encoders == 0) encoders = std::clamp(std::thread::hardware_concurrency(), 2u, 9u) - 1;
     maxWaiting_ = maxWaiting ? maxWaiting : encoders + 2;
     for (unsigned i = 0; i < encoders; ++i) encoders_.emplace_back([this] { encodeLoop(); });
     if (video_) feeder_ = std::thread([this] { feedLoop(); });

@@ -30,7 +30,7 @@ class FrameWriter {
 public:
     // video: also feed every frame to this pipe (may be null); not owned.
     // encoders: picture encoder threads; 0 chooses one per processor core
-    // (at most 8). maxWaiting: frames queued or in work at once; 0 chooses
+    // but one (at least 1, at most 8). maxWaiting: frames queued or in work at once; 0 chooses
     // two more than the encoders.
     explicit FrameWriter(platform::VideoPipe* video, size_t maxWaiting = 0, unsigned encoders = 0);
     ~FrameWriter();
