@@ -249,14 +249,17 @@ bool Capture::queueOldestRead() {
 
 bool Capture::drainWriter() {
     // The frames still being read back first: the context is still there.
-    while (!reading_.empty() && !failed_ && queueOldestRead()) {
-    }
+    // A frame that cannot be read back fails the capture like one that
+    // cannot be written, also when it is the last.
+    while (!reading_.empty() && !failed_) queueOldestRead();
+    reading_.clear();
     std::string error;
-    if (!writer_ || writer_->drain(error)) return true;
-    failed_ = true;
-    if (!errorReported_) report(error);
-    errorReported_ = true;
-    return false;
+    if (writer_ && !writer_->drain(error)) {
+        failed_ = true;
+        if (!errorReported_) report(error);
+        errorReported_ = true;
+    }
+    return !failed_;
 }
 
 bool Capture::writeFrameList() {

@@ -84,8 +84,9 @@ public:
     // The demo time the next frame must show.
     int nextFrameTime() const;
     // Starts reading the finished frame back from the capture's framebuffer
-    // object; the frame before it, whose pixels have arrived meanwhile, is
-    // queued for writing. False once a write has failed (reported by finish()).
+    // object; the oldest frame still being read back, whose pixels have
+    // arrived meanwhile, is queued for writing. False once a frame could not
+    // be read back or written (reported by finish()).
     bool grab();
     // True when every frame has been taken, a write failed or the capture
     // was interrupted.
@@ -116,7 +117,8 @@ private:
     // Queues the oldest frame being read back for writing. False when the
     // pixels could not be read or the writer has failed.
     bool queueOldestRead();
-    // Waits for the writer; reports its first error once. False on an error.
+    // Queues the frames still being read back, waits for the writer, and
+    // reports its first error once. False when any frame failed.
     bool drainWriter();
     // Writes frames.txt for the frames written so far. False (reported) on failure.
     bool writeFrameList();
