@@ -72,13 +72,17 @@ bool OffscreenScreen::create(int width, int height, std::string& error) {
     return true;
 }
 
-void OffscreenScreen::read(std::vector<uint8_t>& rgba) const {
-    rgba.resize(static_cast<size_t>(width_) * height_ * 4);
+void OffscreenScreen::readPixels(void* destination) const {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo_);
     glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, destination);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, g_screen);
+}
+
+void OffscreenScreen::read(std::vector<uint8_t>& rgba) const {
+    rgba.resize(static_cast<size_t>(width_) * height_ * 4);
+    readPixels(rgba.data());
 }
 
 bool OffscreenScreen::requestRead() {
@@ -89,15 +93,11 @@ bool OffscreenScreen::requestRead() {
         inFlight_.push_back(-1);
         return true;
     }
-    // The free buffer: the one not holding the oldest request.
+    // The buffers are used in turn: the next one after the newest request.
     const int slot = inFlight_.empty() ? 0 : (inFlight_.back() + 1) % kReadsInFlight;
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fbo_);
-    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, packBuffers_[slot]);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    readPixels(nullptr); // an offset into the bound buffer
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, g_screen);
     inFlight_.push_back(slot);
     return true;
 }

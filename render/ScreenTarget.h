@@ -54,6 +54,10 @@ public:
     int height() const { return height_; }
 
 private:
+    // glReadPixels of the whole picture into destination (an address, or an
+    // offset into the bound pixel buffer), the screen bound again after.
+    void readPixels(void* destination) const;
+
     GLuint fbo_ = 0;
     GLuint colour_ = 0;
     GLuint depth_ = 0;
