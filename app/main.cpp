@@ -211,13 +211,15 @@ int main(int argc, char** argv) {
         std::cerr << "velmora: " << error << "\n" << kUsage;
         return 2;
     }
+    // A capture or a single frame has nobody to answer a message box.
+    if (capture) platform::setMessageBoxesAllowed(false);
     startProcess();
     // Without data/ or its script the production can show nothing: say so
-    // where the author looks and fail, for a capture too.
+    // where the author looks (stderr, log.txt, a box a person can see) and
+    // fail, for a capture too.
     if (const std::string problem = productionDataProblem("data", "data/script.txt"); !problem.empty()) {
         logLine() << "velmora: cannot start: " << problem << std::endl;
-        std::cerr << "velmora: cannot start: " << problem << std::endl;
-        if (!capture) platform::messageBox("Velmora", "Cannot start: " + problem + ".");
+        platform::messageBox("Velmora", "velmora: cannot start: " + problem);
         return 1;
     }
     if (capture) return runCapture(*capture);

@@ -295,9 +295,4 @@ bool pollEvent(Event& out) {
     return pending().pop(out);
 }
 
-void messageBox(const std::string& caption, const std::string& text) {
-    // SDL shows it on X11 and returns an error at once where no display exists.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption.c_str(), text.c_str(), nullptr);
-}
-
 } // namespace platform

@@ -101,8 +101,16 @@ private:
 // event was pending.
 bool pollEvent(Event& event);
 
-// Modal message box with a warning icon. Returns at once when no display exists.
+// A message for the person running the program: the text is always written
+// to stderr (one line per line of text), and a modal box with a warning icon
+// is shown as well only when message boxes are allowed and a person can see
+// and answer it: a display whose desktop has a window manager (an X display
+// without one, such as a virtual frame buffer, has nobody looking at it).
+// Never blocks where no answer can come.
 void messageBox(const std::string& caption, const std::string& text);
+// Runs that nobody answers (a capture, a single frame, a batch job) switch
+// the boxes off for the whole process; the text still reaches stderr.
+void setMessageBoxesAllowed(bool allowed);
 
 // Translation of the window system's key symbols to virtual-key codes
 // (0 when the key has no code the engine uses). Exposed for tests.
