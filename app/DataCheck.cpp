@@ -15,3 +15,19 @@ std::string productionDataProblem(const std::string& dataFolder, const std::stri
     if (reader.lines().empty()) return "the script " + scriptPath + " is empty";
     return {};
 }
+
+std::string parseErrorSummary(const std::string& scriptPath, int errorCount, const std::string& firstError) {
+    if (errorCount <= 0) return {};
+    std::string where = firstError;
+    if (where.rfind("line ", 0) == 0) where = "on " + where;
+    const std::string count = std::to_string(errorCount) + (errorCount == 1 ? " parse error, " : " parse errors, the first ");
+    return scriptPath + ": " + count + where + "; see log.txt";
+}
+
+std::string nothingToPlayProblem(const std::string& scriptPath, int endTime, std::size_t timelineEntries) {
+    if (endTime <= 0)
+        return scriptPath + " gives the production no length (endtime " + std::to_string(endTime) +
+               " in democonfig): nothing to play";
+    if (timelineEntries == 0) return scriptPath + " has no timeline entry: nothing to play";
+    return {};
+}

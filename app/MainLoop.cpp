@@ -1,11 +1,14 @@
 #include "app/MainLoop.h"
 
 #include "app/Capture.h"
+#include "app/DataCheck.h"
 #include "base/DebugPrinter.h"
+#include "base/DeveloperSwitches.h"
 #include "app/DemoSystem.h"
 #include "app/LiveReload.h"
 #include "base/Logger.h"
 #include "base/StageClock.h"
+#include "democore/Demo.h"
 #include "democore/DemoContext.h"
 #include "democore/SyncManager.h"
 #if VELMORA_DEVTOOLS
@@ -57,6 +60,11 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
 #endif
     // Shader compile errors stay on screen in developer mode until fixed.
     ShaderManager::instance().showErrors();
+    // So do the script's parse errors (until a read without them).
+    const auto* timeline = dynamic_cast<const democore::Demo*>(&demo);
+    if (timeline && timeline->scriptErrorCount() > 0 && base::developerSwitches().developerMode)
+        DebugPrinter::instance().addLine(parseErrorSummary(timeline->scriptPath(), timeline->scriptErrorCount(),
+                                                           timeline->firstScriptError()));
     if (live) live->show();
     // The window, or the framebuffer object a capture draws into.
     render::bindScreenFramebuffer();

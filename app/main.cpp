@@ -136,6 +136,22 @@ bool wantsHelp(int argc, char** argv) {
     return false;
 }
 
+// What the script read gave: its parse errors summed up in one line on stderr
+// (the details are in log.txt), and a refusal, logged and on stderr, when it
+// leaves nothing to play. False: the production must not start.
+bool scriptPlayable(const democore::Demo& demo) {
+    const std::string summary = parseErrorSummary(demo.scriptPath(), demo.scriptErrorCount(), demo.firstScriptError());
+    if (!summary.empty()) {
+        logLine() << summary << std::endl;
+        std::cerr << summary << std::endl;
+    }
+    const std::string problem = nothingToPlayProblem(demo.scriptPath(), demo.endTime(), demo.timeline().size());
+    if (problem.empty()) return true;
+    logLine() << "velmora: cannot start: " << problem << std::endl;
+    std::cerr << "velmora: cannot start: " << problem << std::endl;
+    return false;
+}
+
 // After the last frame: music paused, the frame figures of a normal run and
 // the never-used resources listed, the production destroyed (which closes
 // the window).
@@ -165,7 +181,7 @@ int runCapture(const CaptureOptions& options) {
     window.hidden = true;
     window.accepted = true;
     auto demo = std::make_unique<democore::Demo>(base::ProductionType::Timeline, "data/script.txt");
-    if (!startProduction(*demo, StartMode::Offline, window)) {
+    if (!scriptPlayable(*demo) || !startProduction(*demo, StartMode::Offline, window)) {
         // The reason is already on stderr and in the log.
         demo.reset();
         closeProduction(false);
@@ -228,6 +244,11 @@ int main(int argc, char** argv) {
     sys.initialise();
 
     auto demo = std::make_unique<democore::Demo>(base::ProductionType::Timeline, "data/script.txt");
+    if (!scriptPlayable(*demo)) {
+        demo.reset();
+        closeProduction(false);
+        return 1;
+    }
     if (!startProduction(*demo, StartMode::Interactive)) {
         // A cancelled dialog is a normal end; a window or OpenGL that could
         // not start is a failure (already logged and shown in a message box).

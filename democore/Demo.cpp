@@ -60,6 +60,8 @@ std::string Demo::readScript() {
     ScriptLoader loader;
     addTimelineBlockReaders(loader);
     if (!loader.load(scriptPath_, target)) return "cannot open " + scriptPath_;
+    scriptErrorCount_ = loader.parseErrorCount();
+    firstScriptError_ = loader.firstError();
     return loader.firstError();
 }
 

@@ -49,6 +49,10 @@ public:
     const std::map<std::string, std::unique_ptr<Scene>>& scenes() const { return scenes_; }
 
     int endTime() const { return endTime_; }
+    // Parse errors of the last read of the script: how many, and the first
+    // as "line N: message" ("" when none).
+    int scriptErrorCount() const { return scriptErrorCount_; }
+    const std::string& firstScriptError() const { return firstScriptError_; }
     // Also shown by the developer GUI's general information window.
     void setEndTime(int ms);
     void togglePause();
@@ -65,6 +69,8 @@ private:
     std::string readScript();
 
     int endTime_ = 0;
+    int scriptErrorCount_ = 0;
+    std::string firstScriptError_;
     std::map<std::string, std::unique_ptr<Scene>> scenes_;
     std::vector<std::unique_ptr<Scene>> replacedScenes_;
     std::vector<std::unique_ptr<TimelineEntry>> timeline_;

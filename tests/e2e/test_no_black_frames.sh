@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# The shipped production never goes black once the night has begun: every
-# frame from 20 s to the end time, captured offline at five frames a second
-# (a small picture keeps this quick), has a share of lit pixels. Camera cuts
-# and the end card must not dip through black. The one designed black is the
-# end: the song's master fade (the script's event "fadeout") takes the
+# The shipped production never goes black once the night has begun. Two
+# offline captures sample it (small pictures keep them quick):
+#   - one frame a second from 20 s to the end time: every section, the
+#     end card and the credits;
+#   - five frames a second over the second after the last camera cut (the
+#     final chord's, off the one-second grid, next to the end card), where a
+#     cut that dips through black would show.
+# Cuts on whole seconds (20 s, 30 s, ... of the script's list "cuts") fall on
+# the first capture's frames, which show the new shot's first picture.
+# Every sampled frame must have a share of lit pixels. The one designed black
+# is the end: the song's master fade (the script's event "fadeout") takes the
 # picture and the last credit line out together, so frames in its last
 # second, when it has taken over 90 % of the picture, are not asked to be lit.
 source "$(dirname "$0")/lib.sh"
@@ -12,10 +18,20 @@ trap 'rm -rf "$WORK"' EXIT
 cp -r "$VELMORA_SOURCE/data" "$WORK/data"
 cd "$WORK"
 
-"$VELMORA_BIN/velmora" --capture out --fps 5 --size 160x90 --from 20000 --no-audio >out.txt 2>err.txt &
-VPID=$!
-wait_velmora 1150 30
-[ "$VRC" = 0 ] || { cat err.txt >&2; tail -n 20 log.txt >&2; fail "capture failed with exit code $VRC"; }
+# The last cut of the list "cuts" in the script.
+last_cut=$(sed -n '/^trigger cuts$/,/^}/p' data/script.txt | awk '$1 ~ /^[0-9]+$/ { t = $1 } END { print t }')
+[ -n "$last_cut" ] || fail "no trigger list \"cuts\" in data/script.txt"
+
+capture() { # OUTDIR FPS FROM [TO]
+    local range=(--from "$3")
+    [ -n "${4:-}" ] && range+=(--to "$4")
+    "$VELMORA_BIN/velmora" --capture "$1" --fps "$2" --size 160x90 "${range[@]}" --no-audio >"$1.out" 2>"$1.err" &
+    VPID=$!
+    wait_velmora 900 30
+    [ "$VRC" = 0 ] || { cat "$1.err" >&2; tail -n 20 log.txt >&2; fail "capture $1 failed with exit code $VRC"; }
+}
+capture whole 1 20000
+capture cut 5 "$last_cut" "$((last_cut + 1000))"
 
 PYTHONPATH="$(dirname "$0")" python3 - <<'PY' || fail "black frames"
 import os
@@ -30,20 +46,30 @@ LIT, SHARE = 12, 0.01
 script = open('data/script.txt').read().split('event fadeout', 1)[1].split('}', 1)[0]
 fade = dict(line.split('=') for line in script.replace(' ', '').split() if '=' in line)
 fade_end = int(fade['time']) + int(fade['length'])
-names = sorted(os.listdir('out/frames'))
-if len(names) < 1000:
-    sys.exit('only %d frames' % len(names))
-worst = []
-for i, name in enumerate(names):
-    w, h, bpp, rows = read_png('out/frames/' + name)
-    lit = 0
-    for row in rows:
-        for x in range(0, w * bpp, bpp):
-            if 0.2126 * row[x] + 0.7152 * row[x + 1] + 0.0722 * row[x + 2] > LIT:
-                lit += 1
-    share = lit / (w * h)
-    worst.append((share, 20000 + i * 200))
-worst.sort()
+
+
+def shares(folder):
+    """(lit share, demo ms) of every frame frames.txt lists."""
+    out = []
+    for line in open(os.path.join(folder, 'frames.txt')):
+        index, ms = map(int, line.split())
+        w, h, bpp, rows = read_png(os.path.join(folder, 'frames', '%06d.png' % index))
+        lit = 0
+        for row in rows:
+            for x in range(0, w * bpp, bpp):
+                if 0.2126 * row[x] + 0.7152 * row[x + 1] + 0.0722 * row[x + 2] > LIT:
+                    lit += 1
+        out.append((lit / (w * h), ms))
+    return out
+
+
+whole = shares('whole')
+if len(whole) < (fade_end - 20000) // 1000 - 1:
+    sys.exit('only %d frames in the whole production' % len(whole))
+cut = shares('cut')
+if len(cut) < 4:
+    sys.exit('only %d frames after the last cut' % len(cut))
+worst = sorted(whole + cut)
 print('darkest frames (lit share, demo ms):', ' '.join('%.4f@%d' % p for p in worst[:8]))
 black = [t for s, t in worst if s < SHARE and t < fade_end - 1000]
 print('the end from %d ms on is the designed fade to black' % (fade_end - 1000))

@@ -55,6 +55,8 @@ TEST(ScriptReader, LexicalRules) {
              EXPECT_EQ(p.getInt("s", "n"), 4);
              EXPECT_EQ(p.getString("s", "t"), "a b");
          }},
+        {"a UTF-8 byte order mark before the first line is nothing", "\xEF\xBB\xBFnamespace s\n{\nint n = 3\n}\n", {},
+         [](ParamRegistry& p) { EXPECT_EQ(p.getInt("s", "n"), 3); }},
         {"keywords are case-sensitive and unknown blocks are not skipped", "BPM beat\n{\nrate = 1\n}\n",
          {err(1, "unknown block = BPM"), err(2, "unknown block = {"), err(3, "unknown block = rate"),
           err(4, "unknown block = }")},
