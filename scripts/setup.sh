@@ -24,6 +24,56 @@ if ((${#missing[@]})); then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
+
+# --- steps a person can follow ------------------------------------------------
+# Configures a build tree; one line, the full output in TREE/configure.log
+# (shown when it fails).
+configure() { # TREE ARGS...
+    local tree=$1 start=$SECONDS
+    shift
+    mkdir -p "$tree"
+    echo "configure $tree"
+    if ! cmake "$@" >"$tree/configure.log" 2>&1; then
+        cat "$tree/configure.log" >&2
+        echo "configure $tree failed" >&2
+        return 1
+    fi
+    echo "configure $tree: done in $((SECONDS - start)) s"
+}
+
+# Builds targets of a tree with one line per file compiled ("compile N of M")
+# and per program linked; warnings and errors pass through, the full output is
+# in TREE/build.log.
+build() { # TREE TARGET...
+    local tree=$1 start=$SECONDS total
+    shift
+    # A dry run counts the files that are out of date.
+    total=$(cmake --build "$tree" --target "$@" -- -n 2>/dev/null | grep -c -- ' -c ' || true)
+    echo "build $tree: $total files to compile, then link ($*)"
+    if ! cmake --build "$tree" -j"$jobs" --target "$@" 2>&1 | tee "$tree/build.log" | awk -v total="$total" '
+        /Building (C|CXX) object/ { f = $NF; sub(/.*\.dir\//, "", f); sub(/\.o$/, "", f)
+                                    printf "compile %d of %d  %s\n", ++n, total, f; fflush(); next }
+        /Linking/                 { printf "link %s\n", $NF; fflush(); next }
+        /(warning|error|Error)/   { print; fflush() }'; then
+        echo "build $tree failed (the whole output: $tree/build.log)" >&2
+        return 1
+    fi
+    echo "build $tree: done in $((SECONDS - start)) s"
+}
+
+# Runs a test tier and ends with its elapsed time and its five slowest tests
+# (ctest's own record of the run). Fails as the tier fails, after the figures.
+tier() { # NAME TREE CTEST-ARGS...
+    local name=$1 tree=$2 start=$SECONDS rc=0
+    shift 2
+    "$@" || rc=$?
+    echo "tier $name: $((SECONDS - start)) s; slowest tests:"
+    # Lines of LastTest.log: "<n>/<m> Test: <name>" ... "Test time = <s> sec".
+    awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 } /^Test time = / && name != "" { print $4, name; name = "" }' \
+        "$tree/Testing/Temporary/LastTest.log" 2>/dev/null | sort -rn | head -n 5 |
+        awk '{ printf "  %8.1f s  %s\n", $1, $2 }'
+    return $rc
+}
 # Compiled objects are shared between clones in other folders: ccache hashes
 # paths below the clone relative to it.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
@@ -31,25 +81,26 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 case "$mode" in
 play)
     # Leaves the build tree's test switch as it is (a later test command
-    # finds its tests), and builds only the three programs.
-    cmake --preset release
-    cmake --build build/release -j"$jobs" --target velmora velmora-script velmora-poetry
+    # finds its tests), and builds only the three programs and the content
+    # tools the manual sends an author to.
+    configure build/release --preset release
+    build build/release velmora velmora-script velmora-poetry songgen fontgen imagegen contentcheck songcheck
     # The production finds its content in data/ of the working folder.
     exec "$root/build/release/velmora"
     ;;
 test)
     # Unit tier under AddressSanitizer and UndefinedBehaviorSanitizer: only
     # the unit tests and what they link are built in this tree.
-    cmake --preset asan -DVELMORA_BUILD_TESTS=ON
-    cmake --build --preset asan -j"$jobs"
-    ctest --preset asan -j"$jobs"
+    configure build/asan --preset asan -DVELMORA_BUILD_TESTS=ON
+    build build/asan unit_tests
+    tier asan build/asan ctest --preset asan -j"$jobs"
     # Every tier (unit, gl, e2e) on the release build, under a virtual display.
     # Tests on explicitly: a tree configured earlier without them is mended.
     # Tests that share the display take turns (a resource lock); the rest,
-    # among them the two long runs of the whole production, run beside them.
-    cmake --preset release -DVELMORA_BUILD_TESTS=ON
-    cmake --build build/release -j"$jobs"
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset release -j"$((jobs + 1))"
+    # among them the run of the whole production, run beside them.
+    configure build/release --preset release -DVELMORA_BUILD_TESTS=ON
+    build build/release all
+    tier release build/release xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset release -j"$((jobs + 1))"
     ;;
 *)
     echo "usage: $0 play|test" >&2
@@ -62,9 +113,9 @@ esac
 # two-frame offline capture under a virtual display shows that it plays.
 if [ "$mode" = test ]; then
     # Release at -O2: GCC 12's -O3 warns falsely (-Wrestrict) inside std::string.
-    cmake -S . -B build/player -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DVELMORA_DEVTOOLS=OFF \
-        -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_TOOLS=OFF
-    cmake --build build/player -j"$jobs" --target velmora
+    configure build/player -S . -B build/player -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+        -DVELMORA_DEVTOOLS=OFF -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_TOOLS=OFF
+    build build/player velmora
     smoke=$(mktemp -d)
     ln -s "$root/data" "$smoke/data"
     (cd "$smoke" && xvfb-run -a -s "-screen 0 1280x1024x24" "$root/build/player/velmora" \
