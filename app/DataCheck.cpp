@@ -1,11 +1,12 @@
 #include "app/DataCheck.h"
 
+#include "base/Logger.h"
 #include "platform/Files.h"
 #include "script/ScriptLoader.h"
 
 std::string productionDataProblem(const std::string& dataFolder, const std::string& scriptPath) {
     if (!platform::isDirectory(dataFolder))
-        return "no " + dataFolder + " folder in the working folder: run velmora where its data/ is";
+        return "no " + dataFolder + " folder in the working folder: run " + programName() + " where its data/ is";
     if (!platform::fileExists(scriptPath)) return "the script " + scriptPath + " is missing";
     std::string text;
     if (!platform::readFile(scriptPath, text)) return "the script " + scriptPath + " cannot be read";

@@ -78,8 +78,10 @@ std::vector<std::string> ChangeSettler::take(uint32_t nowMs) {
 LiveReload::LiveReload(democore::Demo& production, const std::string& dataFolder, const std::string& scriptFile)
     : production_(production), dataFolder_(dataFolder), scriptFile_(scriptFile),
       watch_(std::make_unique<platform::FileWatch>(dataFolder)) {
-    if (watch_->ok()) logLine() << "watching " << dataFolder << "/ for saved files" << std::endl;
-    else logLine() << "live reload off: " << watch_->error() << std::endl;
+    // Saves are acted on only in developer mode: only then does the log say it watches.
+    if (!watch_->ok()) logLine() << "live reload off: " << watch_->error() << std::endl;
+    else if (base::developerSwitches().developerMode)
+        logLine() << "watching " << dataFolder << "/ for saved files" << std::endl;
 }
 
 LiveReload::~LiveReload() = default;

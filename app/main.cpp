@@ -70,6 +70,7 @@ void logFrameTimes(const FrameTimes& t) {
 constexpr const char* kUsage =
     "usage: velmora                      play the production (reads data/ in the working folder)\n"
     "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS] [--no-audio] [--no-video]\n"
+    "                        [--render-only]\n"
     "       velmora --frame MS FILE.png [--fps N] [--size WxH]\n"
     "       velmora --help\n";
 
@@ -80,6 +81,7 @@ constexpr const char* kHelp =
     "\n"
     "usage: velmora [--help | -h]\n"
     "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS] [--no-audio] [--no-video]\n"
+    "                        [--render-only]\n"
     "       velmora --frame MS FILE.png [--fps N] [--size WxH]\n"
     "\n"
     "options:\n"
@@ -99,12 +101,14 @@ constexpr const char* kHelp =
     "\n"
     "keys, always:\n"
     "  Escape               quit\n"
+#if VELMORA_DEVTOOLS
     "keys in developer mode (developermode = true in the democonfig block of data/script.txt):\n"
     "  Left / Right         move music and picture back / forward 1 s per frame held\n"
     "  Shift+Left / Right   the same in 2 ms steps\n"
     "  J                    jump to the script's jump time (re-reads the script)\n"
     "  Space                pause / resume\n"
-    "  S                    sound on / off\n"
+    "  S                    meant to mute; in this version the music plays on (docs/keys.md);\n"
+    "                       untick Sound in the start-up dialog or set sound = false\n"
     "  F1                   re-read the script and the shaders\n"
     "  F2                   the same, and re-initialise the scenes\n"
     "  Enter                log the time (for timing the script by hand)\n"
@@ -118,6 +122,9 @@ constexpr const char* kHelp =
     "  spline editor: left click adds, picks or moves points (by edit mode), right drag\n"
     "  scrolls, the wheel zooms time, A next edit mode, S show/hide points, Delete deletes\n"
     "  the selected point\n"
+#else
+    "(this is the player build: no developer mode, developer keys or GUI)\n"
+#endif
     "\n"
     "exit codes:\n"
     "  0  normal end, Escape, window closed, start-up dialog cancelled, --help\n"

@@ -8,6 +8,7 @@
 //                                  page has fully faded in (k counts visits from 1)
 //   velmora-poetry --developer     developer mode (time/fps title, developer keys)
 //   velmora-poetry --help          usage, options, keys and exit codes
+#include "app/DataCheck.h"
 #include "app/DemoSystem.h"
 #include "base/Logger.h"
 #include "app/MainLoop.h"
@@ -15,6 +16,7 @@
 #include "platform/CaptureOutput.h"
 #include "platform/Files.h"
 #include "platform/Signals.h"
+#include "platform/Window.h"
 #include "poemdisk/PoetryDisk.h"
 #include "render/FontManager.h"
 #include "render/TextureManager.h"
@@ -117,7 +119,8 @@ constexpr const char* kHelp =
     "\n"
     "exit codes:\n"
     "  0  normal end, window closed, start-up dialog cancelled, --help\n"
-    "  1  start-up could not go on (no display, no window, no OpenGL; see log.txt), or a\n"
+    "  1  start-up could not go on (no data/ or data/poetry.txt, no display, no window, no
+     OpenGL; see log.txt), or a\n"
     "     page picture could not be written\n"
     "  2  bad command line, or the --shots folder cannot be made\n";
 
@@ -156,6 +159,13 @@ int main(int argc, char** argv) {
     platform::setDisplayLostHandler([](const std::string& display) {
         logFatal("lost the connection to the display " + display);
     });
+    // Without data/ or its script the disk can show nothing: say so and fail,
+    // as velmora does.
+    if (const std::string problem = productionDataProblem("data", kScript); !problem.empty()) {
+        logLine() << "velmora-poetry: cannot start: " << problem << std::endl;
+        platform::messageBox("Velmora", "velmora-poetry: cannot start: " + problem);
+        return 1;
+    }
 
     DemoSystem& sys = DemoSystem::instance();
     sys.initialise();

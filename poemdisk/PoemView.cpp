@@ -83,6 +83,12 @@ void PoemView::scroll(float s) {
     scrollFraction_ = lowest < 0.0f ? std::fabs(scrollTarget_ / lowest) : 0.0f;
 }
 
+float PoemView::depthScale(float eyeZ, float z) {
+    // A word at or behind the eye is not seen; keep the layout finite.
+    const float distance = std::max(eyeZ - z, 0.01f);
+    return eyeZ > 0.01f ? eyeZ / distance : 1.0f;
+}
+
 WordStyle PoemView::styleOf(const std::string& word) const {
     const auto it = wordStyles_.find(word);
     return it == wordStyles_.end() ? WordStyle() : it->second;
@@ -107,11 +113,18 @@ void PoemView::draw(const Font& font) const {
     float y = 0.0f;
     glBegin(GL_QUADS);
     for (const std::string& line : poem_.lines) {
-        float x = -3.5f;
+        // The pen runs in the units of the z = 0 plane as the camera sees
+        // them: a word raised or sunk (its z) is seen larger or smaller and
+        // shifted towards or away from the centre, so it is placed where its
+        // picture starts at the pen, and the pen moves on by its picture's
+        // width: one blank between every two words at any depth.
+        float pen = -3.5f;
         for (const std::string& word : splitWords(line)) {
             const WordStyle style = styleOf(word);
             glColor4f(style.color.r, style.color.g, style.color.b, alpha_ * style.alpha);
             const float z = style.z;
+            const float k = depthScale(eye_.z, z);
+            float x = pen / k;
             for (char c : word) {
                 const Glyph* g = font.glyph(Font::charId(c));
                 if (!g) continue;
@@ -129,7 +142,7 @@ void PoemView::draw(const Font& font) const {
                 glVertex3f(x + left, bottom, z);
                 x += static_cast<float>(g->xadvance) * u;
             }
-            x += blankAdvance;
+            pen = x * k + blankAdvance;
         }
         y -= font.lineHeight() * u * 1.1f;
     }

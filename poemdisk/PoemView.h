@@ -32,6 +32,9 @@ public:
 
     // The style of word, or the defaults when none is stored.
     WordStyle styleOf(const std::string& word) const;
+    // How much larger a word at depth z looks than one at z = 0 to a camera
+    // at eyeZ looking down the z axis (the poem's view): eyeZ / (eyeZ - z).
+    static float depthScale(float eyeZ, float z);
     std::map<std::string, WordStyle>& wordStyles() { return wordStyles_; }
     const std::map<std::string, WordStyle>& wordStyles() const { return wordStyles_; }
 

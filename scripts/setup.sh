@@ -116,6 +116,11 @@ if [ "$mode" = test ]; then
     configure build/player -S . -B build/player -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
         -DVELMORA_DEVTOOLS=OFF -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_TOOLS=OFF
     build build/player velmora
+    # Its --help lists no key it does not have.
+    if "$root/build/player/velmora" --help | grep -q "Tab"; then
+        echo "player build: --help lists the developer keys" >&2
+        exit 1
+    fi
     smoke=$(mktemp -d)
     ln -s "$root/data" "$smoke/data"
     (cd "$smoke" && xvfb-run -a -s "-screen 0 1280x1024x24" "$root/build/player/velmora" \

@@ -28,4 +28,25 @@ help_has velmora --capture --frame --fps --size --from --to --render-only \
     Escape "Shift+Left" "J " Space "F1" "F2" Tab "Ctrl+1" "Ctrl+2" "Ctrl+3" Delete
 help_has velmora-script "0 " "1 " "2 " "--- parameters" "--- config"
 help_has velmora-poetry --shots --developer "Page Down" "Page Up" Backspace Escape "C "
+# S is documented as it behaves (docs/keys.md): it does not silence the music.
+help_has velmora "in this version the music plays on"
+"$VELMORA_BIN/velmora" --captur 2>"$out" && fail "a mistyped option was accepted"
+grep -q -- "--render-only" "$out" || fail "the usage line lacks --render-only"
+
+# The content tools: --help with exit codes; a command line of the wrong shape
+# (here none at all) is exit code 2 for every tool.
+tools=$VELMORA_BIN/tools
+for tool in songgen fontgen imagegen contentcheck songcheck; do
+    [ -x "$tools/$tool" ] || fail "$tool was not built"
+    "$tools/$tool" --help >"$out" 2>&1 || fail "$tool --help: exit $?"
+    grep -q "exit codes:" "$out" || { cat "$out" >&2; fail "$tool --help lacks its exit codes"; }
+    "$tools/$tool" >/dev/null 2>&1
+    rc=$?
+    [ $rc -eq 2 ] || fail "$tool without arguments: exit $rc, expected 2"
+done
+# A mistyped picture name lists the valid ones.
+"$tools/imagegen" /usr/share/fonts/truetype/dejavu "$(dirname "$out")" --only nosie1.png 2>"$out"
+rc=$?
+[ $rc -eq 2 ] || fail "imagegen --only nosie1.png: exit $rc, expected 2"
+grep -q "no picture called nosie1.png; the pictures are: noise1.png" "$out" || { cat "$out" >&2; fail "imagegen does not list the pictures"; }
 echo ok

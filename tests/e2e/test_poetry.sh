@@ -11,6 +11,13 @@ source "$(dirname "$0")/lib.sh"
 [ -x "$VELMORA_BIN/velmora-poetry" ] || fail "velmora-poetry was not built"
 WORK=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
 trap 'kill -9 "$VPID" 2>/dev/null; rm -rf "$WORK"' EXIT
+# Without its data the disk refuses to start with one clear line, as velmora does.
+mkdir "$WORK/empty"
+(cd "$WORK/empty" && timeout -s KILL 60 "$VELMORA_BIN/velmora-poetry") >/dev/null 2>"$WORK/empty/stderr.txt"
+rc=$?
+[ $rc -eq 1 ] || fail "velmora-poetry without data/: exit $rc, expected 1"
+grep -q "velmora-poetry: cannot start: no data folder in the working folder: run velmora-poetry where its data/ is" \
+    "$WORK/empty/stderr.txt" || { cat "$WORK/empty/stderr.txt" >&2; fail "velmora-poetry without data/: no clear line"; }
 ln -s "$VELMORA_SOURCE/data" "$WORK/data"
 SHOTS="$WORK/shots"
 

@@ -440,7 +440,12 @@ int main(int argc, char** argv) {
                          "usage: contentcheck pictures DATADIR | fonts DATADIR [PREVIEWDIR]\n"
                          "\n"
                          "example:\n"
-                         "  contentcheck fonts data /tmp/font-previews\n";
+                         "  contentcheck fonts data /tmp/font-previews\n"
+                         "\n"
+                         "exit codes:\n"
+                         "  0  everything is sound, or --help\n"
+                         "  1  a check failed, or a file cannot be read\n"
+                         "  2  bad command line\n";
             return 0;
         }
         if (args.size() == 2 && args[0] == "pictures") return checkPictures(args[1]);

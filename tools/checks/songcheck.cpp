@@ -202,7 +202,12 @@ int main(int argc, char** argv) {
                          "usage: songcheck SONG | --report SONG | --reproduce SONGGEN SONG SCRATCH\n"
                          "\n"
                          "example:\n"
-                         "  songcheck --report data/audio/velmora.ogg\n";
+                         "  songcheck --report data/audio/velmora.ogg\n"
+                         "\n"
+                         "exit codes:\n"
+                         "  0  the song is sound (--reproduce: identical), or --help\n"
+                         "  1  a check failed, or the song cannot be decoded\n"
+                         "  2  bad command line\n";
             return 0;
         }
         if (args.size() == 1) return check(args[0]);

@@ -105,6 +105,11 @@ bool pack(std::vector<Glyph>& glyphs, int side, int padding) {
     return true;
 }
 
+// A command line of the wrong shape: the usage on stderr and exit code 2.
+struct UsageError : std::runtime_error {
+    UsageError() : std::runtime_error("usage: fontgen FONTFILE PIXELSIZE OUT.fnt OUT.png [--latin1] [--padding N]") {}
+};
+
 Options parseArgs(int argc, char** argv) {
     Options o;
     std::vector<std::string> positional;
@@ -114,9 +119,7 @@ Options parseArgs(int argc, char** argv) {
         else if (a == "--padding" && i + 1 < argc) o.padding = std::stoi(argv[++i]);
         else positional.push_back(a);
     }
-    if (positional.size() != 4)
-        throw std::runtime_error(
-            "usage: fontgen FONTFILE PIXELSIZE OUT.fnt OUT.png [--latin1] [--padding N]");
+    if (positional.size() != 4) throw UsageError();
     o.fontFile = positional[0];
     o.pixelSize = std::stoi(positional[1]);
     o.fntPath = positional[2];
@@ -261,7 +264,12 @@ constexpr const char* kHelp =
     "\n"
     "example:\n"
     "  fontgen /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf 22 data/fonts/testi.fnt \\\n"
-    "          data/graphics/testi_0.png --latin1\n";
+    "          data/graphics/testi_0.png --latin1\n"
+    "\n"
+    "exit codes:\n"
+    "  0  written, or --help\n"
+    "  1  the font cannot be read or rendered, or an output cannot be written\n"
+    "  2  bad command line\n";
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
@@ -271,6 +279,9 @@ int main(int argc, char** argv) {
         }
     try {
         return run(parseArgs(argc, argv));
+    } catch (const UsageError& e) {
+        std::cerr << e.what() << "\n";
+        return 2;
     } catch (const std::exception& e) {
         std::cerr << "fontgen: " << e.what() << "\n";
         return 1;

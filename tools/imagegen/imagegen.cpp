@@ -505,7 +505,12 @@ constexpr const char* kHelp =
     "\n"
     "examples:\n"
     "  imagegen /usr/share/fonts/truetype/dejavu data/graphics\n"
-    "  imagegen /usr/share/fonts/truetype/dejavu my-demo/data/graphics --only noise1.png,moon.png\n";
+    "  imagegen /usr/share/fonts/truetype/dejavu my-demo/data/graphics --only noise1.png,moon.png\n"
+    "\n"
+    "exit codes:\n"
+    "  0  written, or --help\n"
+    "  1  a font cannot be read or a picture cannot be written\n"
+    "  2  bad command line, or an --only name that is no picture (the names are listed)\n";
 
 int main(int argc, char** argv) {
     std::vector<std::string> positional;
@@ -555,7 +560,9 @@ int main(int argc, char** argv) {
         };
         for (const std::string& name : only)
             if (std::none_of(pictures.begin(), pictures.end(), [&](const auto& p) { return p.first == name; })) {
-                std::cerr << "imagegen: no picture called " << name << "\n";
+                std::cerr << "imagegen: no picture called " << name << "; the pictures are:";
+                for (const auto& picture : pictures) std::cerr << " " << picture.first;
+                std::cerr << "\n";
                 return 2;
             }
         for (const auto& [name, make] : pictures)

@@ -133,7 +133,12 @@ int main(int argc, char** argv) {
         "\n"
         "examples:\n"
         "  songgen data/audio/velmora.ogg 0.4\n"
-        "  songgen data/audio/minimal.ogg 0.1 --seed 7 --excerpt 130 16\n";
+        "  songgen data/audio/minimal.ogg 0.1 --seed 7 --excerpt 130 16\n"
+        "\n"
+        "exit codes:\n"
+        "  0  written, or --help\n"
+        "  1  the song cannot be encoded or written\n"
+        "  2  bad command line\n";
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
             std::cout << help;

@@ -93,3 +93,15 @@ TEST(PoemView, LeavingFliesBackOutAndCancelsEntering) {
     EXPECT_FALSE(view.leaving());
     EXPECT_NEAR(view.eye().z, 14.0f, 1e-3f);
 }
+
+// Words raised or sunk by their style are laid out by the size the camera
+// sees them at, so a sunk word ("word dark z -0.4") keeps its blank to the
+// next word instead of running into it.
+TEST(PoemView, DepthScaleIsWhatThePerspectiveShows) {
+    EXPECT_FLOAT_EQ(poemdisk::PoemView::depthScale(10.0f, 0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(poemdisk::PoemView::depthScale(10.0f, -0.4f), 10.0f / 10.4f);
+    EXPECT_FLOAT_EQ(poemdisk::PoemView::depthScale(14.0f, 0.3f), 14.0f / 13.7f);
+    // At or behind the eye: finite.
+    EXPECT_GT(poemdisk::PoemView::depthScale(10.0f, 10.0f), 0.0f);
+    EXPECT_FLOAT_EQ(poemdisk::PoemView::depthScale(0.0f, 0.0f), 1.0f);
+}
