@@ -29,4 +29,6 @@ seconds="6 16 19 21 72 75 100 129 131 150 189 191 196 205 216 219"
 frames=()
 for s in $seconds; do frames+=("$out/frames/$(printf %06d "$s").png"); done
 python3 "$repo/tools/docs/imagetool.py" sheet "$sheet" 4 "${frames[@]}" --cell 240x135
+# What it shows was made from the current script and shaders (docs.pictures_current).
+"$repo/tools/docs/inputs.sh" stamp "$sheet"
 echo "wrote $sheet"

@@ -33,6 +33,7 @@ shot() {
     eval "$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/\1=/p')"
     x=$X y=$Y w=$WIDTH h=$HEIGHT
     python3 "$tool" xwd2png "$screen" "$images/$2" --crop "$x,$y,$w,$h" ${3:+--half} || fail "cannot write $2"
+    "$repo/tools/docs/inputs.sh" stamp "$images/$2" || fail "cannot stamp $2"
     echo "wrote docs/images/$2"
 }
 # Waits until the clock in the title has changed n times (n frames drawn).
