@@ -25,7 +25,7 @@ last_cut=$(sed -n '/^trigger cuts$/,/^}/p' data/script.txt | awk '$1 ~ /^[0-9]+$
 capture() { # OUTDIR FPS FROM [TO]
     local range=(--from "$3")
     [ -n "${4:-}" ] && range+=(--to "$4")
-    "$VELMORA_BIN/velmora" --capture "$1" --fps "$2" --size 160x90 "${range[@]}" --no-audio >"$1.out" 2>"$1.err" &
+    "$VELMORA_BIN/velmora" --capture "$1" --fps "$2" --size 160x90 "${range[@]}" --no-audio --no-video >"$1.out" 2>"$1.err" &
     VPID=$!
     wait_velmora 900 30
     [ "$VRC" = 0 ] || { cat "$1.err" >&2; tail -n 20 log.txt >&2; fail "capture $1 failed with exit code $VRC"; }

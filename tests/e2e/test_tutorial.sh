@@ -39,7 +39,7 @@ for lang, body, note in blocks:
     if lang == 'sh':
         body = body.replace('--size 1280x720 --fps 30', '--size 160x90 --fps 5 --from 1000 --to 3000')
         print('echo %s' % shlex.quote('$ ' + body.strip().replace('\n', ' ')))
-        print('( %s )' % body.strip())
+        print('(\n%s\n)' % body.strip())
     elif lang == 'glsl':
         print('cat > %s <<\'GLSL\'\n%sGLSL' % (next(shaders), body))
     elif lang == '' and 'endtime =' in body:

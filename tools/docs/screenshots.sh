@@ -32,6 +32,8 @@ shot() {
     local x y w h
     eval "$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/\1=/p')"
     x=$X y=$Y w=$WIDTH h=$HEIGHT
+    # The GUI needs the whole window: a small one is the wrong window.
+    [ "$2" = dialog.png ] || [ "$w" -ge 640 ] || fail "the window for $2 is only ${w}x${h}"
     python3 "$tool" xwd2png "$screen" "$images/$2" --crop "$x,$y,$w,$h" ${3:+--half} || fail "cannot write $2"
     "$repo/tools/docs/inputs.sh" stamp "$images/$2" || fail "cannot stamp $2"
     echo "wrote docs/images/$2"
@@ -62,7 +64,9 @@ sleep 1
 shot "$DID" dialog.png
 xdotool windowfocus --sync "$DID" key Return
 wait_dialog_closed
-wait_window 60
+# The production's window by its developer-mode title (the clock): a dialog
+# that is still closing has the plain title and must not be taken for it.
+wait_window 60 "^time = "
 frames 5
 press j                   # to the script's jump time, inside the lift
 frames 30                 # J re-reads the script and re-initialises the scenes
