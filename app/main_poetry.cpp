@@ -119,9 +119,8 @@ constexpr const char* kHelp =
     "\n"
     "exit codes:\n"
     "  0  normal end, window closed, start-up dialog cancelled, --help\n"
-    "  1  start-up could not go on (no data/ or data/poetry.txt, no display, no window, no
-     OpenGL; see log.txt), or a\n"
-    "     page picture could not be written\n"
+    "  1  start-up could not go on (no data/ or data/poetry.txt, no display, no window, no\n"
+    "     OpenGL; see log.txt), or a page picture could not be written\n"
     "  2  bad command line, or the --shots folder cannot be made\n";
 
 } // namespace
