@@ -25,10 +25,14 @@ std::string parseErrorSummary(const std::string& scriptPath, int errorCount, con
     return scriptPath + ": " + count + where + "; see log.txt";
 }
 
-std::string nothingToPlayProblem(const std::string& scriptPath, int endTime, std::size_t timelineEntries) {
+std::string nothingToPlayProblem(const std::string& scriptPath, int endTime) {
     if (endTime <= 0)
         return scriptPath + " gives the production no length (endtime " + std::to_string(endTime) +
                " in democonfig): nothing to play";
-    if (timelineEntries == 0) return scriptPath + " has no timeline entry: nothing to play";
     return {};
+}
+
+std::string emptyTimelineWarning(const std::string& scriptPath, std::size_t timelineEntries) {
+    if (timelineEntries > 0) return {};
+    return scriptPath + " has no timeline entry: the production shows nothing but black";
 }

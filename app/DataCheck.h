@@ -16,6 +16,8 @@ std::string productionDataProblem(const std::string& dataFolder, const std::stri
 std::string parseErrorSummary(const std::string& scriptPath, int errorCount, const std::string& firstError);
 
 // Empty when what the script gave can be played; otherwise why not: an end
-// time of zero or less (a production that would end at its first frame), or
-// no timeline entry (nothing to draw).
-std::string nothingToPlayProblem(const std::string& scriptPath, int endTime, std::size_t timelineEntries);
+// time of zero or less (a production that would end at its first frame).
+std::string nothingToPlayProblem(const std::string& scriptPath, int endTime);
+// A warning ("" when none) for a script without a timeline entry: it plays,
+// black, for its length (small test productions do so on purpose).
+std::string emptyTimelineWarning(const std::string& scriptPath, std::size_t timelineEntries);

@@ -152,7 +152,11 @@ bool scriptPlayable(const democore::Demo& demo) {
         logLine() << summary << std::endl;
         std::cerr << summary << std::endl;
     }
-    const std::string problem = nothingToPlayProblem(demo.scriptPath(), demo.endTime(), demo.timeline().size());
+    if (const std::string warning = emptyTimelineWarning(demo.scriptPath(), demo.timeline().size()); !warning.empty()) {
+        logLine() << "velmora: " << warning << std::endl;
+        std::cerr << "velmora: " << warning << std::endl;
+    }
+    const std::string problem = nothingToPlayProblem(demo.scriptPath(), demo.endTime());
     if (problem.empty()) return true;
     logLine() << "velmora: cannot start: " << problem << std::endl;
     std::cerr << "velmora: cannot start: " << problem << std::endl;

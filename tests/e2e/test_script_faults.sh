@@ -30,7 +30,7 @@ rows=(
   "script is a folder|rm $script && mkdir $script|title|1|stderr|velmora: cannot start: the script data/script.txt is missing"
   "no data folder|rm -rf data|title|1|stderr|velmora: cannot start: no data folder in the working folder"
   "endtime without blanks|sed -i 's/endtime = 224500/endtime=16000/' $script|title|1|stderr|data/script.txt: 6 parse errors, the first on line 13: syntax error; see log.txt"
-  "no timeline entry|sed -i '/^timeline\$/,/^}/ { /^[^{}]/d }' $script|title|1|stderr|velmora: cannot start: data/script.txt has no timeline entry: nothing to play"
+  "no timeline entry|sed -i '/^timeline\$/,/^}/ { /^[^{}]/d }' $script|title|0|stderr|velmora: data/script.txt has no timeline entry: the production shows nothing but black"
   "empty font|: > data/fonts/din.fnt|still|0|log|FontManager::addFont() - font din from data/fonts/din.fnt has no glyphs: its text will not show"
   "oversized render target|sed -i '/^rendertarget postprocess_1024\$/,/^}/ s/= 1024/= 4096/' $script|still|0|log|rendertarget postprocess_1024 is 4096 x 4096, larger than the largest framebuffer (2048 x 2048); made 2048 x 2048"
 )

@@ -13,10 +13,11 @@ TEST(DataCheck, ParseErrorSummaryIsOneLine) {
 }
 
 TEST(DataCheck, NothingToPlay) {
-    EXPECT_EQ(nothingToPlayProblem("s.txt", 1000, 1), "");
-    EXPECT_EQ(nothingToPlayProblem("s.txt", 0, 3),
+    EXPECT_EQ(nothingToPlayProblem("s.txt", 1000), "");
+    EXPECT_EQ(nothingToPlayProblem("s.txt", 0),
               "s.txt gives the production no length (endtime 0 in democonfig): nothing to play");
-    EXPECT_EQ(nothingToPlayProblem("s.txt", -5, 3),
+    EXPECT_EQ(nothingToPlayProblem("s.txt", -5),
               "s.txt gives the production no length (endtime -5 in democonfig): nothing to play");
-    EXPECT_EQ(nothingToPlayProblem("s.txt", 1000, 0), "s.txt has no timeline entry: nothing to play");
+    EXPECT_EQ(emptyTimelineWarning("s.txt", 2), "");
+    EXPECT_EQ(emptyTimelineWarning("s.txt", 0), "s.txt has no timeline entry: the production shows nothing but black");
 }
