@@ -271,6 +271,26 @@ bool MusicAnalyzer::finish(MusicAnalysis& out, std::string& error) {
         while (60000.0 / period < minBpm) period /= 2.0;
         out.beatMs = period;
         out.bpm = 60000.0 / period;
+        // The detector places attacks within a few hops, early or late by
+        // the kind of sound; where the beats fall on clear rises of loudness
+        // (drums, clicks), the grid moves onto those rises.
+        {
+            std::vector<double> shifts;
+            std::size_t beatsSeen = 0;
+            for (double t = std::fmod(std::fmod(phase, period) + period, period); t < out.durationMs; t += period) {
+                ++beatsSeen;
+                const long h = std::lround(t / d.hopMs);
+                long best = -1;
+                float rise = 6.0f; // dB from one hop to the next
+                for (long k = std::max(1L, h - 3); k <= h + 3 && k < static_cast<long>(d.hops); ++k) {
+                    const float r = d.hopDb[static_cast<std::size_t>(k)] - d.hopDb[static_cast<std::size_t>(k - 1)];
+                    if (r > rise) rise = r, best = k;
+                }
+                // The rise lies within its hop: its middle.
+                if (best >= 0) shifts.push_back((static_cast<double>(best) + 0.5) * d.hopMs - t);
+            }
+            if (shifts.size() * 3 >= beatsSeen) phase += median(shifts);
+        }
         out.offsetMs = std::fmod(std::fmod(phase, period) + period, period);
         // The grid where there is music: from the beat before the first onset
         // to the one after the last.
@@ -301,6 +321,8 @@ bool MusicAnalyzer::finish(MusicAnalysis& out, std::string& error) {
         // half a beat of the start takes that stretch in.
         if (starts.front() > out.beatMs / 2.0) starts.insert(starts.begin(), 0.0);
         else starts.front() = 0.0;
+        // A last block shorter than half a beat (the song's end) joins the one before.
+        if (out.durationMs - starts.back() < out.beatMs / 2.0) starts.pop_back();
     } else {
         for (double t = 0.0; t < out.durationMs; t += 500.0) starts.push_back(t);
     }
