@@ -190,7 +190,8 @@ TEST_F(MusicAnalysisTest, ScriptTextReadsWithoutErrors) {
 
     const SyncManager& sync = SyncManager::instance();
     ASSERT_NE(sync.beatClocks().count("beat"), 0u);
-    EXPECT_NEAR(sync.beatClocks().at("beat")->bpm, 120.0, 0.5);
+    EXPECT_NEAR(sync.beatClocks().at("beat")->bpm, a.bpm, 0.001);
+    EXPECT_EQ(sync.beatClocks().at("beat")->offset, std::lround(a.offsetMs));
     for (const char* name : {"beats", "bars", "onsets", "sections"}) EXPECT_NE(sync.triggerLists().count(name), 0u) << name;
     EXPECT_EQ(sync.triggerLists().at("beats")->triggers().size(), a.beats.size());
     EXPECT_EQ(sync.triggerLists().at("sections")->triggers().size(), a.sections.size());
@@ -220,8 +221,9 @@ TEST_F(MusicAnalysisTest, SongsThatCannotBeAnalysedSayWhy) {
     }
 }
 
-// A step in one feature is a boundary at the step; a slow ramp is found
-// where it starts, not in its middle; a constant song has none.
+// A step in one feature is a boundary at the step; a ramp over four blocks
+// is found within a block of where it starts, not in its middle (16 000);
+// a constant song has none.
 TEST(SectionFinder, StepsRampsAndSteadiness) {
     std::vector<double> starts;
     std::vector<std::vector<double>> step, ramp, steady;
@@ -238,7 +240,9 @@ TEST(SectionFinder, StepsRampsAndSteadiness) {
         return ms;
     };
     EXPECT_EQ(at(step), std::vector<double>{15000.0});
-    EXPECT_EQ(at(ramp), std::vector<double>{15000.0});
+    const std::vector<double> rampAt = at(ramp);
+    ASSERT_EQ(rampAt.size(), 1u);
+    EXPECT_NEAR(rampAt[0], 15000.0, 500.0);
     EXPECT_TRUE(at(steady).empty());
 }
 
