@@ -63,6 +63,10 @@ shot "$DID" dialog.png
 xdotool windowfocus --sync "$DID" key Return
 wait_dialog_closed
 wait_window 60
+# The window may be made again while the GL context is set up (the
+# multisampling fallback): look for it once more when it shows frames.
+sleep 3
+wait_window 60
 frames 5
 press j                   # to the script's jump time, inside the lift
 frames 30                 # J re-reads the script and re-initialises the scenes
