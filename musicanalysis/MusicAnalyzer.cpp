@@ -78,7 +78,7 @@ struct MusicAnalyzer::Impl {
     float peakDb = static_cast<float>(kSilenceDb);
 
     // One entry per hop.
-    std::vector<float> hopDb, hopBrightness, hopLowFlux, hopOnsetness, hopBass, hopAir;
+    std::vector<float> hopDb, hopBrightness, hopLowFlux, hopBass, hopAir;
     std::vector<float> previousLow;
     std::vector<double> trackerBeats;
     std::vector<Onset> onsets;
@@ -114,7 +114,6 @@ struct MusicAnalyzer::Impl {
         const double hz = static_cast<double>(descOut->data[0]) * rate / kWindow;
         hopBrightness.push_back(db > -70.0f && hz > 1.0 ? static_cast<float>(std::log2(hz)) : 0.0f);
         hopDb.push_back(db);
-        hopOnsetness.push_back(onsetness);
         // Rise of the low band's log spectrum (a flux limited to the bass).
         const unsigned lowBins = std::max(2u, static_cast<unsigned>(kLowBandHz * kWindow / rate));
         double flux = 0.0;

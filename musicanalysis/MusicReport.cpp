@@ -114,7 +114,6 @@ std::string jsonText(const MusicAnalysis& a, const ReportOptions& o) {
         s << "}";
     }
     s << "]\n}\n";
-    (void)o.pulseMs;
     return s.str();
 }
 
