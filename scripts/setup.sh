@@ -81,10 +81,10 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 case "$mode" in
 play)
     # Leaves the build tree's test switch as it is (a later test command
-    # finds its tests), and builds only the three programs and the content
+    # finds its tests), and builds only the four programs and the content
     # tools the manual sends an author to.
     configure build/release --preset release
-    build build/release velmora velmora-script velmora-poetry songgen fontgen imagegen contentcheck songcheck
+    build build/release velmora velmora-script velmora-poetry velmora-music songgen fontgen imagegen contentcheck songcheck
     # The production finds its content in data/ of the working folder.
     exec "$root/build/release/velmora"
     ;;
