@@ -4,6 +4,7 @@
 #include "app/DemoSystem.h"
 #include "base/Logger.h"
 #include "app/LiveReload.h"
+#include "app/SyncLink.h"
 #include "app/MainLoop.h"
 #include "app/ResourceLoad.h"
 #include "app/Startup.h"
@@ -247,6 +248,7 @@ int main(int argc, char** argv) {
 #if VELMORA_DEVTOOLS
     installLiveReload(std::make_unique<LiveReload>(*demo, "data", "script.txt"));
     demogui::GUIManager::instance().setStatusSource([] { return liveReload() ? liveReload()->status() : std::string(); });
+    installSyncLink(demo.get());
 #endif
 
     int exitCode = 0;
@@ -254,6 +256,7 @@ int main(int argc, char** argv) {
     while (runFrame(sys, *demo, exitCode, nullptr, {}, &times)) {
     }
     installLiveReload(nullptr);
+    installSyncLink(nullptr);
 
     shutdown(demo, &times);
     return exitCode;

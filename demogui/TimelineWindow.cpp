@@ -7,6 +7,7 @@
 #include "demogui/GUIDraw.h"
 #include "demogui/GUIManager.h"
 #include "demogui/TimelineGeometry.h"
+#include "demogui/TrackStrip.h"
 
 #include <GL/glew.h>
 
@@ -95,6 +96,9 @@ void TimelineWindow::draw() {
             drawText(s.x1 + 15, y0 + 10, "triggers: " + list->name, kTextPlain);
         }
     }
+
+    // The keyframed tracks of the parameter picked in the parameter view.
+    TrackStrip::draw(y + kTrackStrip, kStripHeight, W, now);
 
     drawWidgets();
 }

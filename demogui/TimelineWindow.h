@@ -1,7 +1,8 @@
 #pragma once
 // View 1's strip chart around the current demo time: the production's
 // timeline entries, the script's events and trigger lists, and markers for
-// the current time, the production's end and the jump time. Display only:
+// the current time, the production's end and the jump time, and the track
+// strip (TrackStrip). Display only:
 // no widgets, no input of its own. Everything is read fresh at every draw.
 #include "demogui/GUIWindow.h"
 
@@ -27,6 +28,7 @@ public:
     static constexpr int kEntryStrip = 30;
     static constexpr int kEventStrip = 120;
     static constexpr int kTriggerStrip = 170;
+    static constexpr int kTrackStrip = 225;
     static constexpr int kStripHeight = 50;
 
 private:
