@@ -186,16 +186,17 @@ int runCapture(const CaptureOptions& options) {
     if (!capture.begin(demo->endTime(), song, songPath)) return 1;
     g_capture = &capture;
     int exitCode = 0;
+    FrameTimes times; // the log's "timing:" line: what a frame of this production costs
     for (;;) {
         // An interrupt lets the frame in progress finish, then stops.
         if (platform::interruptRequested()) capture.interrupt(platform::interruptSignal());
         if (capture.done()) break;
         sys.setClockOverride(capture.nextFrameTime());
-        runFrame(sys, *demo, exitCode, &capture);
+        runFrame(sys, *demo, exitCode, &capture, {}, &times);
     }
     const int result = capture.finish();
     g_capture = nullptr;
-    shutdown(demo);
+    shutdown(demo, &times);
     return result;
 }
 
