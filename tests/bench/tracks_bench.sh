@@ -19,6 +19,7 @@ BUILD=${1:-build/release}
 SOURCE=${2:-$(cd "$(dirname "$0")/../.." && pwd)}
 VELMORA_BIN=$(cd "$BUILD" && pwd)
 VELMORA_FIXTURES=$SOURCE/tests/fixtures
+VELMORA_SOURCE=$SOURCE
 source "$SOURCE/tests/e2e/lib.sh"
 echo "== load: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min) on $(nproc) cores"
 
