@@ -116,7 +116,9 @@ TEST(TrackSet, SyncBlockErrorsAndEditorAddress) {
         EXPECT_EQ(read("sync\n{\n" + c.body + "}\n"), c.messages) << c.body;
         const auto& s = TrackSet::instance().settings();
         EXPECT_EQ(s.editorHost, c.host) << c.body;
-        if (c.host) EXPECT_EQ(s.editorPort, c.port) << c.body;
+        if (c.host) {
+            EXPECT_EQ(s.editorPort, c.port) << c.body;
+        }
     }
 }
 
@@ -172,6 +174,30 @@ TEST(TrackFile, NamesEscapeToOnePlainFileName) {
     // Not the rule's spelling: refused, so two files never hold one track.
     for (const char* file : {"a.b.track", "a%3Ab.track", "a%6.track", "%61.track", "x.txt", ".track", "a%3"})
         EXPECT_EQ(trackNameOfFile(file), "") << file;
+}
+
+TEST(TrackFile, TextExportReadsBackToTheSameBits) {
+    const std::vector<TrackKey> keys = {{3, 0.1f, Interpolation::Smooth}, {9, -1e-7f, Interpolation::Ramp}};
+    std::map<std::string, std::vector<TrackKey>> read;
+    std::string error;
+    ASSERT_TRUE(parseTrackText("# comment\n\n" + trackToText("a:b", keys) + "c 0 1 2\n", read, error)) << error;
+    EXPECT_EQ(read["a:b"], keys);
+    EXPECT_EQ(read["c"], (std::vector<TrackKey>{{0, 1.0f, Interpolation::Smooth}}));
+    struct Bad {
+        std::string text, error;
+    };
+    const Bad bad[] = {
+        {"a 1 2\n", "line 1: expected <track> <row> <value> <interpolation>"},
+        {"a 1 2 linear x\n", "line 1: unexpected \"x\" after the interpolation"},
+        {"\na -1 2 step\n", "line 2: row \"-1\" is not a row number"},
+        {"a 1 nan step\n", "line 1: value \"nan\" is not a number"},
+        {"a 1 2 cubic\n", "line 1: interpolation \"cubic\" is not step, linear, smooth, ramp or 0-3"},
+        {"a x 2 step\n", "line 1: \"x 2\" is not a row and a value"},
+    };
+    for (const Bad& b : bad) {
+        EXPECT_FALSE(parseTrackText(b.text, read, error)) << b.text;
+        EXPECT_EQ(error, b.error);
+    }
 }
 
 TEST(TrackSet, SavesAndReadsTheFolder) {

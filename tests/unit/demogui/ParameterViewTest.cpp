@@ -193,7 +193,7 @@ TEST_F(ParameterView, TrackKeysSetCycleSaveAndDelete) {
     EXPECT_EQ(window->info(), "key at row 16 of pulse:background.r is now smooth");
     EXPECT_EQ(set.find("pulse:background.g")->keys().front().interpolation, democore::Interpolation::Smooth);
 
-    capture({.ctrl = true, .key = 'S'});
+    capture({.key = 'S', .ctrl = true});
     GUIManager::instance().handleInput();
     capture({});
     GUIManager::instance().handleInput();
