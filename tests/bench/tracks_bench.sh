@@ -36,6 +36,8 @@ wait_window
 wait "$EPID" || fail "latency run failed"
 kill -TERM "$VPID"
 wait_velmora 60
+# The frames of that run, to read the latency against.
+cut -c25- "$WORK/log.txt" | grep -m1 'frames, median' || true
 
 # --- 2: frame time, 100 tracks against none ----------------------------------------
 mkdir -p "$WORK/prod" && cp -r "$SOURCE/data" "$WORK/prod/data"
