@@ -28,6 +28,8 @@ void Still::draw() {
     PostProcess& post = PostProcess::instance();
 
     TextureManager::resetTextureUnits();
+    // The caustic target as the last step left it, before anything samples it.
+    feedback_->drawFlow();
     applyCamera();
 
     // The trail takes new strokes and one pass for every 10 ms of demo time
