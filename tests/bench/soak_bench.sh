@@ -30,6 +30,10 @@ OUT=$PWD/soak_rss.txt
 source "$SOURCE/tests/e2e/lib.sh"
 
 own_display 1024x768
+# The log and the last action survive the run (a failure names what it was doing).
+ACTION=start
+trap 'echo "last action: $ACTION" >&2; cp -f "$WORK/log.txt" "$PWD/soak_log.txt" 2>/dev/null
+      [ -n "${VPID:-}" ] && kill -9 "$VPID" 2>/dev/null; [ -n "$XPID" ] && kill "$XPID" 2>/dev/null; rm -rf "$WORK"' EXIT
 cp -r "$SOURCE/data" "$WORK/data"
 sed -i -e 's/^\(\s*developermode\s*=\s*\).*/\1true/' "$WORK/data/script.txt"
 mkdir -p "$WORK/data/splines"
@@ -91,14 +95,18 @@ i=0
 END=$((T0 + MINUTES * 60))
 while ((SECONDS < END)); do
     kill -0 "$VPID" 2>/dev/null || fail "velmora ended during the soak"
+    # The demo must not reach its end time (224.5 s) while a slow action runs:
+    # back to the jump time when late.
+    above 180000 && { key j; hit J; }
     a=${ACTIONS[$((i % ${#ACTIONS[@]}))]}
     i=$((i + 1))
+    ACTION="$a at $(now_ms) ms"
     case $a in
     j) key j; hit J ;;
     f1) key F1; hit F1 ;;
     f2) key F2; hit F2 ;;
     right) # forward, never up to the end time
-        above 200000 || hold_until Right above "$(($(now_ms) + 5000))"; hit "scrub forward" ;;
+        above 170000 || hold_until Right above "$(($(now_ms) + 5000))"; hit "scrub forward" ;;
     scrub_back) # back inside the still scene: it starts over and replays
         above 60000 && hold_until Left below "$(($(now_ms) - 20000))"; hit "scrub back (replay)" ;;
     scrub_past_start) hold_until Left below 15000; hit "scrub back past the start" ;;
@@ -117,8 +125,6 @@ while ((SECONDS < END)); do
     poem) resave poem.txt; hit "poem save" ;;
     param) param_save ;;
     esac
-    # The demo must not reach its end time: back to the jump time when late.
-    above 210000 && { key j; hit J; }
 done
 kill -0 "$VPID" 2>/dev/null || fail "velmora ended during the soak"
 xdotool windowfocus --sync "$WID" key Escape
