@@ -27,9 +27,9 @@ void Still::draw() {
     const StillParams& params = *params_;
     PostProcess& post = PostProcess::instance();
 
-    TextureManager::resetTextureUnits();
     // The caustic target as the last step left it, before anything samples it.
     feedback_->drawFlow();
+    TextureManager::resetTextureUnits();
     applyCamera();
 
     // The trail takes new strokes and one pass for every 10 ms of demo time
