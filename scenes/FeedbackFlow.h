@@ -60,8 +60,18 @@ public:
     static constexpr int kPassesAfterGap = 8;
     // The target drawn over the whole current viewport (blending is the caller's).
     void drawResult();
-    // One 10 ms step of the flow mode; nothing while it is off.
+    // One 10 ms step of the flow mode (the cross-fade advances); nothing
+    // while it is off. Steps draw nothing: a replay of thousands of steps
+    // (a jump, a rewind) would otherwise queue thousands of passes in the
+    // driver, whose memory the process keeps.
     void updateFlow();
+    // Draws the cross-fade of the current step into the target
+    // "feedbackflow". Each drawing covers the whole target, so only the last
+    // step's picture counts: call once per frame before the target is read;
+    // nothing happens while flow mode is off or when no step ran since.
+    void drawFlow();
+    // Whether the target "feedbackflow" lags behind the steps run.
+    bool flowStale() const { return flowOn_ && flowStale_; }
     void setFlowMode(bool on);
 
     // Advances the caustic cross-fade by one step (the CPU half of updateFlow).
@@ -97,6 +107,7 @@ private:
     std::string nextTexture_ = "flowtest.png";
     std::string feedTexture_ = "flowtest.png";
     float fade_ = 0.0f;
+    bool flowStale_ = false;
     std::string targetName_ = "feedback_0";
     std::string partnerName_;
     static inline int passBudget_ = kRealTimeBudget;

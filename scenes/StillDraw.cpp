@@ -27,6 +27,8 @@ void Still::draw() {
     const StillParams& params = *params_;
     PostProcess& post = PostProcess::instance();
 
+    // The caustic target as the last step left it, before anything samples it.
+    feedback_->drawFlow();
     TextureManager::resetTextureUnits();
     applyCamera();
 
