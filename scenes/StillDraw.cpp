@@ -56,11 +56,13 @@ void Still::draw() {
     post.pushTarget();
     post.beginTargets();
     drawSky(false);
-    // The trail is added before the glow, so that the glow's shoulder takes
-    // the sum of both: added after it, the bright band of the sunrise would
-    // clip channel by channel.
+    // The trail is laid over the sky before the glow as a screen (src x
+    // (1 - dst) + dst): over the dark night that is the plain sum, over the
+    // bright sunrise band it approaches white smoothly instead of clipping
+    // channel by channel in the 8-bit target, which flattened the gold to
+    // R = G and turned it olive as the picture faded.
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     feedback_->drawResult();
     applyCamera();
