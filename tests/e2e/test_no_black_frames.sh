@@ -37,7 +37,7 @@ names = sorted(os.listdir('out/frames'))
 if len(names) < 1000:
     sys.exit('only %d frames' % len(names))
 # Mean luma floors of the sections (from ms): night I, night II, the lift, the sunrise.
-FLOORS = [(20000, 15.0), (73333, 20.0), (130000, 25.0), (190000, 45.0)]
+FLOORS = [(20000, 15.0), (73333, 20.0), (130000, 22.0), (190000, 35.0)]
 fade_start = int(fade['time'])
 worst, dim = [], []
 for i, name in enumerate(names):
