@@ -72,7 +72,6 @@ for t, path in sorted(sun[10].items()):
     for fps in (1, 30, 60):
         if t in sun[fps]:
             compare('10 vs %d fps' % fps, t, path, sun[fps][t])
-compare('10 vs 1 fps', 199000, sun[10][199000], sun[1][199000])
 for ms in (50000, 100000):
     for fps in (1, 60):
         compare('--frame 10 vs %d fps' % fps, ms, 'f%d-10.png' % ms, 'f%d-%d.png' % (ms, fps))
