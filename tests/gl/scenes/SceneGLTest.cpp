@@ -104,7 +104,8 @@ TEST_F(SceneGL, FeedbackPassPingPongsAndDecays) {
     EXPECT_EQ(scenes::FeedbackFlow::passTime(1000, 10, 1), 1000);
     scenes::FeedbackFlow::setPassBudget(scenes::FeedbackFlow::kCaptureBudget);
     EXPECT_EQ(scenes::FeedbackFlow::passesRun(39), 39);
-    EXPECT_EQ(scenes::FeedbackFlow::passesRun(scenes::FeedbackFlow::kMaxPasses), 8); // after a clear
+    // After a clear a capture rebuilds the whole memory in 10 ms passes.
+    EXPECT_EQ(scenes::FeedbackFlow::passesRun(scenes::FeedbackFlow::kMaxPasses), scenes::FeedbackFlow::kMaxPasses);
 
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     for (const auto& line : lines()) ADD_FAILURE() << "unexpected log line: " << line;
