@@ -12,6 +12,9 @@
 # is the end: the song's master fade (the script's event "fadeout") takes the
 # picture and the last credit line out together, so frames in its last
 # second, when it has taken over 90 % of the picture, are not asked to be lit.
+# Each section also keeps its light: until the master fade begins no sampled
+# frame's mean luma falls below the floor of its section (a night that sinks
+# into a murky dark reads as black on a projector).
 source "$(dirname "$0")/lib.sh"
 WORK=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
@@ -48,18 +51,30 @@ fade = dict(line.split('=') for line in script.replace(' ', '').split() if '=' i
 fade_end = int(fade['time']) + int(fade['length'])
 
 
+# Mean luma floors of the sections (from ms): night I, night II, the lift, the sunrise.
+FLOORS = [(20000, 15.0), (73333, 20.0), (130000, 22.0), (190000, 35.0)]
+fade_start = int(fade['time'])
+dim = []
+
+
 def shares(folder):
-    """(lit share, demo ms) of every frame frames.txt lists."""
+    """(lit share, demo ms) of every frame frames.txt lists; frames below
+    their section's mean luma floor are noted in dim."""
     out = []
     for line in open(os.path.join(folder, 'frames.txt')):
         index, ms = map(int, line.split())
         w, h, bpp, rows = read_png(os.path.join(folder, 'frames', '%06d.png' % index))
-        lit = 0
+        lit, total = 0, 0.0
         for row in rows:
             for x in range(0, w * bpp, bpp):
-                if 0.2126 * row[x] + 0.7152 * row[x + 1] + 0.0722 * row[x + 2] > LIT:
+                luma = 0.2126 * row[x] + 0.7152 * row[x + 1] + 0.0722 * row[x + 2]
+                total += luma
+                if luma > LIT:
                     lit += 1
         out.append((lit / (w * h), ms))
+        floor = [f for start, f in FLOORS if ms >= start][-1]
+        if ms < fade_start and total / (w * h) < floor:
+            dim.append('%d ms: %.1f < %.0f' % (ms, total / (w * h), floor))
     return out
 
 
@@ -75,5 +90,7 @@ black = [t for s, t in worst if s < SHARE and t < fade_end - 1000]
 print('the end from %d ms on is the designed fade to black' % (fade_end - 1000))
 if black:
     sys.exit('%d black frames, at ms %s' % (len(black), ' '.join(map(str, sorted(black)[:20]))))
+if dim:
+    sys.exit('%d frames below their section\'s mean luma floor: %s' % (len(dim), '; '.join(sorted(dim)[:20])))
 PY
 echo ok
