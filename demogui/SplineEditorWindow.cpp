@@ -13,7 +13,7 @@
 #include "demogui/GUIRadioButton.h"
 #include "demogui/GUISlider.h"
 #include "demogui/GUITextField.h"
-#include "demomath/SplineManager.h"
+#include "script/SplineManager.h"
 #include "platform/CaptureOutput.h"
 #include "platform/Files.h"
 

@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_RENDER
+#error "render/ is not visible here: link velmora_render, and include only layers below"
+#endif
 // One GLSL program: a vertex and a fragment shader object, linked. Uniform
 // and attribute setters look their locations up by name on every call (no
 // cache) and report missing names in the log.

@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_SCENES
+#error "scenes/ is not visible here: link velmora_scenes, and include only layers below"
+#endif
 // Small helpers shared by the scenes: event values, the scenes' own value of
 // pi, and drawing a camera-facing quad.
 #include "demomath/Vector3.h"

@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_SCRIPT
+#error "script/ is not visible here: link velmora_script, and include only layers below"
+#endif
 // Every tunable value of the production, typed and grouped in namespaces,
 // filled by the script's namespace blocks and read by name by the scenes at
 // the moment of use (so a script reload shows on the next frame).
