@@ -49,6 +49,11 @@ public:
     const std::map<std::string, std::unique_ptr<TriggerList>>& triggerLists() const { return triggerLists_; }
     const std::map<std::string, std::unique_ptr<Event>>& events() const { return events_; }
 
+    // Changes whenever an object is added or the maps are emptied (a script
+    // read or reload): pointers taken before may be stale and names must be
+    // resolved again (SyncHandle does it).
+    unsigned generation() const { return generation_; }
+
 private:
     SyncManager() = default;
     ~SyncManager() = delete; // never destroyed
@@ -56,4 +61,5 @@ private:
     std::map<std::string, std::unique_ptr<BeatClock>> beatClocks_;
     std::map<std::string, std::unique_ptr<TriggerList>> triggerLists_;
     std::map<std::string, std::unique_ptr<Event>> events_;
+    unsigned generation_ = 1;
 };

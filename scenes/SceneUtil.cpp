@@ -1,5 +1,6 @@
 #include "scenes/SceneUtil.h"
 
+#include "base/NameLookups.h"
 #include "democore/SyncManager.h"
 #include "render/DrawOps.h"
 
@@ -10,6 +11,7 @@
 namespace scenes {
 
 float eventValue(const std::string& name) {
+    base::countNameLookup();
     SyncManager& sync = SyncManager::instance();
     const auto& events = sync.events();
     if (const auto it = events.find(name); it != events.end() && it->second) return it->second->value();

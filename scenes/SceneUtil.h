@@ -13,7 +13,8 @@ namespace scenes {
 // The scenes take pi as 3.141592 throughout.
 inline constexpr float kScenePi = 3.141592f;
 
-// Value 0..1 of the named event at the current demo time. A missing event is
+// Value 0..1 of the named event at the current demo time, looked up by name
+// on every call: scenes keep a democore::SyncHandle instead. A missing event is
 // reported through the synchronisation manager's own message the first time
 // it is asked for (not every frame, which would flood the log) and reads as 0.
 float eventValue(const std::string& name);

@@ -24,6 +24,7 @@
 // that what is shown at a moment does not depend on the frame rate or on what
 // else drew random numbers in between.
 #include "democore/Scene.h"
+#include "democore/SyncHandle.h"
 #include "demomath/Random.h"
 #include "demomath/Range.h"
 #include "demomath/Vector3.h"
@@ -124,6 +125,13 @@ private:
     int noiseFrameCounter_ = 0;
     demomath::RandomStream shotRandom_;
     demomath::RandomStream particleRandom_;
+    // The script's events and cue lists, found by name at the first use and
+    // again only after the script was read anew.
+    mutable democore::SyncHandle<Event> particlesEvent_{"particles"}, causticsEvent_{"caustics"},
+        fadeinEvent_{"fadein"}, fadeoutEvent_{"fadeout"}, sunriseEvent_{"sunrise"}, taustafadeEvent_{"taustafade"};
+    democore::SyncHandle<TriggerList> cutList_{"", true}, pulseList_{"", true};
+    // The cut list named by "cuttriggers" now, or none.
+    const TriggerList* cutList();
 };
 
 } // namespace scenes

@@ -71,7 +71,7 @@ void Still::draw() {
     drawTotems(2);
     post.stillPass();
 
-    const float f = eventValue("fadein") * (1.0f - eventValue("fadeout")) * cameraFade_;
+    const float f = democore::eventValueAt(fadeinEvent_, base::demoTime()) * (1.0f - democore::eventValueAt(fadeoutEvent_, base::demoTime())) * cameraFade_;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     drawFullscreenQuad(demomath::Color4(0.0f, 0.0f, 0.0f, 1.0f - f));
@@ -104,7 +104,7 @@ void Still::drawSky(bool withGround) {
 
     // Stars: small points, then the same points larger for a soft halo;
     // the sunrise fades them by "sunrisestarfade".
-    const float starLight = 1.0f - params.sunriseStarFade() * std::sqrt(std::clamp(eventValue("sunrise"), 0.0f, 1.0f));
+    const float starLight = 1.0f - params.sunriseStarFade() * std::sqrt(std::clamp(democore::eventValueAt(sunriseEvent_, base::demoTime()), 0.0f, 1.0f));
     for (float size : {2.0f, 4.0f}) {
         setPointSize(size);
         glBegin(GL_POINTS);
@@ -146,12 +146,12 @@ void Still::drawSky(bool withGround) {
         // The pulse list swells the band's glow on every trigger: both its
         // opacity and its colour.
         const float gain =
-            pulseGain(findCueList(params.pulseTriggers()), base::demoTime(), params.pulsePower());
+            pulseGain((pulseList_.setName(params.pulseTriggers()), pulseList_.get()), base::demoTime(), params.pulsePower());
         horizon->bind();
         horizon->setUniform3f("col", c1.r * gain, c1.g * gain, c1.b * gain);
         horizon->setUniform3f("sunrisecolor", c2.r * gain, c2.g * gain, c2.b * gain);
-        horizon->setUniform1f("fade", eventValue("taustafade") * gain);
-        horizon->setUniform1f("sunrise", eventValue("sunrise"));
+        horizon->setUniform1f("fade", democore::eventValueAt(taustafadeEvent_, base::demoTime()) * gain);
+        horizon->setUniform1f("sunrise", democore::eventValueAt(sunriseEvent_, base::demoTime()));
     }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -187,7 +187,7 @@ void Still::drawDome() {
     sky->setUniform3f("horizon", horizon.r, horizon.g, horizon.b);
     sky->setUniform3f("dawnzenith", dawnZenith.r, dawnZenith.g, dawnZenith.b);
     sky->setUniform3f("dawnhorizon", dawnHorizon.r, dawnHorizon.g, dawnHorizon.b);
-    sky->setUniform1f("sunrise", eventValue("sunrise"));
+    sky->setUniform1f("sunrise", democore::eventValueAt(sunriseEvent_, base::demoTime()));
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);

@@ -7,6 +7,7 @@
 // colour-split pass whose strength oscillates ("splitspeed", "splitpower")
 // and a glow pass.
 #include "democore/Scene.h"
+#include "democore/SyncHandle.h"
 #include "demomath/Vector3.h"
 #include "scenes/SceneParams.h"
 
@@ -46,6 +47,8 @@ private:
 
     demomath::Vector3 cameraPosition_, cameraTarget_, cameraUp_;
     std::optional<TitleParams> params_; // resolved at init
+    // Found by name at the first use and again only after a script read.
+    democore::SyncHandle<Event> groupLogoEvent_{"grouplogo"}, demoTitleEvent_{"demotitle"};
 };
 
 } // namespace scenes
