@@ -13,7 +13,6 @@ public:
     using GUIWidget::GUIWidget;
 
     void draw() override;
-    void tick() override {}
     // Disabled, hovered or plain background, then the outline.
     void drawFrame() override;
 

@@ -13,7 +13,6 @@ public:
 
     void onLeftPressed() override { toggle(); }
     void draw() override;
-    void tick() override {}
 
     bool checked() const { return checked_; }
     void setChecked(bool checked) { checked_ = checked; }

@@ -20,7 +20,6 @@ public:
     void onKey(int code) override;
     bool wantsKeyboard() const override { return false; }
     void draw() override;
-    void tick() override {}
 };
 
 } // namespace demogui

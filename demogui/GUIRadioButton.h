@@ -16,7 +16,6 @@ public:
     void fitToContent() override;
     void onLeftPressed() override;
     void draw() override;
-    void tick() override {}
 };
 
 } // namespace demogui

@@ -15,7 +15,6 @@ public:
     void onLeftPressed() override { followMouse(); }
     void onLeftHeld() override { followMouse(); }
     void draw() override;
-    void tick() override {}
     // Background, outline and a faint line across the middle.
     void drawFrame() override;
 

@@ -22,7 +22,6 @@ public:
     bool acceptsText() const override { return true; }
     bool wantsKeyboard() const override { return focused_; }
     void draw() override;
-    void tick() override {}
 
     // Not wrapped: the only line, the width grows to fit it. Wrapped: split
     // into lines at blanks within the width.

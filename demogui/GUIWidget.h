@@ -23,9 +23,6 @@ public:
     void setBounds(int x, int y, int width, int height) override;
 
     virtual void draw() = 0;
-    // Per-frame hook of the widget interface; no widget uses it and the
-    // toolkit never calls it.
-    virtual void tick() = 0;
     // One-pixel outline in the text colour (disabled colour when disabled).
     virtual void drawFrame();
 

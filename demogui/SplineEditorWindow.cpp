@@ -3,6 +3,7 @@
 #include "base/Input.h"
 #include "base/DemoTime.h"
 #include "base/Logger.h"
+#include "base/VirtualKeys.h"
 #include "democore/Demo.h"
 #include "demogui/GUIButton.h"
 #include "demogui/GUICheckbox.h"
@@ -37,8 +38,7 @@ constexpr unsigned kTextCentredAcross = 40; // centred horizontally
 constexpr float kDefaultTimeZoom = 8.0f;
 // "go to spline end" leaves this much time left of the last key.
 constexpr int kEndMargin = 5000;
-// The window's key code of the Delete key.
-constexpr int kDeleteKey = 46;
+constexpr int kDeleteKey = vk::kDelete;
 // The file "reload spline" reads.
 const char* const kReloadName = "testispline";
 
