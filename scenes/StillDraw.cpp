@@ -81,7 +81,6 @@ void Still::draw() {
     post.stillPass();
 
     // Behind the end card the picture settles to a calm, dimmer light.
-    const int now = base::demoTime();
     const float f = democore::eventValueAt(fadeinEvent_, now) * (1.0f - democore::eventValueAt(fadeoutEvent_, now)) *
                     cameraFade_ * (1.0f - 0.4f * democore::eventValueAt(endcardEvent_, now));
     glEnable(GL_BLEND);
