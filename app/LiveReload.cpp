@@ -7,7 +7,7 @@
 #include "base/Logger.h"
 #include "base/StageClock.h"
 #include "democore/Demo.h"
-#include "demomath/SplineManager.h"
+#include "script/SplineManager.h"
 #include "platform/Clock.h"
 #include "platform/FileWatch.h"
 #include "platform/Files.h"

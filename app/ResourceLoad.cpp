@@ -8,6 +8,7 @@
 #include "demogui/ParameterWindow.h"
 #endif
 #include "demomath/Random.h"
+#include "platform/Clock.h"
 #include "render/FontManager.h"
 #include "render/MeshManager.h"
 #include "render/ShaderManager.h"
@@ -31,7 +32,7 @@ bool loadResources(democore::Demo& demo, std::optional<uint32_t> seed) {
     fonts.addFont("tailue", "data/fonts/tailue.fnt", "tailue.png");
     fonts.addFont("din", "data/fonts/din.fnt", "din.png");
     if (seed) demomath::randomSeed(*seed);
-    else demomath::randomSeedFromClock();
+    else demomath::randomSeed(platform::millis());
     // The GUI takes "guifont", so it starts after the fonts.
 #if VELMORA_DEVTOOLS
     demogui::initGUI(&demo);

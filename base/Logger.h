@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_BASE
+#error "base/ is not visible here: link velmora_base, and include only layers below"
+#endif
 // The time-stamped log, "log.txt" in the working directory.
 //
 // Usage: Logger::instance().beginLine() << "piece " << value << std::endl;

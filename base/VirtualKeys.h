@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_BASE
+#error "base/ is not visible here: link velmora_base, and include only layers below"
+#endif
 // Virtual-key codes of the keys the program reacts to: the indices of the
 // window's key arrays and of the held-state query.
 namespace vk {
@@ -15,6 +18,16 @@ constexpr int kLeft = 37;
 constexpr int kUp = 38;
 constexpr int kRight = 39;
 constexpr int kDown = 40;
+constexpr int kEnd = 35;
+constexpr int kHome = 36;
+constexpr int kInsert = 45;
+constexpr int kDelete = 46;
 constexpr int kF1 = 112;
 constexpr int kF2 = 113;
+// Punctuation keys of a US layout, under the codes the window reports them.
+constexpr int kSemicolon = 186;
+constexpr int kComma = 188;
+constexpr int kMinus = 189;
+constexpr int kPeriod = 190;
+constexpr int kQuestion = 191; // the slash / question-mark key
 } // namespace vk

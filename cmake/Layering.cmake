@@ -89,3 +89,61 @@ function(velmora_check_layering)
         set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${watched})
     endforeach()
 endfunction()
+
+# The macro a layer's headers require: defined (PUBLIC) by the layer's own
+# library, so it reaches exactly the libraries that link it.
+function(velmora_layer_macro folder out)
+    string(TOUPPER "${folder}" upper)
+    set(${out} "VELMORA_SEES_${upper}" PARENT_SCOPE)
+endfunction()
+
+# One static library per layer folder, velmora_<folder>, built from its .cpp
+# files (entry points main*.cpp excluded). The compiler enforces the layers
+# in two ways:
+#  - the library's include path holds only a tree generated in the build
+#    folder, <build>/layers/<folder>/<folder>/*.h, linked to the folder's own
+#    headers; a layer sees another one's headers only by linking its library
+#    (target_link_libraries), so "scenes/X.h" or <scenes/X.h> from a layer
+#    that does not link velmora_scenes is not found;
+#  - every header starts with a guard that stops the compile unless the
+#    layer's macro (VELMORA_SEES_<FOLDER>) is defined, which only the layer's
+#    library and those linking it are; this also catches "../scenes/X.h",
+#    which the compiler resolves beside the including file.
+# The configure stops when a header lacks its guard.
+function(velmora_add_layer folder)
+    set(source_root ${CMAKE_CURRENT_SOURCE_DIR})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${source_root}/${folder}/*.cpp)
+    list(FILTER sources EXCLUDE REGEX "/main[^/]*\\.cpp$")
+    velmora_layer_macro(${folder} macro)
+    set(tree ${CMAKE_CURRENT_BINARY_DIR}/layers/${folder})
+    file(REMOVE_RECURSE ${tree})
+    file(MAKE_DIRECTORY ${tree}/${folder})
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${source_root}/${folder}
+         ${source_root}/${folder}/*.h ${source_root}/${folder}/*.hpp)
+    set(unguarded)
+    foreach(header IN LISTS headers)
+        file(STRINGS ${source_root}/${folder}/${header} guard REGEX "^#ifndef ${macro}$" LIMIT_COUNT 1)
+        if(NOT guard)
+            list(APPEND unguarded "${folder}/${header}")
+        endif()
+        get_filename_component(dir ${tree}/${folder}/${header} DIRECTORY)
+        file(MAKE_DIRECTORY ${dir})
+        file(CREATE_LINK ${source_root}/${folder}/${header} ${tree}/${folder}/${header} SYMBOLIC)
+    endforeach()
+    if(unguarded)
+        string(REPLACE ";" "\n  " msg "${unguarded}")
+        message(FATAL_ERROR "Layer headers without their guard (put these three lines right after #pragma once):\n"
+            "  #ifndef ${macro}\n  #error \"${folder}/ is not visible here: link velmora_${folder}, and include only layers below\"\n  #endif\n"
+            "missing in:\n  ${msg}")
+    endif()
+    if(sources)
+        add_library(velmora_${folder} STATIC ${sources})
+        target_include_directories(velmora_${folder} PUBLIC ${tree})
+        target_compile_definitions(velmora_${folder} PUBLIC ${macro}=1)
+    else()
+        # A layer of headers only.
+        add_library(velmora_${folder} INTERFACE)
+        target_include_directories(velmora_${folder} INTERFACE ${tree})
+        target_compile_definitions(velmora_${folder} INTERFACE ${macro}=1)
+    endif()
+endfunction()

@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_DEMOCORE
+#error "democore/ is not visible here: link velmora_democore, and include only layers below"
+#endif
 // One song: read whole from its file, decoded from memory by the audio
 // system of the Sound instance, played on one channel, and asked for its
 // position and length in milliseconds. Every channel operation is skipped

@@ -2,6 +2,7 @@
 
 #include "base/DemoTime.h"
 #include "base/Logger.h"
+#include "base/NameLookups.h"
 
 SyncManager& SyncManager::instance() {
     static SyncManager* manager = new SyncManager(); // never destroyed
@@ -12,23 +13,28 @@ void SyncManager::clear() {
     beatClocks_.clear();
     triggerLists_.clear();
     events_.clear();
+    ++generation_;
 }
 
 void SyncManager::addBeatClock(const std::string& name, std::unique_ptr<BeatClock> clock) {
     clock->reset();
     beatClocks_[name] = std::move(clock);
+    ++generation_;
 }
 
 BeatClock* SyncManager::getBeatClock(const std::string& name) {
+    base::countNameLookup();
     auto it = beatClocks_.find(name);
     return it == beatClocks_.end() ? nullptr : it->second.get();
 }
 
 void SyncManager::addTriggerList(const std::string& name, std::unique_ptr<TriggerList> list) {
     triggerLists_[name] = std::move(list);
+    ++generation_;
 }
 
 TriggerList* SyncManager::getTriggerList(const std::string& name) {
+    base::countNameLookup();
     auto it = triggerLists_.find(name);
     if (it == triggerLists_.end()) {
         logLine() << "Cannot find triggers " << name << "!" << std::endl;
@@ -37,9 +43,13 @@ TriggerList* SyncManager::getTriggerList(const std::string& name) {
     return it->second.get();
 }
 
-void SyncManager::addEvent(const std::string& name, std::unique_ptr<Event> event) { events_[name] = std::move(event); }
+void SyncManager::addEvent(const std::string& name, std::unique_ptr<Event> event) {
+    events_[name] = std::move(event);
+    ++generation_;
+}
 
 Event* SyncManager::getEvent(const std::string& name) {
+    base::countNameLookup();
     auto it = events_.find(name);
     if (it == events_.end()) {
         logLine() << "Cannot find event " << name << "!" << std::endl;

@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_DEMOCORE
+#error "democore/ is not visible here: link velmora_democore, and include only layers below"
+#endif
 // The named synchronisation objects of the script: beat clocks, trigger
 // lists and events, each in a map ordered by name. Emptied before every
 // script read and refilled by it; the beat clocks are updated once per frame
@@ -46,6 +49,11 @@ public:
     const std::map<std::string, std::unique_ptr<TriggerList>>& triggerLists() const { return triggerLists_; }
     const std::map<std::string, std::unique_ptr<Event>>& events() const { return events_; }
 
+    // Changes whenever an object is added or the maps are emptied (a script
+    // read or reload): pointers taken before may be stale and names must be
+    // resolved again (SyncHandle does it).
+    unsigned generation() const { return generation_; }
+
 private:
     SyncManager() = default;
     ~SyncManager() = delete; // never destroyed
@@ -53,4 +61,5 @@ private:
     std::map<std::string, std::unique_ptr<BeatClock>> beatClocks_;
     std::map<std::string, std::unique_ptr<TriggerList>> triggerLists_;
     std::map<std::string, std::unique_ptr<Event>> events_;
+    unsigned generation_ = 1;
 };

@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_DEMOGUI
+#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
+#endif
 // Push button. The window reports a click by name when the left button is
 // released over it (GUIWindow::update).
 #include "demogui/GUIWidget.h"
@@ -10,7 +13,6 @@ public:
     using GUIWidget::GUIWidget;
 
     void draw() override;
-    void tick() override {}
     // Disabled, hovered or plain background, then the outline.
     void drawFrame() override;
 

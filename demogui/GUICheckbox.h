@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_DEMOGUI
+#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
+#endif
 // Checkbox: toggles when the left button goes down over it. Starts checked.
 #include "demogui/GUIWidget.h"
 
@@ -10,7 +13,6 @@ public:
 
     void onLeftPressed() override { toggle(); }
     void draw() override;
-    void tick() override {}
 
     bool checked() const { return checked_; }
     void setChecked(bool checked) { checked_ = checked; }

@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_DEMOGUI
+#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
+#endif
 // Drawing primitives of the developer GUI: immediate-mode OpenGL in window
 // pixels, integer coordinates, origin top-left. Only valid between
 // beginGUIDrawing and endGUIDrawing (the layout helpers textWidth, lineHeight

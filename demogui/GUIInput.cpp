@@ -1,6 +1,7 @@
 #include "demogui/GUIInput.h"
 
 #include "base/Input.h"
+#include "base/VirtualKeys.h"
 
 #include <vector>
 
@@ -8,31 +9,24 @@ namespace demogui {
 
 namespace {
 
-constexpr int kWindowShift = 16;
-constexpr int kWindowCtrl = 17;
-// The window reports the comma, semicolon and slash/question-mark keys under
-// these codes; the GUI hands them on as the characters ',', ';' and '?'.
-constexpr int kWindowComma = 188;
-constexpr int kWindowSemicolon = 186;
-constexpr int kWindowQuestion = 191;
-// The full stop and minus keys, for numbers typed into the parameter view.
-// Their GUI codes are the window's, since 46 and 45 already mean Delete and
-// Insert; the text field knows them (GUIInput.h).
-constexpr int kWindowPeriod = 190;
-constexpr int kWindowMinus = 189;
-
+// The comma, semicolon and slash/question-mark keys are handed on as the
+// characters ',', ';' and '?'; the full stop and minus keys (numbers typed
+// into the parameter view) keep the window's codes, since 46 and 45 already
+// mean Delete and Insert; the text field knows them (GUIInput.h).
 std::vector<GUIKey> makeKeys() {
     std::vector<GUIKey> keys;
     for (int c = 'A'; c <= 'Z'; ++c) keys.push_back({c, c});
     for (int c = '0'; c <= '9'; ++c) keys.push_back({c, c});
-    for (int c : {8, 13, 33, 34, 35, 36, 37, 38, 39, 40, 45, 46, 32, 46}) keys.push_back({c, c});
-    keys.push_back({kWindowComma, ','});
-    keys.push_back({kWindowSemicolon, ';'});
-    keys.push_back({45, 45});
-    keys.push_back({33, 33});
-    keys.push_back({kWindowQuestion, '?'});
-    keys.push_back({kWindowPeriod, kGuiPeriod});
-    keys.push_back({kWindowMinus, kGuiMinus});
+    for (int c : {vk::kBackspace, vk::kEnter, vk::kPageUp, vk::kPageDown, vk::kEnd, vk::kHome, vk::kLeft, vk::kUp,
+                  vk::kRight, vk::kDown, vk::kInsert, vk::kDelete, vk::kSpace, vk::kDelete})
+        keys.push_back({c, c});
+    keys.push_back({vk::kComma, ','});
+    keys.push_back({vk::kSemicolon, ';'});
+    keys.push_back({vk::kInsert, vk::kInsert});
+    keys.push_back({vk::kPageUp, vk::kPageUp});
+    keys.push_back({vk::kQuestion, '?'});
+    keys.push_back({vk::kPeriod, kGuiPeriod});
+    keys.push_back({vk::kMinus, kGuiMinus});
     return keys;
 }
 
@@ -81,7 +75,7 @@ void captureGUIInput(const Input& window) {
 }
 
 bool guiKeyHeld(int windowKey) { return base::frameInput().isDown(windowKey); }
-bool guiShiftHeld() { return guiKeyHeld(kWindowShift); }
-bool guiCtrlHeld() { return guiKeyHeld(kWindowCtrl); }
+bool guiShiftHeld() { return guiKeyHeld(vk::kShift); }
+bool guiCtrlHeld() { return guiKeyHeld(vk::kCtrl); }
 
 } // namespace demogui

@@ -1,7 +1,12 @@
 #pragma once
+#ifndef VELMORA_SEES_DEMOGUI
+#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
+#endif
 // The per-frame input snapshot the GUI reads. Taken once per frame by the
 // main loop (captureGUIInput), after the production's update and before the
 // frame is drawn; everything in the GUI reads this, never the window.
+#include "base/VirtualKeys.h"
+
 struct Input;
 
 namespace demogui {
@@ -36,8 +41,8 @@ struct GUIKey {
 // the full stop and minus keys under the codes below (a text field inserts
 // '.' and '-' for them).
 const GUIKey* guiKeys(int& count);
-constexpr int kGuiPeriod = 190;
-constexpr int kGuiMinus = 189;
+constexpr int kGuiPeriod = vk::kPeriod;
+constexpr int kGuiMinus = vk::kMinus;
 
 // Snapshot from the frame's input (base::frameInput).
 void captureGUIInput();

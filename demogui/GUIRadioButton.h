@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_DEMOGUI
+#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
+#endif
 // Radio group: a titled column of items, each with a round marker; exactly
 // one is selected. A click selects the row under the mouse.
 #include "demogui/GUIItemWidget.h"
@@ -13,7 +16,6 @@ public:
     void fitToContent() override;
     void onLeftPressed() override;
     void draw() override;
-    void tick() override {}
 };
 
 } // namespace demogui

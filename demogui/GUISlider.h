@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_DEMOGUI
+#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
+#endif
 // Horizontal slider: the left button sets the position p (0..1) from the
 // mouse; value = minimum + p (maximum - minimum).
 #include "demogui/GUIWidget.h"
@@ -12,7 +15,6 @@ public:
     void onLeftPressed() override { followMouse(); }
     void onLeftHeld() override { followMouse(); }
     void draw() override;
-    void tick() override {}
     // Background, outline and a faint line across the middle.
     void drawFrame() override;
 

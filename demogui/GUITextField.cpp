@@ -1,6 +1,7 @@
 #include "demogui/GUITextField.h"
 
 #include "base/Logger.h"
+#include "base/VirtualKeys.h"
 #include "demogui/GUIDraw.h"
 #include "demogui/GUIInput.h"
 #include "platform/Clock.h"
@@ -12,14 +13,15 @@
 namespace demogui {
 
 namespace {
-constexpr int kBackspace = 8;
-constexpr int kEnter = 13;
-constexpr int kLeft = 37;
-constexpr int kRight = 39;
-constexpr int kDelete = 46;
+using vk::kBackspace;
+using vk::kDelete;
+using vk::kEnter;
+using vk::kLeft;
+using vk::kRight;
 // Page up/down, end, home, up, down, insert: nothing to do on one line.
 bool ignoredKey(int code) {
-    return code == 33 || code == 34 || code == 35 || code == 36 || code == 38 || code == 40 || code == 45;
+    return code == vk::kPageUp || code == vk::kPageDown || code == vk::kEnd || code == vk::kHome || code == vk::kUp ||
+           code == vk::kDown || code == vk::kInsert;
 }
 } // namespace
 

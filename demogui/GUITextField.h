@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_DEMOGUI
+#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
+#endif
 // Text field: one line of editable text, or read-only text wrapped into
 // several lines at blanks. A click gives it the keyboard until Enter.
 #include "demogui/GUIWidget.h"
@@ -19,7 +22,6 @@ public:
     bool acceptsText() const override { return true; }
     bool wantsKeyboard() const override { return focused_; }
     void draw() override;
-    void tick() override {}
 
     // Not wrapped: the only line, the width grows to fit it. Wrapped: split
     // into lines at blanks within the width.

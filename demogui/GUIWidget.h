@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_DEMOGUI
+#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
+#endif
 // A control inside a GUIWindow. The window owns it, routes input to it and
 // finds it by name. Coordinates given to setBounds are relative to the
 // window; the stored rectangle is absolute.
@@ -20,9 +23,6 @@ public:
     void setBounds(int x, int y, int width, int height) override;
 
     virtual void draw() = 0;
-    // Per-frame hook of the widget interface; no widget uses it and the
-    // toolkit never calls it.
-    virtual void tick() = 0;
     // One-pixel outline in the text colour (disabled colour when disabled).
     virtual void drawFrame();
 

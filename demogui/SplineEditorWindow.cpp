@@ -3,6 +3,7 @@
 #include "base/Input.h"
 #include "base/DemoTime.h"
 #include "base/Logger.h"
+#include "base/VirtualKeys.h"
 #include "democore/Demo.h"
 #include "demogui/BeatSnap.h"
 #include "demogui/GUIButton.h"
@@ -14,7 +15,7 @@
 #include "demogui/GUIRadioButton.h"
 #include "demogui/GUISlider.h"
 #include "demogui/GUITextField.h"
-#include "demomath/SplineManager.h"
+#include "script/SplineManager.h"
 #include "platform/CaptureOutput.h"
 #include "platform/Files.h"
 
@@ -38,8 +39,7 @@ constexpr unsigned kTextCentredAcross = 40; // centred horizontally
 constexpr float kDefaultTimeZoom = 8.0f;
 // "go to spline end" leaves this much time left of the last key.
 constexpr int kEndMargin = 5000;
-// The window's key code of the Delete key.
-constexpr int kDeleteKey = 46;
+constexpr int kDeleteKey = vk::kDelete;
 // The file "reload spline" reads.
 const char* const kReloadName = "testispline";
 

@@ -2,8 +2,6 @@
 
 #include "demomath/Vector3.h"
 
-#include <GL/glew.h>
-
 namespace demomath {
 
 Color3 Color3::fromPackedRGB(uint32_t n) {
@@ -24,11 +22,6 @@ Color3 Color3::lerp(const Color3& other, float t) const {
     return Color3(r + t * (other.r - r), g + t * (other.g - g), b + t * (other.b - b));
 }
 
-void Color3::apply() const { glColor3f(r, g, b); }
-void Color3::apply(float alpha) const { glColor4f(r, g, b, alpha); }
-void Color3::applyScaled(float scale) const { glColor3f(scale * r, scale * g, scale * b); }
-void Color3::applyScaled(float alpha, float scale) const { glColor4f(scale * r, scale * g, scale * b, alpha); }
-
 Color4 Color4::normalize() {
     Vector3 v(r, g, b);
     const Vector3 n = v.normalize();
@@ -39,7 +32,5 @@ Color4 Color4::normalize() {
     result.alphaScale = alphaScale;
     return result;
 }
-
-void Color4::apply() const { glColor4f(r, g, b, a * alphaScale); }
 
 } // namespace demomath

@@ -1,6 +1,9 @@
 #pragma once
+#ifndef VELMORA_SEES_DEMOMATH
+#error "demomath/ is not visible here: link velmora_demomath, and include only layers below"
+#endif
 // Colour values. Components are nominally 0..1 and never clamped: scaled
-// colours above 1 are kept and handed to OpenGL as they are.
+// colours above 1 are kept and handed to the drawing as they are.
 #include <cstdint>
 
 namespace demomath {
@@ -30,18 +33,12 @@ public:
     Color3 normalize();
     // this + t (other - this), per component, t not clamped.
     Color3 lerp(const Color3& other, float t) const;
-
-    // Make this the current OpenGL colour.
-    void apply() const;                          // (r, g, b)
-    void apply(float alpha) const;               // (r, g, b, alpha)
-    void applyScaled(float scale) const;         // (s r, s g, s b)
-    void applyScaled(float alpha, float scale) const; // (s r, s g, s b, alpha)
 };
 
 class Color4 {
 public:
     float r = 0.0f, g = 0.0f, b = 0.0f, a = 1.0f;
-    // Multiplies a when the colour is applied (fades without touching a).
+    // Multiplies a when the colour is drawn (fades without touching a).
     float alphaScale = 1.0f;
 
     constexpr Color4() = default;
@@ -56,8 +53,8 @@ public:
     // Normalises r, g, b as a Vector3 (same 0.00001 rule) and keeps a.
     Color4 normalize();
 
-    // OpenGL colour (r, g, b, a * alphaScale).
-    void apply() const;
+    // The alpha a drawing uses: a * alphaScale.
+    float drawnAlpha() const { return a * alphaScale; }
 };
 
 } // namespace demomath

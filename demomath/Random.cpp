@@ -1,7 +1,6 @@
 #include "demomath/Random.h"
 
 #include "demomath/MathUtil.h"
-#include "platform/Clock.h"
 
 #include <random>
 
@@ -39,8 +38,6 @@ float randomUnitAt(int timeMs, uint32_t salt, uint32_t index) {
 }
 
 void randomSeed(uint32_t seed) { generator().seed(seed); }
-
-void randomSeedFromClock() { randomSeed(platform::millis()); }
 
 uint32_t randomUInt() { return static_cast<uint32_t>(generator()()); }
 

@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_DEMOMATH
+#error "demomath/ is not visible here: link velmora_demomath, and include only layers below"
+#endif
 // The process-wide random generator: MT19937 (the reference 32-bit Mersenne
 // Twister), so a seed gives the reference sequence. Main thread only.
 #include "demomath/Vector3.h"
@@ -39,10 +42,9 @@ uint32_t randomAt(int timeMs, uint32_t salt, uint32_t index);
 // The same as a float in [0, 1).
 float randomUnitAt(int timeMs, uint32_t salt, uint32_t index);
 
-// Restarts the sequence.
+// Restarts the sequence. Ordinary runs seed with the clock's milliseconds
+// (app/), so that they differ.
 void randomSeed(uint32_t seed);
-// Seeds with the monotonic millisecond counter, so ordinary runs differ.
-void randomSeedFromClock();
 
 // Next 32-bit output.
 uint32_t randomUInt();

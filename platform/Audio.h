@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_PLATFORM
+#error "platform/ is not visible here: link velmora_platform, and include only layers below"
+#endif
 // Audio output for the engine: an output system, songs decoded whole from
 // memory, and channels that play them.
 //

@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_PLATFORM
+#error "platform/ is not visible here: link velmora_platform, and include only layers below"
+#endif
 // Reads a song file block by block as one channel (the mean of its
 // channels), with the decoder the production plays songs with (libsndfile:
 // Ogg Vorbis, FLAC, WAV, ...). For analysis, which needs neither the whole

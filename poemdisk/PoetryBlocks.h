@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_POEMDISK
+#error "poemdisk/ is not visible here: link velmora_poemdisk, and include only layers below"
+#endif
 // The poetry disk's script blocks, "poem" and "songinfo", registered with the
 // script reader by the disk (the reader itself knows nothing of poems). The
 // reader accepts them only for a poetry-disk production.

@@ -44,7 +44,7 @@ void drawFullscreenQuad(const demomath::Color4& colour) {
     render::setOrthoProjection(1, 1);
     glLoadIdentity();
     TextureManager::resetTextureUnits();
-    colour.apply();
+    glColor4f(colour.r, colour.g, colour.b, colour.drawnAlpha());
     unitQuad(false);
     glDepthMask(GL_TRUE);
     render::setPerspectiveProjection();

@@ -2,6 +2,7 @@
 
 #include "base/Logger.h"
 #include "base/Tokenizer.h"
+#include "base/NameLookups.h"
 #include "platform/Files.h"
 
 #include <locale>
@@ -160,6 +161,7 @@ void FontManager::addFont(const std::string& name, const std::string& descriptio
 }
 
 Font* FontManager::getFont(const std::string& name) {
+    base::countNameLookup();
     const auto it = fonts_.find(name);
     if (it == fonts_.end()) {
         logLine() << "Cannot find font " << name << "!" << std::endl;

@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_RENDER
+#error "render/ is not visible here: link velmora_render, and include only layers below"
+#endif
 // The bitmap fonts by name. Created on first use, never destroyed; emptied
 // once at start-up before the production's fonts are added.
 #include "render/Font.h"

@@ -1,6 +1,7 @@
 #include "render/MeshManager.h"
 
 #include "base/Logger.h"
+#include "base/NameLookups.h"
 #include "platform/Files.h"
 
 MeshManager& MeshManager::instance() {
@@ -60,6 +61,7 @@ std::unique_ptr<Mesh> MeshManager::loadObj(const std::string& path) {
 void MeshManager::addMesh(const std::string& name, std::unique_ptr<Mesh> mesh) { meshes_[name] = std::move(mesh); }
 
 Mesh* MeshManager::getMesh(const std::string& name) const {
+    base::countNameLookup();
     auto it = meshes_.find(name);
     if (it == meshes_.end()) {
         logLine() << "Cannot find mesh " << name << "!" << std::endl;

@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_RENDER
+#error "render/ is not visible here: link velmora_render, and include only layers below"
+#endif
 // Meshes by file name, plus the mesh settings and lighting materials that the
 // script's mesh and material blocks define, each by exact name. A process-wide
 // singleton, created on first use and never destroyed.

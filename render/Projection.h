@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_RENDER
+#error "render/ is not visible here: link velmora_render, and include only layers below"
+#endif
 // The projections every drawing pass switches between, and the view that
 // holds the perspective settings. Process-wide: there is one window and one
 // view. The window's size is read through a source the frame installs, so

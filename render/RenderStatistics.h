@@ -1,5 +1,8 @@
 #pragma once
-// Five per-frame counters shown by the render statistics window. The main
+#ifndef VELMORA_SEES_RENDER
+#error "render/ is not visible here: link velmora_render, and include only layers below"
+#endif
+// Per-frame counters, five of them shown by the render statistics window. The main
 // loop resets them every frame before drawing.
 class RenderStatistics {
 public:
@@ -10,6 +13,9 @@ public:
     int shadersBound = 0;   // each Shader::bind
     int texturesBound = 0;  // each successful TextureManager::bindTexture
     int materialsBound = 0;
+    // Each uniform location asked of the GL (a program's first use of a name
+    // after it was built); not shown in the statistics window.
+    int uniformQueries = 0;
 
     void reset() { *this = RenderStatistics(); }
 
@@ -17,5 +23,5 @@ private:
     RenderStatistics() = default;
 };
 
-// All five counters to 0.
+// All counters to 0.
 inline void resetRenderStatistics() { RenderStatistics::instance().reset(); }

@@ -2,6 +2,7 @@
 
 #include "render/GLCheck.h"
 #include "base/Logger.h"
+#include "base/NameLookups.h"
 #include "render/RenderStatistics.h"
 #include "render/ShaderManager.h"
 
@@ -28,6 +29,7 @@ void Shader::compile(const std::string& name, const char* vertexSource, const ch
     name_ = name;
     used_ = false;
     error_.clear();
+    uniformLocations_.clear();
 
     render::checkGLError("vertex1");
     vertex_ = glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
@@ -95,6 +97,9 @@ void Shader::swapProgram(Shader& fresh) {
     std::swap(fragment_, fresh.fragment_);
     std::swap(program_, fresh.program_);
     std::swap(error_, fresh.error_);
+    // Locations belong to a program: neither shader's cache is valid now.
+    uniformLocations_.clear();
+    fresh.uniformLocations_.clear();
 }
 
 void Shader::release() {
@@ -102,6 +107,7 @@ void Shader::release() {
     glDeleteShader(fragment_);
     glDeleteProgram(program_);
     vertex_ = fragment_ = program_ = 0;
+    uniformLocations_.clear();
 }
 
 void Shader::bind() {
@@ -118,7 +124,13 @@ void Shader::checkBound() {
 }
 
 GLint Shader::uniformLocation(const char* name) {
-    const GLint location = glGetUniformLocationARB(program_, name);
+    base::countNameLookup();
+    auto it = uniformLocations_.find(std::string_view(name));
+    if (it == uniformLocations_.end()) {
+        ++RenderStatistics::instance().uniformQueries;
+        it = uniformLocations_.emplace(name, glGetUniformLocationARB(program_, name)).first;
+    }
+    const GLint location = it->second;
     if (location == -1) logLine() << "Cannot find uniform variable " << name << " in shader " << name_ << std::endl;
     return location;
 }

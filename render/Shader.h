@@ -1,10 +1,17 @@
 #pragma once
+#ifndef VELMORA_SEES_RENDER
+#error "render/ is not visible here: link velmora_render, and include only layers below"
+#endif
 // One GLSL program: a vertex and a fragment shader object, linked. Uniform
-// and attribute setters look their locations up by name on every call (no
-// cache) and report missing names in the log.
+// setters find their locations by name through a cache kept per program and
+// emptied whenever the program is rebuilt, so the GL is asked once per name;
+// names the program lacks are reported in the log on every call.
 #include <GL/glew.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 class Shader {
 public:
@@ -46,6 +53,7 @@ public:
     bool setVertexAttrib4f(const char* name, float x, float y, float z, float w);
 
     // Location of a uniform / attribute, -1 (logged) when the program lacks it.
+    // Uniform locations come from the cache after the first call per name.
     GLint uniformLocation(const char* name);
     GLint attribLocation(const char* name);
 
@@ -74,8 +82,16 @@ private:
     // returns the log text.
     std::string printInfoLog(const char* heading, GLuint object);
 
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+
     bool bound_ = false;
     bool used_ = false;
+    // Uniform name -> location (-1 kept too) of program_; valid until the
+    // program changes (compile, swapProgram, release).
+    std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> uniformLocations_;
     std::string name_;
     std::string error_;
     GLuint vertex_ = 0;

@@ -3,6 +3,7 @@
 #include "base/DebugPrinter.h"
 #include "base/DeveloperSwitches.h"
 #include "base/Logger.h"
+#include "base/NameLookups.h"
 #include "platform/Files.h"
 
 #include <iostream>
@@ -112,6 +113,7 @@ void ShaderManager::loadShaders(const std::string& folder) {
 }
 
 Shader* ShaderManager::findShader(const std::string& name) {
+    base::countNameLookup();
     auto it = shaders_.find(name);
     return it == shaders_.end() ? nullptr : it->second.get();
 }

@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_RENDER
+#error "render/ is not visible here: link velmora_render, and include only layers below"
+#endif
 // Every GLSL program of the production, loaded from pairs of source files in
 // data/shaders/ (x.vs with x.fs, paired by base name) and kept by name. Tracks which program is bound. A process-wide singleton,
 // created on first use and never destroyed.

@@ -2,6 +2,7 @@
 
 #include "render/LoadingBar.h"
 #include "base/Logger.h"
+#include "base/NameLookups.h"
 #include "platform/Files.h"
 #include "platform/Window.h"
 #include "render/FBOManager.h"
@@ -25,6 +26,7 @@ std::unique_ptr<Image> TextureManager::createBlankImage(int width, int height) {
 }
 
 Image* TextureManager::getImage(const std::string& name) {
+    base::countNameLookup();
     auto it = images_.find(name);
     return it == images_.end() ? nullptr : it->second.get();
 }
@@ -223,6 +225,7 @@ std::string TextureManager::reloadImage(const std::string& name, const std::stri
 }
 
 Texture* TextureManager::getTexture(const std::string& name) {
+    base::countNameLookup();
     auto it = textures_.find(name);
     return it == textures_.end() ? nullptr : it->second.get();
 }

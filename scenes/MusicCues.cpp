@@ -1,5 +1,6 @@
 #include "scenes/MusicCues.h"
 
+#include "base/NameLookups.h"
 #include "democore/SyncManager.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@ namespace scenes {
 
 const TriggerList* findCueList(const std::string& name) {
     if (name.empty()) return nullptr;
+    base::countNameLookup();
     const auto& lists = SyncManager::instance().triggerLists();
     const auto it = lists.find(name);
     return it != lists.end() ? it->second.get() : nullptr;

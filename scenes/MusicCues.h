@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_SCENES
+#error "scenes/ is not visible here: link velmora_scenes, and include only layers below"
+#endif
 // Music-driven structure a scene can take from the script's trigger lists:
 // camera cuts that land on the list's times, and a pulse that makes an
 // effect swell on every trigger and decay over the trigger's length. Both
@@ -12,7 +15,8 @@ namespace scenes {
 // The trigger list of that name, or none. Unlike the synchronisation
 // manager's own look-up this is quiet when the list is missing, because a
 // missing cue list only means the scene keeps its own schedule. An empty
-// name is "no list".
+// name is "no list". Looked up on every call: scenes keep a quiet
+// democore::SyncHandle instead.
 const TriggerList* findCueList(const std::string& name);
 
 // Where a cut list stands at time t (ms).

@@ -5,8 +5,10 @@
 // everything on one screen-filling quad; the scene only feeds it values.
 // Its parameters (namespace "pulse" in the script) are declared in
 // scenes/SceneParams.cpp with their defaults, like every scene's.
+#include "base/DemoTime.h"
 #include "democore/BeatClock.h"
 #include "democore/Scene.h"
+#include "democore/SyncHandle.h"
 #include "democore/SyncManager.h"
 #include "democore/TriggerList.h"
 #include "render/DrawOps.h"
@@ -43,15 +45,19 @@ public:
 private:
     float travel_ = 0.0f;
     std::optional<PulseParams> params_; // made at init
+    // Found by name at the first use and again only after a script read.
+    democore::SyncHandle<Event> fadein_{"fadein"}, fadeout_{"fadeout"};
+    democore::SyncHandle<TriggerList> kick_{"kick"};
+    democore::SyncHandle<BeatClock> beat_{"beat"};
 };
 
 void Pulse::draw() {
     if (!params_) return; // not initialised yet
     const PulseParams& params = *params_;
-    SyncManager& sync = SyncManager::instance();
-    const BeatClock* beat = sync.getBeatClock("beat");
-    const TriggerList* kick = sync.getTriggerList("kick");
-    const float fade = eventValue("fadein") * (1.0f - eventValue("fadeout"));
+    const BeatClock* beat = beat_.get();
+    const TriggerList* kick = kick_.get();
+    const int now = base::demoTime();
+    const float fade = democore::eventValueAt(fadein_, now) * (1.0f - democore::eventValueAt(fadeout_, now));
 
     Shader* shader = ShaderManager::instance().getShader("pulse");
     if (!shader) return; // logged by the shader manager
@@ -71,7 +77,7 @@ void Pulse::draw() {
     shader->setUniform1f("rings", static_cast<float>(params.ringCount()));
     shader->setUniform1f("travel", travel_);
     shader->setUniform1f("phase", beat ? beat->phase() : 0.0f);
-    shader->setUniform1f("kick", kick ? kick->weightedValue() : 0.0f);
+    shader->setUniform1f("kick", kick ? kick->weightedValue(now) : 0.0f);
     shader->setUniform1f("fade", fade);
     shader->setUniform1f("aspect", static_cast<float>(render::view().width()) /
                                        static_cast<float>(std::max(1, render::view().height())));

@@ -1,6 +1,7 @@
 #include "scenes/SceneUtil.h"
 
 #include "base/DemoTime.h"
+#include "base/NameLookups.h"
 #include "democore/SyncManager.h"
 #include "render/DrawOps.h"
 
@@ -13,6 +14,7 @@ namespace scenes {
 float eventValue(const std::string& name) { return eventValueAt(name, base::demoTime()); }
 
 float eventValueAt(const std::string& name, int t) {
+    base::countNameLookup();
     SyncManager& sync = SyncManager::instance();
     const auto& events = sync.events();
     if (const auto it = events.find(name); it != events.end() && it->second) return it->second->value(t);

@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_SCENES
+#error "scenes/ is not visible here: link velmora_scenes, and include only layers below"
+#endif
 // Small helpers shared by the scenes: event values, the scenes' own value of
 // pi, and drawing a camera-facing quad.
 #include "demomath/Vector3.h"
@@ -10,7 +13,8 @@ namespace scenes {
 // The scenes take pi as 3.141592 throughout.
 inline constexpr float kScenePi = 3.141592f;
 
-// Value 0..1 of the named event at the current demo time. A missing event is
+// Value 0..1 of the named event at the current demo time, looked up by name
+// on every call: scenes keep a democore::SyncHandle instead. A missing event is
 // reported through the synchronisation manager's own message the first time
 // it is asked for (not every frame, which would flood the log) and reads as 0.
 float eventValue(const std::string& name);

@@ -98,7 +98,12 @@ void Still::startCameraShot() {
     targetVelocity_.y = std::fabs(targetVelocity_.y); // the target never sinks
     // Timed shots fade in from black; the music's cuts are hard, also on the
     // scene's very first frame, which comes before its first step.
-    cameraFade_ = findCueList(params.cutTriggers()) ? 1.0f : 0.0f;
+    cameraFade_ = cutList() ? 1.0f : 0.0f;
+}
+
+const TriggerList* Still::cutList() {
+    cutList_.setName(params_->cutTriggers());
+    return cutList_.get();
 }
 
 demomath::Vector3 Still::firstMoonPosition() const {
@@ -120,7 +125,7 @@ void Still::update() {
     const StillParams& params = *params_;
     {
         demomath::RandomStream::Use use(particleRandom_);
-        airParticles_->update(AirParticles::budget(params.maxAirParticles(), eventValue("particles")));
+        airParticles_->update(AirParticles::budget(params.maxAirParticles(), democore::eventValueAt(particlesEvent_, base::demoTime())));
     }
     noiseFrameCounter_ += 1;
 
@@ -146,7 +151,7 @@ void Still::update() {
     cameraHistory_[static_cast<std::size_t>(cameraSteps_ % kCameraHistory)] = {now, cameraPosition_, cameraTarget_};
     cameraSteps_ += 1;
 
-    if (const TriggerList* cuts = findCueList(params.cutTriggers())) {
+    if (const TriggerList* cuts = cutList()) {
         // The music's cuts: a new shot whenever the count of cuts passed
         // changes (also when the clock moves back), the picture at full
         // strength throughout. The shot the scene starts with runs until the
@@ -177,7 +182,7 @@ void Still::update() {
 
 float Still::causticLight() const {
     const float power = params_ ? params_->causticPower() : 0.0f;
-    return power > 0.0f ? power * eventValue("caustics") : 0.0f;
+    return power > 0.0f ? power * democore::eventValueAt(causticsEvent_, base::demoTime()) : 0.0f;
 }
 
 float Still::liftAt(int ms) {

@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_SCENES
+#error "scenes/ is not visible here: link velmora_scenes, and include only layers below"
+#endif
 // The production's main scene: a night field seen by a slowly drifting camera
 // that cuts between random shots. A fogged ground grid, a dome of stars, two
 // moons and a glowing horizon band; totems, rain totems, dust and air
@@ -21,6 +24,7 @@
 // that what is shown at a moment does not depend on the frame rate or on what
 // else drew random numbers in between.
 #include "democore/Scene.h"
+#include "democore/SyncHandle.h"
 #include "demomath/Random.h"
 #include "demomath/Range.h"
 #include "demomath/Vector3.h"
@@ -141,6 +145,14 @@ private:
     int noiseFrameCounter_ = 0;
     demomath::RandomStream shotRandom_;
     demomath::RandomStream particleRandom_;
+    // The script's events and cue lists, found by name at the first use and
+    // again only after the script was read anew.
+    mutable democore::SyncHandle<Event> particlesEvent_{"particles"}, causticsEvent_{"caustics"},
+        fadeinEvent_{"fadein"}, fadeoutEvent_{"fadeout"}, sunriseEvent_{"sunrise"}, taustafadeEvent_{"taustafade"},
+        endcardEvent_{"endcard"};
+    democore::SyncHandle<TriggerList> cutList_{"", true}, pulseList_{"", true};
+    // The cut list named by "cuttriggers" now, or none.
+    const TriggerList* cutList();
 };
 
 } // namespace scenes

@@ -81,15 +81,15 @@ void Still::draw() {
     post.stillPass();
 
     // Behind the end card the picture settles to a calm, dimmer light.
-    const float f = eventValue("fadein") * (1.0f - eventValue("fadeout")) * cameraFade_ *
-                    (1.0f - 0.4f * eventValue("endcard"));
+    const float f = democore::eventValueAt(fadeinEvent_, now) * (1.0f - democore::eventValueAt(fadeoutEvent_, now)) *
+                    cameraFade_ * (1.0f - 0.4f * democore::eventValueAt(endcardEvent_, now));
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     drawFullscreenQuad(demomath::Color4(0.0f, 0.0f, 0.0f, 1.0f - f));
 
     // Over the faded picture the poem gets its backing, stronger as the
     // sunrise brightens the ground behind it.
-    poem_.draw(layout, 0.45f + 0.4f * std::clamp(eventValue("sunrise"), 0.0f, 1.0f));
+    poem_.draw(layout, 0.45f + 0.4f * std::clamp(democore::eventValueAt(sunriseEvent_, base::demoTime()), 0.0f, 1.0f));
     TextureManager::resetTextureUnits();
 }
 
@@ -117,7 +117,7 @@ void Still::drawSky(bool withGround) {
 
     // Stars: small points, then the same points larger for a soft halo;
     // the sunrise fades them by "sunrisestarfade".
-    const float starLight = 1.0f - params.sunriseStarFade() * std::sqrt(std::clamp(eventValueAt("sunrise", drawTime_), 0.0f, 1.0f));
+    const float starLight = 1.0f - params.sunriseStarFade() * std::sqrt(std::clamp(democore::eventValueAt(sunriseEvent_, drawTime_), 0.0f, 1.0f));
     for (float size : {2.0f, 4.0f}) {
         setPointSize(size);
         glBegin(GL_POINTS);
@@ -158,7 +158,8 @@ void Still::drawSky(bool withGround) {
     if (horizon) {
         // The pulse list swells the band's glow on every trigger: both its
         // opacity and its colour.
-        const float gain = pulseGain(findCueList(params.pulseTriggers()), drawTime_, params.pulsePower());
+        const float gain =
+            pulseGain((pulseList_.setName(params.pulseTriggers()), pulseList_.get()), drawTime_, params.pulsePower());
         // The lift warms the night colour a step towards "horizonwarmcolor".
         const float warm = params.horizonWarmth() * liftAt(drawTime_);
         const demomath::Color3 w = params.horizonWarmColor();
@@ -166,8 +167,8 @@ void Still::drawSky(bool withGround) {
         horizon->bind();
         horizon->setUniform3f("col", r * gain, g * gain, b * gain);
         horizon->setUniform3f("sunrisecolor", c2.r * gain, c2.g * gain, c2.b * gain);
-        horizon->setUniform1f("fade", eventValueAt("taustafade", drawTime_) * gain);
-        horizon->setUniform1f("sunrise", eventValueAt("sunrise", drawTime_));
+        horizon->setUniform1f("fade", democore::eventValueAt(taustafadeEvent_, drawTime_) * gain);
+        horizon->setUniform1f("sunrise", democore::eventValueAt(sunriseEvent_, drawTime_));
     }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -203,7 +204,7 @@ void Still::drawDome() {
     sky->setUniform3f("horizon", horizon.r, horizon.g, horizon.b);
     sky->setUniform3f("dawnzenith", dawnZenith.r, dawnZenith.g, dawnZenith.b);
     sky->setUniform3f("dawnhorizon", dawnHorizon.r, dawnHorizon.g, dawnHorizon.b);
-    sky->setUniform1f("sunrise", eventValue("sunrise"));
+    sky->setUniform1f("sunrise", democore::eventValueAt(sunriseEvent_, base::demoTime()));
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);

@@ -1,5 +1,6 @@
 #include "scenes/Title.h"
 
+#include "base/DemoTime.h"
 #include "render/Image.h"
 #include "render/PostProcess.h"
 #include "render/TextureManager.h"
@@ -82,8 +83,9 @@ void Title::draw() {
     post.pushTarget();
     post.pushTarget();
     post.beginTargets();
-    drawLogo("voxlogo.png", logoAlpha(eventValue("grouplogo")));
-    drawLogo("title.png", logoAlpha(eventValue("demotitle")));
+    const int now = base::demoTime();
+    drawLogo("voxlogo.png", logoAlpha(democore::eventValueAt(groupLogoEvent_, now)));
+    drawLogo("title.png", logoAlpha(democore::eventValueAt(demoTitleEvent_, now)));
     const float split = splitAmplitude(position, params.splitSpeed());
     post.colorSplitPass(split, split, split, params.splitPower());
     TextureManager::resetTextureUnits();

@@ -1,9 +1,13 @@
 #pragma once
+#ifndef VELMORA_SEES_SCENES
+#error "scenes/ is not visible here: link velmora_scenes, and include only layers below"
+#endif
 // The opening scene: the group logo and the production title fade in and out
 // in front of a fixed camera, each following its own event, through a
 // colour-split pass whose strength oscillates ("splitspeed", "splitpower")
 // and a glow pass.
 #include "democore/Scene.h"
+#include "democore/SyncHandle.h"
 #include "demomath/Vector3.h"
 #include "scenes/SceneParams.h"
 
@@ -43,6 +47,8 @@ private:
 
     demomath::Vector3 cameraPosition_, cameraTarget_, cameraUp_;
     std::optional<TitleParams> params_; // resolved at init
+    // Found by name at the first use and again only after a script read.
+    democore::SyncHandle<Event> groupLogoEvent_{"grouplogo"}, demoTitleEvent_{"demotitle"};
 };
 
 } // namespace scenes

@@ -1,7 +1,14 @@
 #pragma once
+#ifndef VELMORA_SEES_SCRIPT
+#error "script/ is not visible here: link velmora_script, and include only layers below"
+#endif
 // Every tunable value of the production, typed and grouped in namespaces,
-// filled by the script's namespace blocks and read by name by the scenes at
-// the moment of use (so a script reload shows on the next frame).
+// filled by the script's namespace blocks. Scenes do not read it by name per
+// frame: they hold Param<T> handles (script/ParamTable.h) resolved at init,
+// which look their value up again only when the store's generation changed
+// (a script read or reload), so a reload still shows on the next frame. The
+// by-name getters below serve those handles, the parameter view, the dump
+// and code outside the frame.
 //
 // Adds keep the first value of a name and log the duplicate; gets of a
 // missing name log it and return the type's fallback. Both create the

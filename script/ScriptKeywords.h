@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_SCRIPT
+#error "script/ is not visible here: link velmora_script, and include only layers below"
+#endif
 // The words the script reader accepts: block keywords, parameter types, the
 // keys of every keyed block and the blend-mode names. The reader decides by
 // these tables what is known and what is reported as unknown, and the

@@ -12,13 +12,17 @@
 // full-screen textured pass at the same size is timed alone. Prints:
 //   frame median, the median number of full-screen-pass equivalents a frame
 //   draws (fragments / window pixels), the time of one pass, and
-//   frame median / (equivalents x one pass): the overhead above fill rate.
+//   frame median / (equivalents x one pass): the overhead above fill rate;
+//   the look-ups by name (events, shaders, textures, uniforms) a timed frame
+//   made, and the uniform locations it asked of the GL, median and most.
 #include "app/DemoSystem.h"
 #include "app/MainLoop.h"
 #include "app/ResourceLoad.h"
 #include "app/Startup.h"
 #include "base/Logger.h"
+#include "base/NameLookups.h"
 #include "democore/Demo.h"
+#include "render/RenderStatistics.h"
 
 #include <GL/glew.h>
 
@@ -120,7 +124,7 @@ int main(int argc, char** argv) {
 
     GLuint query = 0;
     glGenQueries(1, &query);
-    std::vector<double> frames, passes;
+    std::vector<double> frames, passes, lookups, uniformQueries;
     int exitCode = 0;
     for (int t = from; t <= to; t += step) {
         // A frame one 60th of a second earlier first, untimed: the timed
@@ -129,6 +133,7 @@ int main(int argc, char** argv) {
         runFrame(sys, *demo, exitCode);
         sys.setClockOverride(t);
         glFinish();
+        const uint64_t lookupsBefore = base::nameLookups();
         const auto a = Clock::now();
         glBeginQuery(GL_SAMPLES_PASSED, query);
         runFrame(sys, *demo, exitCode, nullptr, [&] { glEndQuery(GL_SAMPLES_PASSED); });
@@ -139,6 +144,8 @@ int main(int argc, char** argv) {
         if (t - from >= 4 * step) { // the first frames warm the driver up
             frames.push_back(ms(a, b));
             passes.push_back(static_cast<double>(samples) / (static_cast<double>(width) * height));
+            lookups.push_back(static_cast<double>(base::nameLookups() - lookupsBefore));
+            uniformQueries.push_back(RenderStatistics::instance().uniformQueries);
         }
     }
     glDeleteQueries(1, &query);
@@ -149,6 +156,10 @@ int main(int argc, char** argv) {
     std::printf("frame median %.2f ms; full-screen-pass equivalents per frame, median %.2f; one pass %.3f ms\n", frame,
                 equivalents, pass);
     std::printf("frame / (equivalents x one pass) = %.2f\n", equivalents > 0 ? frame / (equivalents * pass) : 0.0);
+    std::printf("look-ups by name per frame: median %.0f, most %.0f\n", median(lookups),
+                lookups.empty() ? 0.0 : *std::max_element(lookups.begin(), lookups.end()));
+    std::printf("uniform locations asked of the GL per frame: median %.0f, most %.0f\n", median(uniformQueries),
+                uniformQueries.empty() ? 0.0 : *std::max_element(uniformQueries.begin(), uniformQueries.end()));
     demo->stop();
     demo.reset();
     closeProduction(true);

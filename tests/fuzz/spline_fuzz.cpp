@@ -2,7 +2,7 @@
 // spline it produced: evaluation of every type, the writer, and edits that
 // follow split-partner links.
 #include "demomath/Spline.h"
-#include "demomath/SplineManager.h"
+#include "script/SplineManager.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,9 @@
 # Shows that the layer rules of cmake/Layering.cmake catch what they must:
-# runs the check on small fixture trees (one wrong include each), configures
-# a fixture project to show that a violation stops the configure, and checks
-# that the real source tree is clean.
+# runs the configure-time check on small fixture trees (one wrong include
+# each), configures a fixture project to show that a violation stops the
+# configure, builds a fixture project of real layer libraries to show that
+# the compiler refuses an upward include in every spelling, and checks that
+# the real source tree is clean.
 #   cmake -DSOURCE=<source root> -DWORK=<scratch folder> -P check_layering.cmake
 include(${SOURCE}/cmake/Layering.cmake)
 
@@ -60,6 +62,72 @@ if(rc EQUAL 0 OR NOT err MATCHES "Layering violated")
     list(APPEND failures "configure of a violating project: exit ${rc}, output: ${err}")
 endif()
 
+# The compiler enforces the layers: a fixture project built with the real
+# velmora_add_layer (no configure-time check), where render/ links base/ and
+# scenes/ links render/. An include that runs up fails the compile however
+# it is written; the downward ones build.
+set(layered ${WORK}/layered)
+file(REMOVE_RECURSE ${layered})
+function(write_guarded path folder text)
+    string(TOUPPER ${folder} upper)
+    file(WRITE ${layered}/${path}
+        "#pragma once\n#ifndef VELMORA_SEES_${upper}\n#error \"${folder}/ is not visible here\"\n#endif\n${text}\n")
+endfunction()
+write_guarded(base/Log.h base "inline int logLevel() { return 1; }")
+write_guarded(render/Draw.h render "#include \"base/Log.h\"\nint draw();")
+write_guarded(scenes/Scene.h scenes "#include \"render/Draw.h\"\nint scene();")
+file(WRITE ${layered}/base/Log.cpp "#include \"base/Log.h\"\nint logCount() { return logLevel(); }\n")
+file(WRITE ${layered}/scenes/Scene.cpp "#include \"scenes/Scene.h\"\nint scene() { return draw() + logLevel(); }\n")
+file(WRITE ${layered}/CMakeLists.txt
+    "cmake_minimum_required(VERSION 3.25)\nproject(layered_fixture CXX)\n"
+    "include(${SOURCE}/cmake/Layering.cmake)\n"
+    "foreach(folder base render scenes)\n    velmora_add_layer(\${folder})\nendforeach()\n"
+    "target_link_libraries(velmora_render PUBLIC velmora_base)\n"
+    "target_link_libraries(velmora_scenes PUBLIC velmora_render)\n")
+# render/Draw.cpp per case: its extra include, and the text the failed build
+# must show ("" for one that must build).
+set(draw_cases downward upward_quoted upward_angled upward_relative)
+set(downward_include "#include \"base/Log.h\"")
+set(downward_expect "")
+set(upward_quoted_include "#include \"scenes/Scene.h\"")
+set(upward_quoted_expect "scenes/Scene.h")
+set(upward_angled_include "#include <scenes/Scene.h>")
+set(upward_angled_expect "scenes/Scene.h")
+set(upward_relative_include "#include \"../scenes/Scene.h\"")
+set(upward_relative_expect "scenes/ is not visible here")
+file(WRITE ${layered}/render/Draw.cpp "#include \"render/Draw.h\"\nint draw() { return logLevel(); }\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${layered} -B ${layered}/build
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+    list(APPEND failures "configure of the layered fixture: exit ${rc}: ${err}")
+else()
+    foreach(name IN LISTS draw_cases)
+        file(WRITE ${layered}/render/Draw.cpp
+            "#include \"render/Draw.h\"\n${${name}_include}\nint draw() { return logLevel(); }\n")
+        execute_process(COMMAND ${CMAKE_COMMAND} --build ${layered}/build
+            RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+        set(expect "${${name}_expect}")
+        if(expect STREQUAL "")
+            if(NOT rc EQUAL 0)
+                list(APPEND failures "${name}: expected the fixture to build, got exit ${rc}: ${out}${err}")
+            endif()
+        else()
+            string(FIND "${out}${err}" "${expect}" found)
+            if(rc EQUAL 0 OR found EQUAL -1)
+                list(APPEND failures "${name}: expected a failed build naming \"${expect}\", got exit ${rc}: ${out}${err}")
+            endif()
+        endif()
+    endforeach()
+endif()
+
+# A layer header without its guard stops the configure, naming the header.
+file(WRITE ${layered}/render/Loose.h "#pragma once\nint loose();\n")
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${layered} -B ${layered}/build-loose
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "render/Loose.h")
+    list(APPEND failures "header without its guard: exit ${rc}, output: ${err}")
+endif()
+
 # The real tree keeps the rules.
 velmora_layering_violations(${SOURCE} bad)
 if(bad)
@@ -70,4 +138,4 @@ if(failures)
     string(REPLACE ";" "\n  " msg "${failures}")
     message(FATAL_ERROR "layering check:\n  ${msg}")
 endif()
-message(STATUS "layering check: every fixture case reported as expected, source tree clean")
+message(STATUS "layering check: every fixture case reported or built as expected, source tree clean")

@@ -232,3 +232,39 @@ TEST_F(ShaderManagerGL, ReloadingOnePairKeepsThePreviousProgramOnAnError) {
 
     EXPECT_EQ(sm.reloadShader("missing", folder), "no pair missing.vs / missing.fs");
 }
+
+// Uniform locations are asked of the GL once per name and program, and
+// forgotten when the program is rebuilt: a reload that drops or moves a
+// uniform is never served a stale location.
+TEST_F(ShaderManagerGL, UniformLocationsCachedPerProgramUntilItIsRebuilt) {
+    writeText(dir_ / "u.vs", kVertex);
+    writeText(dir_ / "u.fs", kFragmentB);
+    ShaderManager& sm = ShaderManager::instance();
+    DemoSystem::instance().setDeveloperMode(true);
+    const std::string folder = dir_.string() + "/";
+    sm.loadShaders(folder);
+    Shader* u = sm.getShader("u");
+    ASSERT_NE(u, nullptr);
+    u->bind();
+    RenderStatistics::instance().reset();
+    for (int frame = 0; frame < 3; ++frame) EXPECT_TRUE(u->setUniform1f("onlyInB", 0.5f));
+    EXPECT_EQ(RenderStatistics::instance().uniformQueries, 1);
+
+    // Rebuilt without the uniform: the setter reports it missing.
+    writeText(dir_ / "u.fs", kFragment);
+    ASSERT_EQ(sm.reloadShader("u", folder), "");
+    u->bind();
+    RenderStatistics::instance().reset();
+    EXPECT_FALSE(u->setUniform1f("onlyInB", 0.5f));
+    EXPECT_EQ(RenderStatistics::instance().uniformQueries, 1);
+
+    // Rebuilt with it again, among others: set through its new location.
+    writeText(dir_ / "u.fs", "#version 120\nuniform vec4 first; uniform float onlyInB;\n"
+                             "void main() { gl_FragColor = first * onlyInB; }\n");
+    ASSERT_EQ(sm.reloadShader("u", folder), "");
+    u->bind();
+    EXPECT_TRUE(u->setUniform1f("onlyInB", 0.25f));
+    GLfloat value = 0.0f;
+    glGetUniformfvARB(u->program(), glGetUniformLocationARB(u->program(), "onlyInB"), &value);
+    EXPECT_FLOAT_EQ(value, 0.25f);
+}

@@ -9,7 +9,7 @@
 #include "democore/Demo.h"
 #include "demogui/GUIRadioButton.h"
 #include "demogui/SplineEditorWindow.h"
-#include "demomath/SplineManager.h"
+#include "script/SplineManager.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 

@@ -13,7 +13,7 @@
 #include "demogui/GUISlider.h"
 #include "demogui/GUITextField.h"
 #include "demogui/SplineEditorWindow.h"
-#include "demomath/SplineManager.h"
+#include "script/SplineManager.h"
 #include "platform/Files.h"
 
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "demomath/SplineManager.h"
+#include "script/SplineManager.h"
 
 #include "app/DemoSystem.h"
 #include "base/Logger.h"

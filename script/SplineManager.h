@@ -1,4 +1,7 @@
 #pragma once
+#ifndef VELMORA_SEES_SCRIPT
+#error "script/ is not visible here: link velmora_script, and include only layers below"
+#endif
 // The spline library: splines by name, and the spline files
 // data/splines/<name>.txt. Process-wide, created on first use.
 //

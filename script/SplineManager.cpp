@@ -1,4 +1,4 @@
-#include "demomath/SplineManager.h"
+#include "script/SplineManager.h"
 
 #include "base/DemoTime.h"
 #include "base/Logger.h"
