@@ -72,7 +72,8 @@ void ScriptLoader::readText(const std::string& text) {
     currentLine_ = 0;
     bool inComment = false;
     int number = 0;
-    std::size_t pos = 0;
+    // A UTF-8 byte-order mark (some editors write one) is not part of the first line.
+    std::size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
         const bool lastWithoutBreak = end == std::string::npos;
