@@ -11,7 +11,7 @@ namespace {
 bool endsWithNoCase(const std::string& s, const std::string& suffix) {
     if (s.size() < suffix.size()) return false;
     return std::equal(suffix.begin(), suffix.end(), s.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                      [](char want, char got) { return std::tolower(static_cast<unsigned char>(got)) == want; });
 }
 
 std::string firstBytes(const std::string& bytes) {

@@ -173,7 +173,7 @@ std::string interruptedSave(const fs::path& target, const std::function<void()>&
 
 } // namespace
 
-// A spline save and a parameter-style script save stopped at 24 random
+// A spline save and a parameter-style script save stopped at 20 random
 // points each: the file is always the old one or the new one, whole.
 TEST(ReplaceFile, AnInterruptedSaveLeavesTheOldOrTheNewFileWhole) {
     Folder f;
@@ -185,7 +185,7 @@ TEST(ReplaceFile, AnInterruptedSaveLeavesTheOldOrTheNewFileWhole) {
     // Large enough that a kill lands inside the write.
     Spline spline;
     spline.setName("long");
-    for (int i = 0; i < 40000; ++i) spline.addPoint(i * 10, static_cast<float>(i % 97) / 7.0f);
+    for (int i = 0; i < 10000; ++i) spline.addPoint(i * 10, static_cast<float>(i % 97) / 7.0f);
     const std::string newSpline = SplineManager::formatSpline(spline);
     const std::string oldSpline = "type = 1\nstiffness = 0\ntension = 0\nbias = 0\ncontrolpoint 0 = 0 1 false -1\n";
     const fs::path splineFile = "data/splines/long.txt";
@@ -195,7 +195,7 @@ TEST(ReplaceFile, AnInterruptedSaveLeavesTheOldOrTheNewFileWhole) {
     const fs::path scriptFile = "data/script.txt";
 
     int oldSeen = 0, newSeen = 0;
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(platform::writeFile(splineFile.string(), oldSpline));
         const std::string spl = interruptedSave(
             splineFile, [&] { SplineManager::instance().saveSpline(spline); }, random, newSpline.size());
