@@ -7,11 +7,16 @@
 # capture is drawn at the same rate as the first: it matches it to at least
 # 50 dB (the trail's 8-bit target keeps its dimmest levels by rounding, so a
 # level or two may differ where it started from a different picture).
+# A keyframed track moves the horizon band through the captured second (on
+# top of the shipped tracks), so values read from tracks are covered too.
 source "$(dirname "$0")/lib.sh"
 WORK=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 cp -r "$VELMORA_SOURCE/data" "$WORK/data"
 cd "$WORK"
+# 72 bpm: 9.6 rows a second, 145 s is row 1392, 146 s row 1401.6.
+printf 'still:horizonheight 1392 20 smooth\nstill:horizonheight 1402 90 step\n' |
+    "$VELMORA_BIN/velmora-script" --tracks data/tracks --import - >/dev/null || fail "cannot write the test track"
 
 # Late in the production, in the middle of the still scene's shots.
 from=145000
@@ -23,6 +28,8 @@ capture() { # folder fps from
 capture ten 10 "$from"
 capture thirty 30 "$from"
 capture later 10 $((from + 500))
+grep -q "tracks: [0-9]* read from data/tracks/" ten/log.txt thirty/log.txt 2>/dev/null ||
+    grep -q "tracks: [0-9]* read from data/tracks/" log.txt || fail "the captures did not read the tracks"
 
 python3 - "$VELMORA_SOURCE/tests/e2e" <<'PY' || fail "frames disagree"
 import sys
