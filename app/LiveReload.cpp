@@ -1,5 +1,6 @@
 #include "app/LiveReload.h"
 
+#include "app/FrameWatchdog.h"
 #include "democore/TrackSet.h"
 
 #include "base/DebugPrinter.h"
@@ -11,6 +12,9 @@
 #include "platform/Clock.h"
 #include "platform/FileWatch.h"
 #include "platform/Files.h"
+#include "platform/Isolated.h"
+#include "democore/ScriptBlocks.h"
+#include "script/ScriptLoader.h"
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
 #if VELMORA_DEVTOOLS
@@ -46,7 +50,35 @@ std::unique_ptr<LiveReload>& installed() {
     return *live;
 }
 
+// How long the trial read of a saved script may take.
+constexpr int kCheckTimeoutMs = 5000;
+
+// Keeps nothing: the trial read only counts its errors.
+class DiscardTarget : public ScriptTarget {
+public:
+    explicit DiscardTarget(base::ProductionType type) : type_(type) {}
+    base::ProductionType productionType() const override { return type_; }
+    void addTimelineEntry(const std::string&, int, int, int) override {}
+    void setEndTime(int) override {}
+    void setSoundEnabled(bool) override {}
+    void setDeveloperMode(bool) override {}
+    void setSongName(const std::string&) override {}
+    void setJumpTime(int) override {}
+
+private:
+    base::ProductionType type_;
+};
+
 } // namespace
+
+std::string scriptTextProblem(const std::string& text, const std::string& name, base::ProductionType type) {
+    Logger::instance().setStream(nullptr);
+    DiscardTarget target(type);
+    ScriptLoader loader;
+    democore::addTimelineBlockReaders(loader);
+    loader.loadText(text, name, target);
+    return loader.firstError();
+}
 
 LiveChange classifyChange(const std::string& relative, const std::string& scriptFile) {
     const std::string path = lower(relative);
@@ -146,12 +178,28 @@ std::string LiveReload::apply(const LiveChange& change, const std::string& relat
     const auto took = [&] { return " reloaded in " + milliseconds(stageclock::nowMs() - start); };
     switch (change.kind) {
     case Kind::Script: {
+        // A save with a typo must not take the session down (an end time
+        // read as its fallback ends the production): the new script is
+        // read first in a copy of the process, and only a clean read
+        // replaces the one that plays.
+        constexpr const char* kKept = " (not applied: the last good script plays on)";
+        std::string text, why;
+        if (!platform::readFile(production_.scriptPath(), text, why)) return relative + ": " + why + kKept;
+        const base::ProductionType type = production_.type();
+        const auto problem = platform::runIsolated(
+            [&] { return scriptTextProblem(text, production_.scriptPath(), type); }, kCheckTimeoutMs);
+        if (!problem) return relative + ": the new script could not be checked" + kKept;
+        if (!problem->empty()) return relative + ": " + *problem + kKept;
         const std::string error = production_.reload();
         return error.empty() ? relative + took() : relative + ": " + error;
     }
     case Kind::Shader: {
         const std::string error = ShaderManager::instance().reloadShader(change.name, dataFolder_ + "/shaders/");
-        return error.empty() ? "shader " + change.name + took() : "shader " + change.name + ": " + error;
+        if (!error.empty()) return "shader " + change.name + ": " + error;
+        // Judged by its first frame (presented()): one that takes longer than
+        // the watchdog's limit gives the previous program back.
+        trialShaders_.push_back(change.name);
+        return "shader " + change.name + took();
     }
     case Kind::Picture: {
         const std::string error = TextureManager::instance().reloadImage(change.name, dataFolder_ + "/graphics/");
@@ -198,6 +246,21 @@ void LiveReload::show() const {
 }
 
 void LiveReload::presented() {
+    if (!trialShaders_.empty()) {
+        // The frame ran from the reload (in update) to its presentation.
+        const double took = stageclock::nowMs() - reloadAt_;
+        for (const std::string& name : trialShaders_) {
+            if (took <= frameWatchdog().limitMs()) {
+                ShaderManager::instance().keepReloaded(name);
+                continue;
+            }
+            const bool restored = ShaderManager::instance().restorePrevious(name);
+            status_ = "shader " + name + ": first frame took " + FrameWatchdog::seconds(took) +
+                      (restored ? ", previous program restored" : ", and there is no working program to restore");
+            logLine() << "live reload: " << status_ << std::endl;
+        }
+        trialShaders_.clear();
+    }
     if (!awaitingFrame_) return;
     awaitingFrame_ = false;
     logLine() << "live reload: " << shownFiles_ << " shown " << milliseconds(stageclock::nowMs() - savedAt_)

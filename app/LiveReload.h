@@ -6,9 +6,14 @@
 // and a file the author saves is reloaded while the production plays on
 // (the music does not stop): the script (as F1 does), one shader pair (that
 // program alone), a spline file (the spline editor's spline too), a picture
-// (decoded and uploaded again under its name), a track file or the poem. Each reload
+// (decoded and uploaded again under its name), a track file or the poem. A
+// saved script is read first in a copy of the process: one with a parse
+// error is not applied (the last good script plays on, and the line says
+// why). Each reload
 // leaves one short line on screen ("script.txt reloaded in 4 ms", or the
 // first error with its line number) until the next reload.
+#include "base/ProductionType.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +40,13 @@ struct LiveChange {
 // kept), the poem file poem.txt; anything else
 // (editor backups, temporary files, other folders) is None.
 LiveChange classifyChange(const std::string& relative, const std::string& scriptFile);
+
+// What keeps a saved script from replacing the one that plays: its first
+// parse error as "line N: message", "cannot open NAME" when it cannot be
+// read, or "" for a clean read. The read runs the production's own reader
+// with every block reader, so it fills the process-wide registries: call
+// it where they do not matter (a copy of the process, a fuzzer, the checker).
+std::string scriptTextProblem(const std::string& text, const std::string& name, base::ProductionType type);
 
 // Merges a burst of saves (an editor writing a temporary file, renaming it,
 // touching a backup; both files of a shader pair) into one reload: paths are
@@ -67,7 +79,10 @@ public:
     void update();
     // Once per frame after the debug text was cleared: the status line.
     void show() const;
-    // After the frame was presented: logs how long after the first save of
+    // After the frame was presented: a shader reloaded for this frame whose
+    // frame took longer than the watchdog's limit is replaced by its previous
+    // program ("shader X: first frame took N s, previous program restored");
+    // then logs how long after the first save of
     // the burst (the file's status change: its write or its rename) the
     // first frame with the change was shown.
     void presented();
@@ -86,6 +101,7 @@ private:
     double reloadAt_ = 0.0; // stage-clock ms when the reload began
     double savedAt_ = 0.0; // stage-clock ms of the burst's first save (its rename or write)
     bool awaitingFrame_ = false;
+    std::vector<std::string> trialShaders_; // reloaded this frame, judged when it is presented
     std::string shownFiles_;
 };
 

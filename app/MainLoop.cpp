@@ -5,6 +5,7 @@
 #include "base/DebugPrinter.h"
 #include "base/DeveloperSwitches.h"
 #include "app/DemoSystem.h"
+#include "app/FrameWatchdog.h"
 #include "app/LiveReload.h"
 #include "app/SyncLink.h"
 #include "base/Logger.h"
@@ -17,6 +18,7 @@
 #include "demogui/GUIManager.h"
 #endif
 #include "platform/Signals.h"
+#include "render/GLCheck.h"
 #include "render/RenderStatistics.h"
 #include "render/ScreenTarget.h"
 #include "render/ShaderManager.h"
@@ -86,6 +88,17 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     // A software rasteriser finishes the frame's drawing inside the swap.
     sys.swapBuffers();
     if (live) live->presented();
+    frameWatchdog().frameDone(nowMs() - t0);
+    // A GPU reset (where the driver reports one) leaves nothing to draw with.
+    const std::string reset = render::graphicsResetStatus();
+    if (!reset.empty()) {
+        logFatal(reset + ": ending the run");
+        running = false;
+        exitCode = 1;
+    }
+    // An interrupt that arrived during this frame ends the loop now, not
+    // after one more frame (which may be as slow as this one).
+    if (platform::interruptRequested()) running = false;
     if (times) {
         const double t3 = nowMs();
         times->total.push_back(t3 - t0);

@@ -3,6 +3,7 @@
 #include "app/DataCheck.h"
 #include "app/DemoSystem.h"
 #include "base/Logger.h"
+#include "app/FrameWatchdog.h"
 #include "app/LiveReload.h"
 #include "app/SyncLink.h"
 #include "app/MainLoop.h"
@@ -14,6 +15,7 @@
 #include "demogui/GUIManager.h"
 #endif
 #include "platform/Files.h"
+#include "platform/LogFile.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
 #include "render/ShaderManager.h"
@@ -46,7 +48,7 @@ void onDisplayLost(const std::string& display) {
 // argument leaves the previous run's log.txt alone), the handlers of
 // interrupts and of a lost display.
 void startProcess() {
-    openProgramLog();
+    platform::openProgramLog();
     platform::installInterruptHandlers();
     platform::setDisplayLostHandler(onDisplayLost);
 }
@@ -73,7 +75,8 @@ constexpr const char* kUsage =
     "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS] [--no-audio] [--no-video]\n"
     "                        [--render-only]\n"
     "       velmora --frame MS FILE.png [--fps N] [--size WxH]\n"
-    "       velmora --help\n";
+    "       velmora --help\n"
+    "       (every form also takes --watchdog SECONDS)\n";
 
 // What --help prints: usage, every option, the keys and the exit codes.
 constexpr const char* kHelp =
@@ -99,6 +102,9 @@ constexpr const char* kHelp =
     "  --render-only        capture: render every frame but write nothing (for timing)\n"
     "  --no-audio           capture without audio.wav (otherwise a missing song is an error)\n"
     "  --no-video           capture without velmora.mp4 even when ffmpeg is installed\n"
+    "  --watchdog SECONDS   a frame that takes longer is logged, and a shader saved live\n"
+    "                       whose first frame takes longer is replaced by its previous\n"
+    "                       program (default 3)\n"
     "\n"
     "keys, always:\n"
     "  Escape               quit\n"
@@ -237,7 +243,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string error;
-    const auto capture = CaptureOptions::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    takeWatchdogOption(args, error);
+    const auto capture = error.empty() ? CaptureOptions::parse(args, error) : std::nullopt;
     if (!error.empty()) {
         std::cerr << "velmora: " << error << "\n" << kUsage;
         return 2;

@@ -15,6 +15,7 @@
 #include "app/Startup.h"
 #include "platform/CaptureOutput.h"
 #include "platform/Files.h"
+#include "platform/LogFile.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
 #include "poemdisk/PoetryDisk.h"
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
     // The log is opened once the command line is known to be valid, so a
     // mistyped argument leaves the previous run's log.txt alone.
     setProgramName("velmora-poetry");
-    openProgramLog();
+    platform::openProgramLog();
     platform::installInterruptHandlers();
     platform::setDisplayLostHandler([](const std::string& display) {
         logFatal("lost the connection to the display " + display);

@@ -3,13 +3,15 @@
 // what the read did and what it left behind:
 //   the read's log lines (without time stamps), then the sections
 //   "--- parameters", "--- timeline", "--- events", "--- triggers",
-//   "--- beats", "--- config", and "--- warnings": the parameters checked
+//   "--- beats", "--- config", "--- errors" (what the production cannot
+//   play: see ScriptCheck.h) and "--- warnings": the parameters checked
 //   against the tables the scenes declare (values outside their safe range,
 //   names no scene reads, a type the scene does not read, namespaces no
-//   scene reads).
-// Exit code: 0 when the read reported no parse error, 1 when it reported
-// one (or, with --strict, when there was a warning), 2 when the file could
-// not be opened (or no single file was given).
+//   scene reads) and the warnings of ScriptCheck.h.
+// Exit code: 0 when the read reported no parse error and no error, 1 when
+// it did (or, with --strict, when there was a warning), 2 when the file
+// could not be opened (or no single file was given).
+#include "app/ScriptCheck.h"
 #include "base/Logger.h"
 #include "democore/ParameterDump.h"
 #include "democore/ScriptBlocks.h"
@@ -90,15 +92,22 @@ constexpr const char* kHelp =
     "\n"
     "output (stdout): the read's log lines as velmora writes them to log.txt (without the\n"
     "time stamps), then the sections --- parameters, --- timeline, --- events,\n"
-    "--- triggers, --- beats, --- config and --- warnings (parameters checked against the\n"
-    "tables the scenes declare: values outside their safe range, names or types no scene\n"
-    "reads, namespaces no scene reads). File names inside the script are relative to\n"
-    "the working folder, as for velmora: run it from the folder that holds data/.\n"
+    "--- triggers, --- beats, --- config, --- errors and --- warnings.\n"
+    "errors: what the production cannot play: an empty script, no democonfig or an\n"
+    "endtime of 0 or less, a timeline scene that does not exist, an entry whose end is\n"
+    "not after its start, a song with no file in the audio/ folder beside the script.\n"
+    "warnings: parameters checked against the tables the scenes declare (values outside\n"
+    "their safe range, names or types no scene reads, namespaces no scene reads); an\n"
+    "event or trigger list no scene asks for while one it asks for is missing (with the\n"
+    "near name), a texture block for a picture that is not in graphics/, a trigger with\n"
+    "a negative length, endtime, democonfig or an event given twice. File names inside\n"
+    "the script are relative to the working folder, as for velmora: run it from the\n"
+    "folder that holds data/. A UTF-8 byte-order mark at the start is read as nothing.\n"
     "\n"
     "exit codes:\n"
-    "  0  the script read without a parse error (also after --help)\n"
-    "  1  the read reported parse errors (lines starting with \"!! parse error\"), or\n"
-    "     with --strict, warnings\n"
+    "  0  the script read without a parse error and without an error (also after --help)\n"
+    "  1  the read reported parse errors (lines starting with \"!! parse error\") or\n"
+    "     errors (lines starting with \"error: \"), or with --strict, warnings\n"
     "  2  the file could not be opened (only the error is printed, on stderr), or a bad\n"
     "     command line\n";
 
@@ -180,6 +189,8 @@ int main(int argc, char** argv) {
     democore::addTimelineBlockReaders(loader);
     const bool opened = loader.load(file, target);
     Logger::instance().setStream(nullptr);
+    std::string text;
+    platform::readFile(file, text);
     if (!opened) {
         // Nothing was read: no report of defaults, only the error.
         std::cerr << "velmora-script: cannot open " << file << " for reading\n";
@@ -220,16 +231,32 @@ int main(int argc, char** argv) {
               << "developermode = " << (target.developerMode ? 1 : 0) << "\n"
               << "sound = " << (target.sound ? 1 : 0) << "\n";
 
+    // What the production cannot play, and what it plays otherwise than meant.
+    ScriptCheckInput input;
+    input.scriptPath = file;
+    input.text = text;
+    input.empty = loader.lines().empty();
+    for (const auto& e : target.entries) input.entries.push_back({e.scene, e.start, e.end});
+    input.endTime = target.endTime;
+    input.song = target.song;
+    const ScriptFindings findings = checkScript(input);
+    std::cout << "--- errors\n";
+    for (const std::string& e : findings.errors) std::cout << "error: " << e << "\n";
+
     // The tables come from the scenes' own code, so the checker knows exactly
     // what the production reads.
-    const std::vector<std::string> warnings = checkParameters(ParamRegistry::instance(), scenes::sceneParamTables());
+    std::vector<std::string> warnings = checkParameters(ParamRegistry::instance(), scenes::sceneParamTables());
+    warnings.insert(warnings.end(), findings.warnings.begin(), findings.warnings.end());
     std::cout << "--- warnings\n";
     for (const std::string& w : warnings) std::cout << "warning: " << w << "\n";
     std::cout.flush();
+    if (!findings.errors.empty())
+        std::cerr << "velmora-script: " << findings.errors.size() << " error(s): the production cannot play this script"
+                  << std::endl;
     if (!warnings.empty())
         std::cerr << "velmora-script: " << warnings.size() << " warning(s)" << (strict ? ", failing (--strict)" : "")
                   << std::endl;
 
-    if (loader.parseErrorCount() > 0) return 1;
+    if (loader.parseErrorCount() > 0 || !findings.errors.empty()) return 1;
     return strict && !warnings.empty() ? 1 : 0;
 }

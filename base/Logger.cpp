@@ -39,16 +39,14 @@ void logFatal(const std::string& message) {
     std::fflush(stderr);
 }
 
-void openProgramLog() {
-    std::string error;
-    if (!Logger::instance().openFile("log.txt", &error))
-        std::fprintf(stderr, "%s: cannot write log.txt: %s (running without a log)\n", programName().c_str(),
-                     error.c_str());
-}
-
 void Logger::setStream(std::ostream* stream) {
     file_.reset();
     out_ = stream ? stream : null_.get();
+}
+
+void Logger::adoptStream(std::unique_ptr<std::ostream> stream) {
+    file_ = std::move(stream);
+    out_ = file_ ? file_.get() : null_.get();
 }
 
 std::string Logger::prefix(int year, int month, int day, int hour, int minute, int second) {

@@ -26,6 +26,9 @@ public:
     bool openFile(const std::string& path, std::string* error = nullptr);
     // Points the log at a stream owned by the caller (tests). nullptr: discard.
     void setStream(std::ostream* stream);
+    // Points the log at a stream it keeps until the next target is set (the
+    // program's locked log file).
+    void adoptStream(std::unique_ptr<std::ostream> stream);
 
     // Writes the time-stamp prefix and returns the stream for the rest of the line.
     std::ostream& beginLine();
@@ -37,7 +40,7 @@ public:
 
 private:
     Logger();
-    std::unique_ptr<std::ofstream> file_;
+    std::unique_ptr<std::ostream> file_;
     std::unique_ptr<std::ostream> null_;
     std::ostream* out_;
 };
@@ -53,6 +56,5 @@ const std::string& programName();
 // stderr as "<program>: message", where a user started from a terminal sees it.
 void logFatal(const std::string& message);
 
-// Opens "log.txt" in the working folder for the program. When it cannot be
-// written, says so on stderr once and goes on without a log.
-void openProgramLog();
+// The program's own log file is opened by platform::openProgramLog(),
+// which locks it against a second program in the same folder.

@@ -3,6 +3,7 @@
 #error "platform/ is not visible here: link velmora_platform, and include only layers below"
 #endif
 // File-system access for the engine: directory listings and whole-file reads.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,17 +20,33 @@ struct DirEntry {
 // An unreadable or missing folder gives an empty list.
 std::vector<DirEntry> listDirectory(const std::string& folder);
 
-// Reads a whole file; false when it cannot be opened or read.
+// Reads a whole regular file; false when it cannot be opened or read. A
+// FIFO, a device, a folder or a link to one is refused without blocking, and
+// a file larger than the limit is refused before it fills memory.
+constexpr std::size_t kReadLimit = std::size_t(512) << 20;
 bool readFile(const std::string& path, std::string& contents);
+// The same with "cannot read PATH: reason" in error on failure.
+bool readFile(const std::string& path, std::string& contents, std::string& error, std::size_t limit = kReadLimit);
 
-// Writes a whole file, replacing it; false on any failure.
+// Writes a whole file in place (truncate, then write); false on any
+// failure. For scratch files of tests and tools only: every file written for
+// the author goes through replaceFile.
 bool writeFile(const std::string& path, const std::string& contents);
 // The same, with "cannot write PATH: reason" in error on failure.
 bool writeFile(const std::string& path, const std::string& contents, std::string& error);
 
-// The same through a hidden temporary file in the same folder that is then
-// renamed over path: a crash or a full disk leaves the old file whole.
+// The one write path for files written for the author (splines, script
+// saves, lists and pictures of a capture): the contents go to a hidden
+// temporary file in the same folder, are synced to disk and renamed over
+// path, so a kill, a crash, a full disk or a size limit leaves either the
+// old file whole or the new one whole, never a mix. The new file keeps the
+// old one's permissions. Only a regular file (or nothing) at path is
+// replaced: a symbolic link, a folder, a device or a FIFO is left as it is
+// and the save fails. On failure, error holds "cannot write PATH: reason
+// (the old file is kept)", which is also logged and printed on stderr as
+// "<program>: ..."; the temporary file is removed.
 bool replaceFile(const std::string& path, const std::string& contents, std::string& error);
+bool replaceFile(const std::string& path, const std::string& contents);
 
 // True when the path names an existing regular file.
 bool fileExists(const std::string& path);

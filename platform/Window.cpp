@@ -145,6 +145,11 @@ bool Window::open(const WindowRequest& r) {
         }
         SDL_ShowCursor(SDL_DISABLE);
     }
+    // Asked for reset notification: where the driver offers robustness, a
+    // GPU reset (a shader that never ends) is reported to the frame loop
+    // instead of leaving it drawing into a lost context. SDL passes the
+    // request on only to a driver that announces the robustness extension.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_LOSE_CONTEXT);
     impl_->context = SDL_GL_CreateContext(w);
     if (!impl_->context || SDL_GL_MakeCurrent(w, impl_->context) != 0) {
         impl_->failure = impl_->context ? Failure::MakeCurrent : Failure::CreateContext;

@@ -124,6 +124,13 @@ std::unique_ptr<Font> FontManager::readDescription(const std::string& name, cons
                 skipLine(lineNumber, why.str());
                 continue;
             }
+            // A rectangle placed partly outside the picture draws the wrong
+            // pixels (clamped or wrapped): kept as it was, but logged, since
+            // the text looks wrong with no other sign.
+            if (g->x < 0 || g->y < 0 || g->x > textureWidth - g->width || g->y > textureHeight - g->height)
+                logLine() << "FontManager::addFont() - line " << lineNumber << ": glyph " << g->id << " at " << g->x
+                          << "," << g->y << " size " << g->width << "x" << g->height << " lies outside the "
+                          << textureWidth << "x" << textureHeight << " picture" << std::endl;
             g->setTextureRect(textureWidth, textureHeight);
             font->addGlyph(std::move(g));
         } else if (kind == "kerning") {

@@ -21,3 +21,17 @@ void checkGLError(const std::string& label) {
 }
 
 } // namespace render
+
+namespace render {
+
+std::string graphicsResetStatus() {
+    if (!GLEW_ARB_robustness || !glGetGraphicsResetStatusARB) return {};
+    switch (glGetGraphicsResetStatusARB()) {
+    case GL_NO_ERROR: return {};
+    case GL_GUILTY_CONTEXT_RESET_ARB: return "the GPU was reset by this program's drawing";
+    case GL_INNOCENT_CONTEXT_RESET_ARB: return "the GPU was reset by another program";
+    default: return "the GPU was reset for an unknown reason";
+    }
+}
+
+} // namespace render

@@ -142,6 +142,8 @@ void ShaderManager::releaseAll() {
     }
     shaders_.clear();
     reloadErrors_.clear();
+    for (auto& [name, shader] : previous_) shader->release();
+    previous_.clear();
     current_ = nullptr;
 }
 
@@ -169,14 +171,37 @@ std::string ShaderManager::reloadShader(const std::string& name, const std::stri
     if (!slot) {
         slot = std::move(fresh);
     } else if (replace) {
+        const bool worked = slot->error().empty();
         slot->swapProgram(*fresh);
-        fresh->release(); // the program that was in use until now
+        // The program that was in use until now: kept, when it worked, until
+        // the new one's first frame is known to be usable.
+        keepReloaded(name);
+        if (worked) previous_[name] = std::move(fresh);
+        else fresh->release();
     } else {
         fresh->release(); // the previous program keeps drawing
     }
     if (replace) reloadErrors_.erase(name);
     else reloadErrors_[name] = error;
     return error;
+}
+
+bool ShaderManager::restorePrevious(const std::string& name) {
+    const auto it = previous_.find(name);
+    const auto slot = shaders_.find(name);
+    if (it == previous_.end() || slot == shaders_.end()) return false;
+    slot->second->swapProgram(*it->second);
+    it->second->release(); // the reloaded program
+    previous_.erase(it);
+    if (current_ == slot->second.get()) current_ = nullptr;
+    return true;
+}
+
+void ShaderManager::keepReloaded(const std::string& name) {
+    const auto it = previous_.find(name);
+    if (it == previous_.end()) return;
+    it->second->release();
+    previous_.erase(it);
 }
 
 std::string ShaderManager::reloadError(const std::string& name) const {

@@ -48,6 +48,12 @@ public:
     std::string reloadShader(const std::string& name, const std::string& folder);
     // The error of the last failed reload of name ("" when none is pending).
     std::string reloadError(const std::string& name) const;
+    // A reload that replaced a working program keeps that program until its
+    // first frame has shown whether the new one is usable: restorePrevious
+    // puts it back (the new one is deleted; true when there was one),
+    // keepReloaded deletes it.
+    bool restorePrevious(const std::string& name);
+    void keepReloaded(const std::string& name);
 
     // The shader under name; nullptr (logged) when there is none.
     Shader* getShader(const std::string& name);
@@ -76,6 +82,8 @@ private:
     ~ShaderManager() = delete; // never destroyed
 
     Shader* current_ = nullptr;
+    // Programs replaced by a reload, until its first frame (see restorePrevious).
+    std::map<std::string, std::unique_ptr<Shader>> previous_;
     std::map<std::string, std::unique_ptr<Shader>> shaders_;
     // Pairs whose last reload failed while an older program kept drawing.
     std::map<std::string, std::string> reloadErrors_;

@@ -6,6 +6,7 @@
 #include "platform/Files.h"
 #include "platform/Window.h"
 #include "render/FBOManager.h"
+#include "render/ImageProblem.h"
 #include "render/RenderStatistics.h"
 
 #include <GL/glew.h>
@@ -13,7 +14,9 @@
 #include <IL/il.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 TextureManager& TextureManager::instance() {
@@ -55,6 +58,38 @@ bool isPlainSize(int side) {
     return false;
 }
 
+// DevIL's reason for the last failure, in words.
+std::string devilError() {
+    switch (const ILenum code = ilGetError()) {
+    case IL_NO_ERROR: return "the decoder gave no reason";
+    case IL_COULD_NOT_OPEN_FILE: return "the file cannot be opened";
+    case IL_INVALID_EXTENSION: return "the decoder does not know the file's extension";
+    case IL_INVALID_FILE_HEADER: return "invalid file header";
+    case IL_ILLEGAL_FILE_VALUE: return "illegal value in the file";
+    case IL_FILE_READ_ERROR: return "read error (the file may be truncated)";
+    case IL_OUT_OF_MEMORY: return "out of memory";
+    case IL_FORMAT_NOT_SUPPORTED: return "format not supported";
+    case IL_LIB_PNG_ERROR: return "the PNG decoder failed (damaged data)";
+    case IL_LIB_JPEG_ERROR: return "the JPEG decoder failed (damaged data)";
+    case IL_INVALID_CONVERSION: return "the pixels cannot be converted to RGBA";
+    default: return "DevIL error 0x" + [code] {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%04x", static_cast<unsigned>(code));
+            return std::string(hex);
+        }();
+    }
+}
+
+// Why path did not decode: what its bytes show (empty, another format, cut
+// short), else the decoder's own reason.
+std::string decodeFailure(const std::string& path) {
+    const std::string devil = devilError();
+    std::string bytes, error;
+    if (!platform::readFile(path, bytes, error)) return error;
+    const std::string problem = render::imageFileProblem(path, bytes);
+    return problem.empty() ? devil : problem;
+}
+
 // Decodes path with DevIL into RGBA; format is IL_RGB or IL_RGBA.
 std::unique_ptr<Image> loadWithDevIL(const std::string& path, ILenum format) {
     ilInit();
@@ -62,14 +97,14 @@ std::unique_ptr<Image> loadWithDevIL(const std::string& path, ILenum format) {
     ilGenImages(1, &id);
     ilBindImage(id);
     if (!ilLoadImage(path.c_str())) {
-        logLine() << "loading image " << path << " failed!" << std::endl;
+        logLine() << "loading image " << path << " failed! " << decodeFailure(path) << std::endl;
         ilDeleteImages(1, &id);
         return nullptr;
     }
     const int width = ilGetInteger(IL_IMAGE_WIDTH);
     const int height = ilGetInteger(IL_IMAGE_HEIGHT);
     if (width < 1 || height < 1 || !ilConvertImage(format, IL_UNSIGNED_BYTE)) {
-        logLine() << "loading image " << path << " failed!" << std::endl;
+        logLine() << "loading image " << path << " failed! " << decodeFailure(path) << std::endl;
         ilDeleteImages(1, &id);
         return nullptr;
     }

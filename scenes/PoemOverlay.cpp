@@ -2,6 +2,7 @@
 
 #include "base/DemoTime.h"
 #include "base/Logger.h"
+#include "platform/Files.h"
 #include "render/FontManager.h"
 #include "render/GLView.h"
 #include "render/Projection.h"
@@ -90,14 +91,17 @@ PoemPlacement PoemOverlay::place(const PoemLine& line, const PoemLayout& layout,
 }
 
 std::vector<std::string> PoemOverlay::readPoemFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        logLine() << "PoemOverlay::readPoemFile() - cannot open file " << path << std::endl;
+    // Through the platform's reader: a FIFO, a device (a link to /dev/zero)
+    // or a huge file is refused with its reason instead of hanging the
+    // start-up or filling memory.
+    std::string contents, error;
+    if (!platform::readFile(path, contents, error, kMaxFileBytes)) {
+        const std::string prefix = "cannot read " + path + ": ";
+        const std::string reason = error.compare(0, prefix.size(), prefix) == 0 ? error.substr(prefix.size()) : error;
+        logLine() << "PoemOverlay::readPoemFile() - cannot open file " << path << ": " << reason << std::endl;
         return {};
     }
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return readPoemText(contents.str(), path);
+    return readPoemText(contents, path);
 }
 
 std::vector<std::string> PoemOverlay::readPoemText(const std::string& text, const std::string& path) {

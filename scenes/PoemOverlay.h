@@ -7,6 +7,7 @@
 // window, a new line on every 2-bar phrase of the music (6666.667 ms at
 // 72 BPM), each staying 10 s, then three closing lines (title and two
 // credits). The words come from a text file.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,9 @@ public:
     // exactly (trailing blanks and quotes included; a Windows line end is
     // dropped). Lines starting with "#" are comments. Logs and returns what
     // it found when the file is missing or holds a different number of lines.
+    // A poem of a dozen lines is far smaller than this; anything larger is
+    // refused rather than read.
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
     static std::vector<std::string> readPoemFile(const std::string& path);
     // The same for a file's contents; path names it in the log.
     static std::vector<std::string> readPoemText(const std::string& text, const std::string& path);

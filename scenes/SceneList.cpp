@@ -1,6 +1,7 @@
 #include "scenes/SceneList.h"
 
 #include "democore/Demo.h"
+#include "scenes/SceneParams.h"
 #include "scenes/Still.h"
 #include "scenes/Title.h"
 
@@ -17,6 +18,23 @@ void registerScenes(democore::Demo& demo) {
     demo.addScene("title", std::make_unique<Title>());
     demo.addScene("still", std::make_unique<Still>());
     demo.addScene("pulse", makePulse()); // examples/minimal, the authors' tutorial
+}
+
+std::vector<std::string> sceneNames() { return {"title", "still", "pulse"}; }
+
+SceneSyncNeeds sceneSyncNeeds(const std::string& scene) {
+    if (scene == "title") return {{"grouplogo", "demotitle"}, {}};
+    if (scene == "still") {
+        // The camera cuts and the horizon pulse follow the lists the
+        // namespace still names; an empty name asks for none.
+        StillParams params;
+        SceneSyncNeeds needs{{"fadein", "fadeout", "particles", "caustics", "sunrise", "taustafade"}, {}};
+        for (const std::string& list : {params.cutTriggers(), params.pulseTriggers()})
+            if (!list.empty()) needs.triggerLists.push_back(list);
+        return needs;
+    }
+    if (scene == "pulse") return {{"fadein", "fadeout"}, {"kick"}};
+    return {};
 }
 
 } // namespace scenes

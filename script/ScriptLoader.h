@@ -39,7 +39,8 @@ public:
 
     // Fills the stored lines; false (logged) when the file cannot be opened.
     bool readFile(const std::string& fileName);
-    // Fills the stored lines from text, with the rules of readFile.
+    // Fills the stored lines from text, with the rules of readFile; a UTF-8
+    // byte-order mark at the start is read as nothing.
     void readText(const std::string& text);
 
     // False when no stored line is left; otherwise the next line's tokens

@@ -173,7 +173,10 @@ bool SplineManager::saveSpline(const Spline& spline) {
         return false;
     }
     const std::string path = std::string(kFolder) + spline.name() + ".txt";
-    if (!platform::writeFile(path, formatSpline(spline))) {
+    // Through the atomic write path: a failed save (full disk, a kill)
+    // leaves the old file whole and says why on stderr and in the log.
+    std::string error;
+    if (!platform::replaceFile(path, formatSpline(spline), error)) {
         logLine() << "SplineManager::saveSpline() - Could not open file " << path << " for writing" << std::endl;
         return false;
     }

@@ -65,6 +65,27 @@ count_true() {
     [ "$n" = "$(ls out/frames | grep -vc partial)" ] || { echo "summary says $n frames, $(ls out/frames | wc -l) exist"; return 1; }
 }
 
+# Waits until log.txt has a line holding $1 (while the program runs).
+wait_line() {
+    local i
+    for ((i = 0; i < E2E_WAIT * 10; i++)); do
+        grep -qF -- "$1" log.txt 2>/dev/null && return 0
+        kill -0 "$PID" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+wait_for_file() { local i; for ((i = 0; i < 50; i++)); do [ -e "$1" ] && return 0; sleep 0.1; done; }
+# The capture fixture in developer mode, playing for ten minutes.
+live_script() { sed -i 's/endtime = 1000/endtime = 600000/; s/developermode = false/developermode = true/' data/script.txt; }
+# The live fixture's pulse scene (developer mode, ten minutes).
+live_pulse() { rm -rf data; WORK=$PWD make_live_data; }
+# Saves pulse.fs with a loop far too long for a frame on a software renderer.
+slow_shader() {
+    sed 's/gl_FragColor = vec4(c \* fade, 1.0);/float a = 0.0; for (int i = 0; i < 4000; ++i) a = fract(a * 1.37 + sin(float(i) * uv.x)); gl_FragColor = vec4(c * fade + 0.001 * a, 1.0);/' \
+        data/shaders/pulse.fs > slow.fs && grep -q 'a = fract' slow.fs && mv slow.fs data/shaders/pulse.fs
+}
+
 # A long capture: 600 s at 60 frames per second, small pictures.
 LONG="--capture out --fps 60 --size 320x240 --to 600000 --no-audio"
 
@@ -88,11 +109,16 @@ no display | unset DISPLAY | - | - | 1 | cannot show the start-up dialog: no dis
 display without OpenGL | own_x -extension GLX | --capture out --fps 10 --size 160x120 | - | 1 | could not create the OpenGL window: | could not create the OpenGL window: | - | out/frames.txt
 log.txt cannot be written | mkdir log.txt | --capture out --fps 10 --size 160x120 | - | 0 | cannot write log.txt: Is a directory | - | out/frames.txt out/audio.wav | -
 mistyped argument keeps the old log | echo previous run > log.txt | --captur out | - | 2 | unknown argument --captur | previous run | - | -
+log.txt in use by another program | flock -x log.txt sleep 60 & echo $! > holder.pid; wait_for_file log.txt | --frame 900 one.png --size 160x120 | - | 0 | log.txt is in use by another program in this folder; this run logs to log-2.txt | - | log-2.txt one.png | -
+log.txt hits the file size limit | - | --frame 900 one.png --size 16x16 | - | 0 | cannot write log.txt: File too large (later log lines are lost) | - | one.png | -
+log.txt is a link | ln -s elsewhere.txt log.txt | --frame 900 one.png --size 160x120 | - | 0 | cannot write log.txt: log.txt is a symbolic link (not followed) (running without a log) | - | one.png | elsewhere.txt
+script saved live with a parse error is not applied | live_script | - | accept_dialog; wait_line "watching data/"; sed -i 's/endtime = 600000/endtime = 600,000/' data/script.txt; wait_line "(not applied: the last good script plays on)" && sleep 2 && kill -0 $PID && touch alive.txt; kill -TERM $PID | 0 | - | live reload: script.txt: line 4: cannot parse endtime number (not applied: the last good script plays on) | alive.txt | -
+shader saved live whose first frame is too slow | live_pulse | --watchdog 0.5 | accept_dialog; wait_line "starting demo now!"; slow_shader; wait_line "previous program restored" && sleep 1 && kill -0 $PID && touch alive.txt; kill -TERM $PID | 0 | - | , previous program restored | alive.txt | -
 EOF
 )
 
 # File size limits (KB) of the rows that need one.
-declare -A LIMIT=([audio.wav hits the file size limit]=8 [frame hits the file size limit]=1)
+declare -A LIMIT=([audio.wav hits the file size limit]=8 [frame hits the file size limit]=1 [log.txt hits the file size limit]=4)
 # Extra checks of single rows (shell run in the row's folder after the run).
 declare -A CHECK=(
     [sigterm mid-capture stops after the frame, frames.txt true]='frames_true out && count_true && [ "$(cat stop_ms.txt)" -lt 3000 ] || { echo "stopping took $(cat stop_ms.txt) ms"; false; }'
@@ -103,6 +129,9 @@ declare -A CHECK=(
     [--frame output checked before the first frame]='! grep -q "captured frame" log.txt'
     [log.txt cannot be written]='[ "$(grep -c "cannot write log.txt" stderr.txt)" -eq 1 ]'
     [mistyped argument keeps the old log]='[ "$(cat log.txt)" = "previous run" ]'
+    [log.txt in use by another program]='kill $(cat holder.pid); grep -q "loading script" log-2.txt && [ ! -s log.txt ]'
+    [log.txt hits the file size limit]='[ "$(stat -c %s log.txt)" -le 4096 ] && grep -q "^[0-9-]* [0-9:]*     " log.txt'
+    [shader saved live whose first frame is too slow]='grep -q "live reload: shader pulse: first frame took [0-9.]* s, previous program restored" log.txt && grep -q "watchdog: a frame took" log.txt'
 )
 
 trim() { local v=$1; v=${v#"${v%%[![:space:]]*}"}; printf '%s' "${v%"${v##*[![:space:]]}"}"; }

@@ -24,9 +24,9 @@ help_has() { # program, words...
     "$VELMORA_BIN/$program" --help > "$out"
     for word in "$@"; do grep -q -- "$word" "$out" || { cat "$out" >&2; fail "$program --help lacks '$word'"; }; done
 }
-help_has velmora --capture --frame --fps --size --from --to --render-only \
+help_has velmora --capture --frame --fps --size --from --to --render-only --watchdog \
     Escape "Shift+Left" "J " Space "F1" "F2" Tab "Ctrl+1" "Ctrl+2" "Ctrl+3" Delete
-help_has velmora-script "0 " "1 " "2 " "--- parameters" "--- config"
+help_has velmora-script "0 " "1 " "2 " "--- parameters" "--- config" "--- errors"
 help_has velmora-poetry --shots --developer "Page Down" "Page Up" Backspace Escape "C "
 # S is documented as it behaves (docs/keys.md): it does not silence the music.
 help_has velmora "in this version the music plays on"

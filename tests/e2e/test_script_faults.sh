@@ -32,6 +32,7 @@ rows=(
   "endtime without blanks|sed -i 's/endtime = 224500/endtime=16000/' $script|title|1|stderr|data/script.txt: 6 parse errors, the first on line 13: syntax error; see log.txt"
   "no timeline entry|sed -i '/^timeline\$/,/^}/ { /^[^{}]/d }' $script|title|0|stderr|velmora: data/script.txt has no timeline entry: the production shows nothing but black"
   "empty font|: > data/fonts/din.fnt|still|0|log|FontManager::addFont() - font din from data/fonts/din.fnt has no glyphs: its text will not show"
+  "script with a byte-order mark|sed -i '1s/^/\xef\xbb\xbf/' $script|title|0|log|created a timeline entry for scene \"title\" at [0,20000]"
   "oversized render target|sed -i '/^rendertarget postprocess_1024\$/,/^}/ s/= 1024/= 4096/' $script|still|0|log|rendertarget postprocess_1024 is 4096 x 4096, larger than the largest framebuffer (2048 x 2048); made 2048 x 2048"
 )
 # An unreadable script can only be shown to a user who is not root.
@@ -93,7 +94,8 @@ for row in "${rows[@]}"; do
     fi
 done
 
-# The same mistakes under the script checker: warnings, and --strict fails on them.
+# The same mistakes under the script checker: warnings, and --strict fails on
+# them; what the production cannot play is an error either way.
 checker="$VELMORA_BIN/velmora-script"
 checks=(
   "shipped script|true|0|0|--- warnings"
@@ -102,6 +104,20 @@ checks=(
   "starcount|sed -i 's/int starcount = 1400/int starcount = 2000000000/' $script|0|1|warning: parameter still.starcount = 2000000000 is outside 0 .. 20000, clamped to 20000"
   "mistyped name|sed -i 's/int groundsquarecount = 24/int groundsquarecont = 24/' $script|0|1|warning: unknown parameter still.groundsquarecont — did you mean groundsquarecount?"
   "endtime with a comma|sed -i 's/endtime = 224500/endtime = 224,500/' $script|1|1|!! parse error on line(13) : cannot parse endtime number"
+  "empty script|: > $script|1|1|error: the script holds nothing but blanks and comments: velmora refuses to start"
+  "carriage returns only|printf '\\r\\r\\r\\n\\r\\n' > $script|1|1|error: the script holds nothing but blanks and comments: velmora refuses to start"
+  "byte-order mark|sed -i '1s/^/\xef\xbb\xbf/' $script|0|0|endtime = 224500"
+  "unknown scene|sed -i 's/^\tstill  20000/\tstil  20000/' $script|1|1|error: timeline entry stil 20000 224500: no scene is called stil (did you mean still?)"
+  "end not after start|sed -i 's/^\ttitle  0      20000/\ttitle  0      0/' $script|1|1|error: timeline entry title 0 0: the end is not after the start (never drawn)"
+  "endtime 0|sed -i 's/endtime = 224500/endtime = 0/' $script|1|1|error: endtime 0: the production ends at once"
+  "no democonfig|sed -i '/^democonfig/,/^}/d' $script|1|1|error: no democonfig block: the end time stays 0 and the production ends at once"
+  "missing song|sed -i 's/song = velmora.ogg/song = missing.ogg/' $script|1|1|error: song missing.ogg: no such file in data/audio/ (the production plays in silence)"
+  "mistyped event|sed -i 's/^event fadein\$/event fadeinn/' $script|0|1|warning: event fadeinn: no scene asks for it, while the scenes ask for event fadein, which is not defined (a typo of fadein?)"
+  "mistyped trigger list|sed -i 's/^trigger cuts\$/trigger cutz/' $script|0|1|warning: trigger list cutz: no scene asks for it, while the scenes ask for trigger list cuts, which is not defined (a typo of cuts?)"
+  "mistyped texture|sed -i 's/^texture ground.png\$/texture groud.png/' $script|0|1|warning: texture groud.png: no such picture in data/graphics/, the settings are used by nothing (a typo of ground.png?)"
+  "negative trigger length|sed -i 's/^\t20000 0\$/\t20000 -50/' $script|0|1|warning: trigger list cuts: the trigger at 20000 has a negative length -50 (never on)"
+  "endtime twice|sed -i 's/^\tjumptime = 130000/\tendtime = 1000/' $script|0|1|warning: line 14: endtime is given twice (the later one wins)"
+  "event twice|printf 'event fadein\\n{\\ntime = 5\\n}\\n' >> $script|0|1|~event fadein is given twice (the later one wins)"
 )
 for row in "${checks[@]}"; do
     IFS='|' read -r name change plain strict text <<<"$row"
@@ -115,7 +131,10 @@ for row in "${checks[@]}"; do
     ( cd "$dir" && timeout 60 "$checker" --strict $script ) >"$dir/strict.txt" 2>/dev/null
     rc=$?
     [ -z "$problem" ] && [ $rc -ne "$strict" ] && problem="exit $rc with --strict, expected $strict"
-    [ -z "$problem" ] && ! grep -qxF -- "$text" "$dir/strict.txt" && problem="no line \"$text\""
+    # "~text": a line holding text (its line number depends on the script's layout).
+    match=-qxF
+    [[ $text == "~"* ]] && { match=-qF; text=${text#"~"}; }
+    [ -z "$problem" ] && ! grep $match -- "$text" "$dir/strict.txt" && problem="no line \"$text\""
     if [ -z "$problem" ] && [ "$name" = "shipped script" ] && grep -q "^warning:" "$dir/strict.txt"; then
         problem="warnings on the shipped script: $(grep '^warning:' "$dir/strict.txt")"
     fi

@@ -26,6 +26,7 @@ spline) seeds=("$root/data/splines" "$root/tests/fixtures/splines") ;;
 obj) seeds=("$root/data/meshes" "$root/tests/fixtures/meshes") ;;
 poetry) seeds=("$root/tests/fixtures/poetry/data") ;;
 poem) seeds=("$root/data/poems" "$root/tests/fixtures/poetry/data/poems") ;;
+live_reload) seeds=("$root/tests/fixtures/live" "$root/tests/fixtures/script") ;;
 *) echo "run.sh: unknown target $target" >&2; exit 2 ;;
 esac
 

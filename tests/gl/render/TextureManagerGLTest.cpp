@@ -46,7 +46,8 @@ TEST_F(TextureManagerGL, LoadsImagesByLowerCasedNameAndCountsLoadingWork) {
     EXPECT_EQ(sys.loadTotal(), 6);
     EXPECT_EQ(sys.loadDone(), 3); // decoded or failed images
     EXPECT_TRUE(logged("non-image file readme.txt found in graphics directory!"));
-    EXPECT_TRUE(logged("loading image " + (dir_ / "broken.png").string() + " failed!"));
+    EXPECT_TRUE(logged("loading image " + (dir_ / "broken.png").string() +
+                       " failed! not a PNG (it starts with 6e 6f 74 20)"));
     EXPECT_EQ(tm.getImage("broken.png"), nullptr);
 
     Image* png = tm.getImage("drop1.png");

@@ -62,3 +62,23 @@ TEST(LiveReload, SettlerMergesBursts) {
     EXPECT_EQ(settler.take(10), Paths{});
     EXPECT_EQ(settler.take(40), Paths{"script.txt"});
 }
+
+// What keeps a saved script from replacing the one that plays: its first
+// parse error. A clean read (also one behind a byte-order mark) passes.
+TEST(LiveReload, ScriptWithAParseErrorIsNotApplied) {
+    const std::string config = "democonfig\n{\nendtime = 600000\n}\n";
+    const struct {
+        std::string text;
+        std::string problem; // "" for a clean read
+    } cases[] = {
+        {config, ""},
+        {"\xEF\xBB\xBF" + config, ""},
+        {"democonfig\n{\nendtime = 600,000\n}\n", "line 3: cannot parse endtime number"},
+        {"democonfig\n{\nendtime 600000\n}\n", "line 3: syntax error"},
+        {config + "event fadein\n{\ntime = 1x\n}\n", "line 7: cannot parse event time!"},
+        {config + "Timeline\n{\n}\n", "line 5: unknown block = Timeline"},
+        {config + "namespace still\n{\nfloat x = 1.5.2\n}\n", "line 7: cannot parse float"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scriptTextProblem(c.text, "script.txt", base::ProductionType::Timeline), c.problem) << c.text;
+}

@@ -219,3 +219,28 @@ TEST(FontManager, MalformedLinesAreSkippedWithoutReadingPastThem) {
 }
 
 } // namespace
+
+// A glyph placed partly outside the picture draws the wrong pixels: each is
+// logged with its line; a glyph inside is not.
+TEST(FontManager, GlyphsOutsideThePictureAreLogged) {
+    const std::string text = "common lineHeight=16 base=13 scaleW=64 scaleH=32\n"
+                             "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0 chnl=0\n"
+                             "char id=66 x=60 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0 chnl=0\n"
+                             "char id=67 x=0 y=30 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0 chnl=0\n"
+                             "char id=68 x=-1 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0 chnl=0\n";
+    std::ostringstream out;
+    Logger::instance().setStream(&out);
+    auto font = FontManager::readDescription("edge", "edge.png", text);
+    Logger::instance().setStream(nullptr);
+    const auto lines = logLines(out);
+    std::vector<std::string> outside;
+    for (const auto& l : lines)
+        if (l.find("lies outside") != std::string::npos) outside.push_back(l);
+    const std::vector<std::string> expected = {
+        "FontManager::addFont() - line 3: glyph 66 at 60,0 size 8x8 lies outside the 64x32 picture",
+        "FontManager::addFont() - line 4: glyph 67 at 0,30 size 8x8 lies outside the 64x32 picture",
+        "FontManager::addFont() - line 5: glyph 68 at -1,0 size 8x8 lies outside the 64x32 picture",
+    };
+    EXPECT_EQ(outside, expected);
+    EXPECT_EQ(font->glyphCount(), 4u); // still drawn as before
+}

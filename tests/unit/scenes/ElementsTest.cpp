@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sys/stat.h>
+
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -242,6 +245,32 @@ TEST(PoemOverlay, ReadsTextsExactlyAndReportsAShortPoem) {
     Logger::instance().setStream(nullptr);
     const PoemOverlay poem(texts);
     EXPECT_EQ(poem.lines()[31].text, ""); // missing texts stay empty lines
+}
+
+// A poem that is not a regular file, or far too large, is refused with its
+// reason at once: no hang on a FIFO, no memory eaten by /dev/zero.
+TEST(PoemOverlay, RefusesWhatIsNotAPoemFile) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "velmora-poem-faults";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.txt");
+    std::ofstream(dir / "huge.txt", std::ios::binary) << std::string(PoemOverlay::kMaxFileBytes + 1, 'a');
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {{"fifo.txt", "not a regular file"}, {"zero.txt", "not a regular file"}, {"huge.txt", "larger than 1024 KiB"}};
+    for (const auto& c : cases) {
+        std::ostringstream log;
+        Logger::instance().setStream(&log);
+        const std::string path = (dir / c.file).string();
+        EXPECT_TRUE(PoemOverlay::readPoemFile(path).empty()) << c.file;
+        EXPECT_NE(log.str().find("PoemOverlay::readPoemFile() - cannot open file " + path + ": " + c.reason),
+                  std::string::npos)
+            << log.str();
+        Logger::instance().setStream(nullptr);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(FeedbackFlow, CausticFrameSequence) {
