@@ -52,6 +52,8 @@ public:
     // Names asked for with getShader that had no program: a missing file or
     // partner. The production draws without them.
     const std::set<std::string>& missingAsked() const { return missingAsked_; }
+    // Records a name a drawing needed and did not find through findShader.
+    void noteMissing(const std::string& name) { missingAsked_.insert(name); }
     // The shader under name or nullptr, without logging.
     Shader* findShader(const std::string& name);
     void unbindShader();

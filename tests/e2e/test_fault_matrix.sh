@@ -88,6 +88,19 @@ no display | unset DISPLAY | - | - | 1 | cannot show the start-up dialog: no dis
 display without OpenGL | own_x -extension GLX | --capture out --fps 10 --size 160x120 | - | 1 | could not create the OpenGL window: | could not create the OpenGL window: | - | out/frames.txt
 log.txt cannot be written | mkdir log.txt | --capture out --fps 10 --size 160x120 | - | 0 | cannot write log.txt: Is a directory | - | out/frames.txt out/audio.wav | -
 mistyped argument keeps the old log | echo previous run > log.txt | --captur out | - | 2 | unknown argument --captur | previous run | - | -
+# Capture output and the production's own faults.
+old capture emptied first | mkdir -p out/frames; for i in 0 1 2 3 4 5; do echo old >out/frames/00000$i.png; done; printf '0 0\n1 100\n' >out/frames.txt; echo old >out/velmora.mp4; echo old >out/audio.wav | --capture out --fps 10 --size 160x120 --to 200 --no-video | - | 0 | 2 frames written to out | - | out/frames/000001.png out/audio.wav | out/frames/000002.png out/frames/000005.png out/velmora.mp4
+frames.txt as a link is refused | mkdir out; echo outside >outside.txt; ln -s ../outside.txt out/frames.txt | --capture out --fps 10 --size 160x120 | - | 1 | cannot write out/frames.txt: it is a symbolic link | - | - | out/frames/000000.png
+--frame onto a device is refused | - | --frame 100 /dev/null --size 160x120 | - | 1 | cannot write /dev/null: it is a device | - | - | -
+--frame onto a link is refused | echo outside >outside.txt; ln -s outside.txt one.png | --frame 100 one.png --size 160x120 | - | 1 | cannot write one.png: it is a symbolic link | - | - | -
+--frame onto a FIFO is refused | mkfifo one.png | --frame 100 one.png --size 160x120 | - | 1 | cannot write one.png: it is a FIFO | - | - | -
+shader syntax error fails the capture | cp -r "$VELMORA_SOURCE/examples/minimal/data/." data/; echo 'garbage(' >>data/shaders/pulse.fs | --capture out --fps 10 --size 160x120 --to 300 | - | 1 | the production drew with errors: shader pulse failed: | - | out/frames.txt | out/frames/000000.png
+empty shader fails the capture | cp -r "$VELMORA_SOURCE/examples/minimal/data/." data/; : >data/shaders/pulse.fs | --capture out --fps 10 --size 160x120 --to 300 | - | 1 | shader pulse failed: | - | - | out/frames/000000.png
+shader without its partner fails the capture | cp -r "$VELMORA_SOURCE/examples/minimal/data/." data/; rm data/shaders/pulse.vs | --capture out --fps 10 --size 160x120 --to 300 | - | 1 | shader pulse is missing | - | - | out/frames/000000.png
+missing picture fails the capture | cp -r "$VELMORA_SOURCE/examples/minimal/data/." data/; head -c 20 data/graphics/moon.png >moon.png; mv moon.png data/graphics/moon.png | --capture out --fps 10 --size 160x120 --to 300 | - | 1 | is missing or could not be decoded | - | - | out/frames/000000.png
+--allow-errors captures a broken shader | cp -r "$VELMORA_SOURCE/examples/minimal/data/." data/; echo 'garbage(' >>data/shaders/pulse.fs | --capture out --fps 10 --size 160x120 --to 300 --allow-errors --no-video | - | 0 | 3 frames written to out (drawn with errors: shader pulse failed: | - | out/frames/000002.png | -
+--frame with a broken shader writes nothing | cp -r "$VELMORA_SOURCE/examples/minimal/data/." data/; echo 'garbage(' >>data/shaders/pulse.fs | --frame 100 one.png --size 160x120 | - | 1 | one.png not written: the production drew with errors | - | - | one.png
+short song and range past the end warn once | - | --capture out --fps 1 --size 160x120 --to 3000 --no-video | - | 0 | warning: the song tone.wav ends at 1200 ms, before the captured range ends at 3000 ms | - | out/frames/000002.png | -
 EOF
 )
 
@@ -103,6 +116,12 @@ declare -A CHECK=(
     [--frame output checked before the first frame]='! grep -q "captured frame" log.txt'
     [log.txt cannot be written]='[ "$(grep -c "cannot write log.txt" stderr.txt)" -eq 1 ]'
     [mistyped argument keeps the old log]='[ "$(cat log.txt)" = "previous run" ]'
+    [old capture emptied first]='frames_true out && [ "$(cat out/frames.txt)" = "$(printf "0 0\n1 100")" ]'
+    [frames.txt as a link is refused]='[ "$(cat outside.txt)" = outside ] && [ -L out/frames.txt ]'
+    [--frame onto a device is refused]='[ -c /dev/null ]'
+    [--frame onto a link is refused]='[ "$(cat outside.txt)" = outside ] && [ -L one.png ]'
+    [--frame onto a FIFO is refused]='[ -p one.png ]'
+    [short song and range past the end warn once]='grep -q "warning: the range ends at 3000 ms, after the production.s end time 1000 ms" stderr.txt && [ "$(grep -c warning: stderr.txt)" -eq 2 ]'
 )
 
 trim() { local v=$1; v=${v#"${v%%[![:space:]]*}"}; printf '%s' "${v%"${v##*[![:space:]]}"}"; }
