@@ -343,9 +343,8 @@ bool Capture::begin(int endTime, const std::string& songName, const std::string&
 int64_t Capture::preRollFrames() const { return firstFrameAtOrAfter(kPreRollMs, options_.fps); }
 
 int Capture::nextFrameTime() const {
-    const int t = frameTime(options_.fps, frame_);
-    if (options_.motionBlur <= 1) return t;
-    return MotionBlur::subFrameTime(t, options_.fps, sub_, options_.motionBlur, options_.shutterPermille);
+    if (options_.motionBlur <= 1) return frameTime(options_.fps, frame_);
+    return MotionBlur::subFrameTime(frame_, options_.fps, sub_, options_.motionBlur, options_.shutterPermille);
 }
 
 // An interrupt waits for the frame in progress, all its sub-frames.

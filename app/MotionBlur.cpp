@@ -57,6 +57,7 @@ std::vector<uint8_t> MotionBlur::take() {
     return out;
 }
 
-int MotionBlur::subFrameTime(int frameTime, int fps, int i, int n, int shutterPermille) {
-    return frameTime + static_cast<int>(static_cast<int64_t>(i) * shutterPermille / (static_cast<int64_t>(fps) * n));
+int MotionBlur::subFrameTime(int64_t frame, int fps, int i, int n, int shutterPermille) {
+    const int64_t scale = static_cast<int64_t>(fps) * n;
+    return static_cast<int>((frame * 1000 * n + static_cast<int64_t>(i) * shutterPermille) / scale);
 }

@@ -16,10 +16,12 @@ public:
     std::vector<uint8_t> take();
     int count() const { return count_; }
 
-    // Demo time of sub-frame i of n of frame k: spread evenly over the
-    // shutter (shutterPermille thousandths of the frame's duration, 500 =
-    // 180 degrees) from the frame's own time, in exact integer arithmetic.
-    static int subFrameTime(int frameTime, int fps, int i, int n, int shutterPermille);
+    // Demo time of sub-frame i of n of frame k of the rate's grid: spread
+    // evenly over the shutter (shutterPermille thousandths of the frame's
+    // duration, 500 = 180 degrees) from the frame's exact start, rounded
+    // down to the millisecond in exact integer arithmetic. Sub-frame 0 is
+    // the frame's own time; none is later than the next frame's.
+    static int subFrameTime(int64_t frame, int fps, int i, int n, int shutterPermille);
 
 private:
     std::vector<float> sum_;

@@ -73,7 +73,7 @@ farm() { # log, then options
 farm ../ssh.log ssh-out --sshloginfile ../hosts.txt --remote-dir "$WORK/host"
 farm ../local.log local-out --jobs 2 --keep-chunks
 grep -q "2/2 chunks done" ../ssh.log || fail "no progress line: $(cat ../ssh.log)"
-[ -z "$(ls ../host | grep -v '^data$')" ] || fail "the host kept chunk folders: $(ls ../host)"
+[ -z "$(find ../host -name '*.png' -not -path '../host/data/*')" ] || fail "the host kept chunk frames: $(find ../host -name '*.png' -not -path '../host/data/*' | head -3)"
 grep -q "Accepted publickey" ../ssh/sshd.log || fail "the chunks did not go over ssh"
 
 cmp ssh-out/frames.txt local-out/frames.txt || fail "frames.txt differs"

@@ -286,21 +286,29 @@ TEST(MotionBlur, AveragesInLinearLight) {
 }
 
 TEST(MotionBlur, SubFramesSpreadOverTheShutter) {
-    struct Case { int frameTime, fps, n, permille; std::vector<int> times; };
+    struct Case { int64_t frame; int fps, n, permille; std::vector<int> times; };
     const Case cases[] = {
-        {1000, 30, 4, 500, {1000, 1004, 1008, 1012}}, // 180 degrees of 33.3 ms
-        {1000, 60, 4, 500, {1000, 1002, 1004, 1006}},
-        {0, 10, 2, 1000, {0, 50}},                    // 360 degrees: the whole frame
-        {500, 25, 1, 500, {500}},                     // no blur
+        {30, 30, 4, 500, {1000, 1004, 1008, 1012}}, // 180 degrees of 33.3 ms
+        {60, 60, 4, 500, {1000, 1002, 1004, 1006}},
+        {1, 60, 2, 500, {16, 20}},                  // from 16.67 ms, not from its rounded 16
+        {0, 10, 2, 1000, {0, 50}},                  // 360 degrees: the whole frame
+        {12, 25, 1, 500, {480}},                    // no blur
     };
     for (const auto& c : cases)
         for (int i = 0; i < c.n; ++i)
-            EXPECT_EQ(MotionBlur::subFrameTime(c.frameTime, c.fps, i, c.n, c.permille), c.times[i]) << c.fps << " " << i;
-    // Every sub-frame lies before the next frame, at any rate.
+            EXPECT_EQ(MotionBlur::subFrameTime(c.frame, c.fps, i, c.n, c.permille), c.times[i]) << c.fps << " " << i;
+    // Sub-frame 0 is the frame itself; the times never go back and never
+    // pass the next frame, at any rate (milliseconds may repeat when there
+    // are more sub-frames than milliseconds in the shutter).
     for (int fps : {1, 24, 25, 30, 60, 120, 1000})
         for (int n : {2, 3, 8, 64})
-            EXPECT_LT(MotionBlur::subFrameTime(Capture::frameTime(fps, 7), fps, n - 1, n, 1000),
-                      std::max(Capture::frameTime(fps, 8), Capture::frameTime(fps, 7) + 1));
+            for (int64_t k : {0, 7, 1001}) {
+                EXPECT_EQ(MotionBlur::subFrameTime(k, fps, 0, n, 1000), Capture::frameTime(fps, k));
+                for (int i = 1; i < n; ++i) {
+                    EXPECT_LE(MotionBlur::subFrameTime(k, fps, i - 1, n, 1000), MotionBlur::subFrameTime(k, fps, i, n, 1000));
+                    EXPECT_LE(MotionBlur::subFrameTime(k, fps, i, n, 1000), Capture::frameTime(fps, k + 1));
+                }
+            }
 }
 
 // Outputs never replace what is not a regular file, nor write through a link.
@@ -322,7 +330,9 @@ TEST(CaptureOutput, RefusesWhatIsNotARegularFile) {
     for (const auto& c : cases) {
         std::string error;
         EXPECT_EQ(platform::isReplaceable(c.path, error), c.ok) << c.path;
-        if (!c.ok) EXPECT_EQ(error, "cannot write " + c.path + ": " + c.reason);
+        if (!c.ok) {
+            EXPECT_EQ(error, "cannot write " + c.path + ": " + c.reason);
+        }
         error.clear();
         EXPECT_EQ(platform::writePngFromGL(c.path, 4, 4, picture(4, 4), error), c.ok) << c.path;
     }
