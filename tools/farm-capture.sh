@@ -211,7 +211,15 @@ out.close()
 PY
     mv "$out/audio.wav.partial" "$out/audio.wav"
 fi
-[ "$keep" = 1 ] || rm -rf "$work"
+if [ "$keep" = 0 ]; then
+    # GNU parallel's --cleanup removes the files of a chunk, not its
+    # folders: the chunks' folder goes from every host once all came back.
+    if [ -n "$sshloginfile" ]; then
+        parallel --nonall --sshloginfile "$sshloginfile" --workdir "${remote_dir:-$PWD}" rm -rf "$work" ||
+            echo "farm-capture: could not remove $work on every host" >&2
+    fi
+    rm -rf "$work"
+fi
 echo "farm-capture: $n frames joined in $out" >&2
 
 if [ "$video" = 1 ]; then

@@ -4,7 +4,7 @@
 # and configuration all in the test's folder, nothing of the system's
 # configuration read or changed) takes the chunks through GNU parallel's
 # --sshloginfile, in a production folder of its own (--remote-dir), and
-# --return/--cleanup bring them back: the joined frames, frames.txt,
+# --return brings them back (the chunks are removed there): the joined frames, frames.txt,
 # audio.wav and video equal a local farm run's. Then the farm's resume: a
 # run after an interruption renders only the chunks that are incomplete.
 source "$(dirname "$0")/lib.sh"
@@ -73,7 +73,7 @@ farm() { # log, then options
 farm ../ssh.log ssh-out --sshloginfile ../hosts.txt --remote-dir "$WORK/host"
 farm ../local.log local-out --jobs 2 --keep-chunks
 grep -q "2/2 chunks done" ../ssh.log || fail "no progress line: $(cat ../ssh.log)"
-[ -z "$(find ../host -name '*.png' -not -path '../host/data/*')" ] || fail "the host kept chunk frames: $(find ../host -name '*.png' -not -path '../host/data/*' | head -3)"
+[ -z "$(find ../host -name "*.png" -not -path "../host/data/*")" ] && ! compgen -G "../host/farm-chunks.*" >/dev/null || fail "the host kept chunk frames: $(find ../host -name '*.png' -not -path '../host/data/*' | head -3)"
 grep -q "Accepted publickey" ../ssh/sshd.log || fail "the chunks did not go over ssh"
 
 cmp ssh-out/frames.txt local-out/frames.txt || fail "frames.txt differs"

@@ -32,9 +32,12 @@ PY
 }
 
 for i in $(seq 1 20); do
-    ( exec "$VELMORA_BIN/velmora" --capture killed --fps 100 --size 64x48 --no-audio --no-video 2>/dev/null ) &
+    # 600 s at 100 fps: far longer than the test waits, so every kill lands
+    # before the end (from start-up to deep in the frames).
+    ( exec "$VELMORA_BIN/velmora" --capture killed --fps 100 --size 64x48 --to 600000 --no-audio --no-video \
+        2>/dev/null ) &
     pid=$!
-    sleep "$(python3 -c "import random; print(random.uniform(0.05, 2.5))")"
+    sleep "$(python3 -c "import random; print(random.uniform(0.05, 3.0))")"
     kill -9 "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     out=$(list_true killed 100) || fail "kill $i: frames.txt not true to the frames: $out"
