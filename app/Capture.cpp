@@ -168,7 +168,10 @@ bool Capture::prepareOutput() {
         ok = platform::checkWritable(options_.framePath, error);
     } else if (!options_.renderOnly) {
         const std::string& out = options_.outDir;
-        ok = platform::makeDirectories(out, error) && platform::isReplaceable(out + "/frames.txt", error) &&
+        // The frames' folder is made with its parents (the output folder
+        // alone for a video-only capture).
+        ok = platform::makeDirectories(options_.videoOnly ? out : out + "/frames", error) &&
+             platform::isReplaceable(out + "/frames.txt", error) &&
              platform::isReplaceable(out + "/audio.wav", error) &&
              platform::isReplaceable(out + "/" + options_.policy.videoFileName(), error);
         if (ok && !platform::isDirectory(out + "/frames") && !platform::isReplaceable(out + "/frames", error))

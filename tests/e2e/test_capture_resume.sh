@@ -13,16 +13,17 @@ source "$(dirname "$0")/lib.sh"
 make_workdir capture
 cd "$WORK"
 
-# frames.txt true to the folder $1, whose capture runs at $2 fps.
+# frames.txt true to the folder $1, whose capture runs at $2 fps from $3 ms.
 list_true() {
-    python3 - "$VELMORA_SOURCE/tests/e2e" "$1" "$2" <<'PY'
+    python3 - "$VELMORA_SOURCE/tests/e2e" "$1" "$2" "${3:-0}" <<'PY'
 import os, sys
 sys.path.insert(0, sys.argv[1])
 from pngread import read_png
-out, fps = sys.argv[2], int(sys.argv[3])
+out, fps, start = sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+first = (start * fps + 999) // 1000
 lines = open(out + '/frames.txt').read().splitlines() if os.path.exists(out + '/frames.txt') else []
 for n, line in enumerate(lines):
-    assert line == '%d %d' % (n, n * 1000 // fps), 'line %d reads %r' % (n, line)
+    assert line == '%d %d' % (n, (first + n) * 1000 // fps), 'line %d reads %r' % (n, line)
     read_png(out + '/frames/%06d.png' % n)  # complete, or it raises
 names = [f for f in os.listdir(out + '/frames') if not f.endswith('.partial')] if os.path.isdir(out + '/frames') else []
 early = sorted(f for f in names if int(f[:6]) < len(lines))
@@ -59,7 +60,7 @@ kill -9 "$pid"
 wait "$pid" 2>/dev/null
 listed=$(wc -l <part/frames.txt)
 [ "$listed" -lt 24 ] || fail "the capture had finished when it was killed"
-list_true part 10 >/dev/null || fail "frames.txt not true after the kill"
+list_true part 10 145000 >/dev/null || fail "frames.txt not true after the kill"
 "$VELMORA_BIN/velmora" --capture part "${opts[@]}" --resume >/dev/null 2>resume.err ||
     { cat resume.err >&2; fail "--resume failed"; }
 grep -q "resuming part after frame" resume.err || fail "no resume line: $(cat resume.err)"
