@@ -88,7 +88,6 @@ no display | unset DISPLAY | - | - | 1 | cannot show the start-up dialog: no dis
 display without OpenGL | own_x -extension GLX | --capture out --fps 10 --size 160x120 | - | 1 | could not create the OpenGL window: | could not create the OpenGL window: | - | out/frames.txt
 log.txt cannot be written | mkdir log.txt | --capture out --fps 10 --size 160x120 | - | 0 | cannot write log.txt: Is a directory | - | out/frames.txt out/audio.wav | -
 mistyped argument keeps the old log | echo previous run > log.txt | --captur out | - | 2 | unknown argument --captur | previous run | - | -
-# Capture output and the production's own faults.
 old capture emptied first | mkdir -p out/frames; for i in 0 1 2 3 4 5; do echo old >out/frames/00000$i.png; done; printf '0 0\n1 100\n' >out/frames.txt; echo old >out/velmora.mp4; echo old >out/audio.wav | --capture out --fps 10 --size 160x120 --to 200 --no-video | - | 0 | 2 frames written to out | - | out/frames/000001.png out/audio.wav | out/frames/000002.png out/frames/000005.png out/velmora.mp4
 frames.txt as a link is refused | mkdir out; echo outside >outside.txt; ln -s ../outside.txt out/frames.txt | --capture out --fps 10 --size 160x120 | - | 1 | cannot write out/frames.txt: it is a symbolic link | - | - | out/frames/000000.png
 --frame onto a device is refused | - | --frame 100 /dev/null --size 160x120 | - | 1 | cannot write /dev/null: it is a device | - | - | -
