@@ -9,6 +9,7 @@
 #include "democore/DemoContext.h"
 #if VELMORA_DEVTOOLS
 #include "demogui/GUIManager.h"
+#include "demogui/TimelineMusicStrip.h"
 #endif
 #include "render/DebugText.h"
 #include "render/DrawOps.h"
@@ -18,6 +19,7 @@
 #include <GL/glew.h>
 
 #include <cmath>
+#include <optional>
 #include <cstdlib>
 #include <sstream>
 
@@ -129,6 +131,18 @@ void DemoSystem::developerKeys(democore::DemoContext& production) {
     if (in.isDown(vk::kLeft)) seek(-step);
     if (in.isDown(vk::kRight)) seek(step);
     if (in.isHit('J')) jump();
+#if VELMORA_DEVTOOLS
+    // Page Up / Page Down: to the song's previous / next section boundary;
+    // with Shift, to its previous / next onset (once the song is analysed).
+    if (production.type() == base::ProductionType::Timeline && (in.isHit(vk::kPageUp) || in.isHit(vk::kPageDown))) {
+        auto& music = demogui::TimelineMusicStrip::instance();
+        const int now = time();
+        const bool next = in.isHit(vk::kPageDown), onset = in.isDown(vk::kShift);
+        const std::optional<int> target = onset ? (next ? music.onsetAfter(now) : music.onsetBefore(now))
+                                                : (next ? music.sectionAfter(now) : music.sectionBefore(now));
+        if (target) seek(*target - now);
+    }
+#endif
     if (in.isHit('S')) toggleSound();
     if (in.isHit(vk::kTab)) toggleGUI();
     production.handleKeys();

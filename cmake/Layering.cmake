@@ -10,11 +10,11 @@
 #   5  democore                    productions, timeline, clock and music, sync
 #   4  render                      OpenGL resources and drawing
 #   3  script                      the script reader and parameter values
-#   2  demomath                    values, curves, splines
+#   2  demomath  musicanalysis     values, curves, splines; a song's beats and sections
 #   1  platform                    the operating-system seam
 #   0  base                        log, debug text, key codes, settings, tokeniser
 set(VELMORA_LAYER_RANKS
-    base=0 platform=1 demomath=2 script=3 render=4 democore=5
+    base=0 platform=1 demomath=2 musicanalysis=2 script=3 render=4 democore=5
     scenes=6 demogui=6 poemdisk=6 app=7)
 
 # Headers only platform/ may include.

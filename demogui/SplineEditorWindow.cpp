@@ -4,6 +4,7 @@
 #include "base/DemoTime.h"
 #include "base/Logger.h"
 #include "democore/Demo.h"
+#include "demogui/BeatSnap.h"
 #include "demogui/GUIButton.h"
 #include "demogui/GUICheckbox.h"
 #include "demogui/GUIDraw.h"
@@ -176,7 +177,8 @@ bool SplineEditorWindow::contains(int px, int py) const {
 void SplineEditorWindow::onLeftPressed() {
     const GUIInput& in = GUIInput::instance();
     if (editMode_ == AddPoints) {
-        const int t = view_.xToTime(in.mouseX);
+        // Shift held: on the nearest beat of the script's beat clock.
+        const int t = snapWithModifier(view_.xToTime(in.mouseX));
         if (t < 0) {
             error("cannot place points with negative time");
             return;
@@ -192,7 +194,7 @@ void SplineEditorWindow::onLeftPressed() {
 void SplineEditorWindow::onLeftHeld() {
     const GUIInput& in = GUIInput::instance();
     if (editMode_ == EditPoints && selected_ != -1) {
-        spline_->setPointTime(selected_, std::max(0, view_.xToTime(in.mouseX)));
+        spline_->setPointTime(selected_, std::max(0, snapWithModifier(view_.xToTime(in.mouseX))));
         spline_->setPointValue(selected_, view_.yToValue(in.mouseY));
     } else if (editMode_ == EditTimeline) {
         spline_->shiftTimes(25 * (in.mouseX - in.prevMouseX));

@@ -4,12 +4,18 @@
 #include "democore/DemoClock.h"
 #include "democore/Demo.h"
 #include "democore/SyncManager.h"
+#include "base/DeveloperSwitches.h"
+#include "demogui/BeatSnap.h"
 #include "demogui/GUIDraw.h"
+#include "demogui/GUIInput.h"
 #include "demogui/GUIManager.h"
 #include "demogui/TimelineGeometry.h"
+#include "demogui/TimelineMusicStrip.h"
+#include "platform/Files.h"
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <string>
 
 namespace demogui {
@@ -37,6 +43,22 @@ democore::Demo* TimelineWindow::production() const {
     return manager_ ? manager_->production() : nullptr;
 }
 
+void TimelineWindow::createWidgets() {
+    if (!base::developerSwitches().developerMode) return;
+    const std::string& song = democore::DemoClock::instance().songName();
+    if (song.empty() || !platform::isPlainFileName(song)) return;
+    const std::string path = platform::findFileNoCase("data/audio", song);
+    TimelineMusicStrip::instance().start(path.empty() ? "data/audio/" + song : path);
+}
+
+void TimelineWindow::onLeftPressed() {
+    const GUIInput& in = GUIInput::instance();
+    if (in.mouseY < y() + kMusicStrip || in.mouseY >= y() + kMusicStrip + kMusicHeight) return;
+    const int now = base::demoTime();
+    const int target = std::max(0, snapWithModifier(now + (in.mouseX - guiScreenWidth() / 2) * 100));
+    democore::DemoClock::instance().seek(target - now);
+}
+
 void TimelineWindow::draw() {
     const int W = guiScreenWidth();
     const int y = this->y(), h = height();
@@ -45,6 +67,8 @@ void TimelineWindow::draw() {
 
     drawFrame();
     glLineWidth(1.0f);
+    // The song first, under everything else.
+    TimelineMusicStrip::instance().draw(y + kMusicStrip, kMusicHeight, y + 15, now, W);
 
     drawLine(W / 2, y + 15, W / 2, y + h, kRed);
     drawText(W / 2, y + 15, std::to_string(now), kTextAbove);

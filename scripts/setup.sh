@@ -33,7 +33,7 @@ play)
     # Leaves the build tree's test switch as it is (a later test command
     # finds its tests), and builds only the three programs.
     cmake --preset release
-    cmake --build build/release -j"$jobs" --target velmora velmora-script velmora-poetry
+    cmake --build build/release -j"$jobs" --target velmora velmora-script velmora-poetry velmora-music
     # The production finds its content in data/ of the working folder.
     exec "$root/build/release/velmora"
     ;;

@@ -7,8 +7,9 @@
 #   tools/docs/screenshots.sh [BUILD_DIR]      (default: build/release)
 #
 # Needs Xvfb, xdotool and python3. Writes docs/images/dialog.png,
-# gui-timeline.png, gui-spline-editor.png and gui-parameter-view.png
-# (half size). About a minute; run it after changing the GUI.
+# gui-timeline.png, gui-timeline-music.png, gui-spline-editor.png and
+# gui-parameter-view.png (half size). A minute or two (the song is analysed
+# in the background first); run it after changing the GUI.
 set -u  # not -e: the shared helpers' exit trap must run to its end
 if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
     sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
@@ -62,12 +63,22 @@ shot "$DID" dialog.png
 xdotool windowfocus --sync "$DID" key Return
 wait_dialog_closed
 wait_window 60
+# The window may be made again while the GL context is set up (the
+# multisampling fallback): look for it once more when it shows frames.
+sleep 3
+wait_window 60
 frames 5
 press j                   # to the script's jump time, inside the lift
 frames 30                 # J re-reads the script and re-initialises the scenes
 press Tab                 # the GUI: the timeline view
+# The song's analysis runs in the background at the lowest priority: give it
+# time before the timeline view is shown with the song under its strips.
+sleep "${VELMORA_ANALYSIS_WAIT:-45}"
 frames 5
 shot "$WID" gui-timeline.png half
+press Page_Up             # back to the song's previous section boundary
+frames 10
+shot "$WID" gui-timeline-music.png
 press ctrl+2              # the spline editor
 for p in "440 520" "520 330" "620 420" "700 260" "800 380"; do click $p; done
 frames 5

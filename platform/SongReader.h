@@ -1,0 +1,35 @@
+#pragma once
+// Reads a song file block by block as one channel (the mean of its
+// channels), with the decoder the production plays songs with (libsndfile:
+// Ogg Vorbis, FLAC, WAV, ...). For analysis, which needs neither the whole
+// song in memory nor its channels apart.
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class SongReader {
+public:
+    // nullptr with a one-line reason in error: "no such file", "not a
+    // file", or the decoder's reason for a file it cannot read.
+    static std::unique_ptr<SongReader> open(const std::string& path, std::string& error);
+    ~SongReader();
+    SongReader(const SongReader&) = delete;
+    SongReader& operator=(const SongReader&) = delete;
+
+    int sampleRate() const { return rate_; }
+    int channels() const { return channels_; }
+    // Up to count mono samples into out; the number read, 0 at the end.
+    std::size_t read(float* out, std::size_t count);
+
+private:
+    SongReader() = default;
+    void* file_ = nullptr; // SNDFILE
+    int rate_ = 0;
+    int channels_ = 0;
+    std::unique_ptr<float[]> frames_;
+    std::size_t capacity_ = 0;
+};
+
+} // namespace platform
