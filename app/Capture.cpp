@@ -209,13 +209,12 @@ bool Capture::readResumeList() {
         const bool parsed = std::sscanf(line.c_str(), "%lld %lld %c", &index, &t, &rest) == 2;
         const int expected = frameTime(options_.fps, firstFrameToWrite_ + kept_);
         if (!parsed || index != kept_ || t != expected) {
-            if (kept_ == 0) {
-                report("cannot resume " + options_.outDir + ": its frames.txt begins with \"" + line +
-                       "\", not frame 0 at " + std::to_string(expected) +
-                       " ms (a capture with other --fps or --from?)");
-                return false;
-            }
-            break; // a damaged tail is drawn again
+            // The list is written whole or not at all: a line that differs
+            // comes from a capture with other settings.
+            report("cannot resume " + options_.outDir + ": line " + std::to_string(kept_ + 1) +
+                   " of its frames.txt reads \"" + line + "\", not frame " + std::to_string(kept_) + " at " +
+                   std::to_string(expected) + " ms (a capture with other --fps or --from?)");
+            return false;
         }
         const std::string path = framePath(kept_);
         if (!platform::fileExists(path)) break;
