@@ -1,5 +1,7 @@
 #include "app/LiveReload.h"
 
+#include "democore/TrackSet.h"
+
 #include "base/DebugPrinter.h"
 #include "base/DeveloperSwitches.h"
 #include "base/Logger.h"
@@ -62,6 +64,7 @@ LiveChange classifyChange(const std::string& relative, const std::string& script
         return {Kind::Shader, file.substr(0, file.size() - 3)};
     if (folder == "graphics" && (endsWith(file, ".png") || endsWith(file, ".jpg"))) return {Kind::Picture, file};
     if (folder == "splines" && endsWith(file, ".txt")) return {Kind::Spline, relative.substr(slash + 1, file.size() - 4)};
+    if (folder == "tracks" && endsWith(file, ".track")) return {Kind::Track, relative.substr(slash + 1)};
     return {};
 }
 
@@ -174,6 +177,11 @@ std::string LiveReload::apply(const LiveChange& change, const std::string& relat
         spline->setName(name);
         return relative + took();
     }
+    case Kind::Track:
+        // The keys change in place; the parameters it drives read them this frame.
+        return democore::TrackSet::instance().loadFile(dataFolder_ + "/tracks", change.name)
+                   ? relative + took()
+                   : relative + ": cannot be read (see log.txt)";
     case Kind::Poem:
         // Scenes read their words at init.
         production_.reinitScenes();

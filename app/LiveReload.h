@@ -3,7 +3,7 @@
 // and a file the author saves is reloaded while the production plays on
 // (the music does not stop): the script (as F1 does), one shader pair (that
 // program alone), a spline file (the spline editor's spline too), a picture
-// (decoded and uploaded again under its name) or the poem. Each reload
+// (decoded and uploaded again under its name), a track file or the poem. Each reload
 // leaves one short line on screen ("script.txt reloaded in 4 ms", or the
 // first error with its line number) until the next reload.
 #include <cstdint>
@@ -20,7 +20,7 @@ class FileWatch;
 
 // What a saved file means to the running production.
 struct LiveChange {
-    enum class Kind { None, Script, Shader, Picture, Spline, Poem };
+    enum class Kind { None, Script, Shader, Picture, Spline, Poem, Track };
     Kind kind = Kind::None;
     std::string name; // shader, picture or spline name; the file for the others
 };
@@ -28,7 +28,8 @@ struct LiveChange {
 // The meaning of a path relative to data/ ("shaders/sky.fs"): the script
 // file itself (scriptFile, e.g. "script.txt"), a .vs/.fs of shaders/ (the
 // pair's name), a .png/.jpg of graphics/ (its lower-cased name), a .txt of
-// splines/ (the spline's name), the poem file poem.txt; anything else
+// splines/ (the spline's name), a .track of tracks/ (its file name, case
+// kept), the poem file poem.txt; anything else
 // (editor backups, temporary files, other folders) is None.
 LiveChange classifyChange(const std::string& relative, const std::string& scriptFile);
 

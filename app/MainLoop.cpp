@@ -4,6 +4,7 @@
 #include "base/DebugPrinter.h"
 #include "app/DemoSystem.h"
 #include "app/LiveReload.h"
+#include "app/SyncLink.h"
 #include "base/Logger.h"
 #include "base/StageClock.h"
 #include "democore/DemoContext.h"
@@ -49,6 +50,8 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     // Files the author saved are reloaded before this frame updates and draws.
     LiveReload* live = liveReload();
     if (live) live->update();
+    // Keys and moves from a sync editor show in this frame.
+    updateSyncLink();
     demo.update();
     const double t1 = nowMs();
     resetRenderStatistics();

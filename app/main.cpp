@@ -4,6 +4,7 @@
 #include "app/DemoSystem.h"
 #include "base/Logger.h"
 #include "app/LiveReload.h"
+#include "app/SyncLink.h"
 #include "app/MainLoop.h"
 #include "app/ResourceLoad.h"
 #include "app/Startup.h"
@@ -128,11 +129,13 @@ constexpr const char* kHelp =
     "  Enter                log the time (for timing the script by hand)\n"
     "  Tab                  show / hide the developer GUI\n"
     "  (no key)             a file saved under data/ (script, shader, picture, spline,\n"
-    "                       poem) is reloaded at once; one line at the top left says so\n"
+    "                       track, poem) is reloaded at once; one line at the top left says so\n"
     "keys of the developer GUI (while shown):\n"
     "  Ctrl+1, Ctrl+2, Ctrl+3  timeline view, spline editor view, parameter view\n"
     "  parameter view: click a row, then drag the slider or type a value and Enter;\n"
-    "  \"save\" writes the changed values into data/script.txt\n"
+    "  \"save\" writes the changed values into data/script.txt (and the tracks);\n"
+    "  tracks of the picked parameter: K sets a key now, Delete deletes the key on this\n"
+    "  row, I cycles the interpolation, Ctrl+S writes data/tracks/ (see docs/tracks.md)\n"
     "  spline editor: left click adds, picks or moves points (by edit mode), right drag\n"
     "  scrolls, the wheel zooms time, A next edit mode, S show/hide points, Delete deletes\n"
     "  the selected point\n"
@@ -204,16 +207,17 @@ int runCapture(const CaptureOptions& options) {
     if (!capture.begin(demo->endTime(), song, songPath)) return 1;
     g_capture = &capture;
     int exitCode = 0;
+    FrameTimes times; // the log's "timing:" line: what a frame of this production costs
     for (;;) {
         // An interrupt lets the frame in progress finish, then stops.
         if (platform::interruptRequested()) capture.interrupt(platform::interruptSignal());
         if (capture.done()) break;
         sys.setClockOverride(capture.nextFrameTime());
-        runFrame(sys, *demo, exitCode, &capture);
+        runFrame(sys, *demo, exitCode, &capture, {}, &times);
     }
     const int result = capture.finish();
     g_capture = nullptr;
-    shutdown(demo);
+    shutdown(demo, &times);
     return result;
 }
 
@@ -266,6 +270,7 @@ int main(int argc, char** argv) {
 #if VELMORA_DEVTOOLS
     installLiveReload(std::make_unique<LiveReload>(*demo, "data", "script.txt"));
     demogui::GUIManager::instance().setStatusSource([] { return liveReload() ? liveReload()->status() : std::string(); });
+    installSyncLink(demo.get());
 #endif
 
     int exitCode = 0;
@@ -273,6 +278,7 @@ int main(int argc, char** argv) {
     while (runFrame(sys, *demo, exitCode, nullptr, {}, &times)) {
     }
     installLiveReload(nullptr);
+    installSyncLink(nullptr);
 
     shutdown(demo, &times);
     return exitCode;

@@ -14,11 +14,16 @@
 #include "democore/ParameterDump.h"
 #include "democore/ScriptBlocks.h"
 #include "democore/SyncManager.h"
+#include "democore/TrackFile.h"
+#include "democore/TrackSet.h"
+#include "platform/Files.h"
 #include "scenes/SceneParams.h"
 #include "script/ParamTable.h"
 #include "script/ScriptLoader.h"
 
 #include <iostream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,7 +68,8 @@ bool hasTimeStamp(const std::string& line) {
     return true;
 }
 
-constexpr const char* kUsage = "usage: velmora-script [--strict] FILE | --help\n";
+constexpr const char* kUsage =
+    "usage: velmora-script [--strict] FILE | --tracks FOLDER [--import TEXT] | --help\n";
 
 // What --help prints: usage, what is printed, the exit codes.
 constexpr const char* kHelp =
@@ -71,10 +77,15 @@ constexpr const char* kHelp =
     "with no window and no sound, and prints what the read did and left behind.\n"
     "\n"
     "usage: velmora-script [--strict] FILE\n"
+    "       velmora-script --tracks FOLDER [--import TEXT]\n"
     "       velmora-script --help\n"
     "\n"
     "options:\n"
     "  --strict     fail (exit 1) on warnings too\n"
+    "  --tracks     print the keyframed tracks of FOLDER (data/tracks) as text, one key a\n"
+    "               line: <track> <row> <value> <step|linear|smooth|ramp>\n"
+    "  --import     read such text from TEXT (- for stdin) and write each track it names\n"
+    "               to FOLDER, replacing that track's keys (other tracks stay)\n"
     "  -h, --help   print this text and exit\n"
     "\n"
     "output (stdout): the read's log lines as velmora writes them to log.txt (without the\n"
@@ -91,6 +102,55 @@ constexpr const char* kHelp =
     "  2  the file could not be opened (only the error is printed, on stderr), or a bad\n"
     "     command line\n";
 
+// --tracks FOLDER [--import TEXT]: the text export and import of the track files.
+int tracksCommand(const std::vector<std::string>& args) {
+    using namespace democore;
+    if (args.size() != 2 && !(args.size() == 4 && args[2] == "--import")) {
+        std::cerr << "velmora-script: --tracks takes a folder and optionally --import TEXT\n" << kUsage;
+        return 2;
+    }
+    const std::string& folder = args[1];
+    std::ostringstream log;
+    Logger::instance().setStream(&log);
+    TrackSet& set = TrackSet::instance();
+    if (args.size() == 4) {
+        std::string text;
+        if (args[3] == "-") {
+            text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        } else if (!platform::readFile(args[3], text)) {
+            std::cerr << "velmora-script: cannot read " << args[3] << "\n";
+            return 2;
+        }
+        std::map<std::string, std::vector<TrackKey>> tracks;
+        std::string error;
+        if (!parseTrackText(text, tracks, error)) {
+            std::cerr << "velmora-script: " << args[3] << ": " << error << "\n";
+            return 1;
+        }
+        for (auto& [name, keys] : tracks) {
+            if (trackFileName(name).empty()) {
+                std::cerr << "velmora-script: track \"" << name << "\" cannot be a file name (too long)\n";
+                return 1;
+            }
+            set.setKeys(set.obtain(name), std::move(keys));
+        }
+        const bool ok = set.saveFolder(folder);
+        std::cerr << log.str();
+        if (!ok) return 1;
+        std::cout << "wrote " << tracks.size() << " track(s) to " << folder << "/\n";
+        return 0;
+    }
+    if (!platform::isDirectory(folder)) {
+        std::cerr << "velmora-script: " << folder << " is not a folder\n";
+        return 2;
+    }
+    set.loadFolder(folder);
+    std::cerr << log.str(); // files that did not read
+    std::cout << "# track row value interpolation\n";
+    for (const auto& [name, track] : set.tracks()) std::cout << trackToText(name, track->keys());
+    return log.str().empty() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -101,6 +161,7 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    if (!args.empty() && args[0] == "--tracks") return tracksCommand(args);
     bool strict = false;
     if (!args.empty() && args[0] == "--strict") {
         strict = true;

@@ -7,6 +7,8 @@
 #include "democore/DemoClock.h"
 #include "democore/ScriptBlocks.h"
 #include "democore/SyncManager.h"
+#include "democore/TrackSet.h"
+#include "platform/Files.h"
 #include "render/ShaderManager.h"
 #include "script/ScriptLoader.h"
 
@@ -42,6 +44,18 @@ private:
 Demo::Demo(base::ProductionType type, const std::string& scriptPath) : DemoContext(type), scriptPath_(scriptPath) {
     logLine() << "initializing demo" << std::endl;
     readScript();
+    // The keyframed tracks beside the script; read once (a script reload
+    // keeps the tracks being edited; saved files come back by live reload).
+    const std::string folder = tracksFolder();
+    if (platform::isDirectory(folder)) {
+        const int count = TrackSet::instance().loadFolder(folder);
+        logLine() << "tracks: " << count << " read from " << folder << "/" << std::endl;
+    }
+}
+
+std::string Demo::tracksFolder() const {
+    const auto slash = scriptPath_.find_last_of('/');
+    return (slash == std::string::npos ? std::string(".") : scriptPath_.substr(0, slash)) + "/tracks";
 }
 
 Demo::~Demo() {

@@ -54,6 +54,8 @@ public:
     void togglePause();
     bool playing() const { return playing_; }
     const std::string& scriptPath() const { return scriptPath_; }
+    // The folder of the keyframed tracks: tracks/ beside the script.
+    std::string tracksFolder() const;
 
     // The Enter timing helper: call with Enter's held state once per frame.
     // Returns the line it logs (empty when none).

@@ -4,6 +4,7 @@
 #include "democore/ScriptBlocks.h"
 
 #include "democore/SyncManager.h"
+#include "democore/TrackSet.h"
 #include "render/ScriptBlocks.h"
 #include "script/ScriptKeywords.h"
 #include "script/ScriptLoader.h"
@@ -74,15 +75,61 @@ void readEvent(ScriptLoader& reader, const std::string& name) {
     SyncManager::instance().addEvent(name, std::move(event));
 }
 
+// The row grid of the tracks and the sync editor to connect to. No name on
+// the header line.
+void readSync(ScriptLoader& reader) {
+    SyncSettings& settings = TrackSet::instance().settings();
+    if (!reader.openBlock("sync must start with {")) return;
+    reader.readEntries([&](const ScriptLoader::Tokens& t) {
+        if (!scriptkeys::contains(scriptkeys::kSyncKeys, t[0])) return false;
+        if (!reader.hasValues(t, 2, 1)) return true;
+        if (t[0] == "rows") {
+            float rows = 0.0f;
+            if (!reader.parseFloat(t[2], rows) || !(rows > 0.0f))
+                reader.reportParseError("cannot parse sync rows (rows per second, above 0)");
+            else
+                settings.rowsPerSecond = rows;
+        } else if (t[0] == "clock") {
+            settings.clock = t[2];
+        } else { // editor: off, on (127.0.0.1:1338), host, or host:port
+            const std::string& v = t[2];
+            if (v == "off") {
+                settings.editorHost.reset();
+                return true;
+            }
+            if (v == "on") {
+                settings.editorHost = "127.0.0.1";
+                settings.editorPort = 1338;
+                return true;
+            }
+            const auto colon = v.rfind(':');
+            int port = 1338;
+            if (colon != std::string::npos &&
+                (!reader.parseInt(v.substr(colon + 1), port) || port < 1 || port > 65535)) {
+                reader.reportParseError("cannot parse sync editor port (host:port, port 1 to 65535)");
+                return true;
+            }
+            const std::string host = colon == std::string::npos ? v : v.substr(0, colon);
+            settings.editorHost = host.empty() ? std::string("127.0.0.1") : host;
+            settings.editorPort = port;
+        }
+        return true;
+    });
+}
+
 } // namespace
 
 void addSyncBlockReaders(ScriptLoader& loader) {
     // A new read starts from an empty registry (once the file is open).
-    loader.addResetHook([] { SyncManager::instance().clear(); });
+    loader.addResetHook([] {
+        SyncManager::instance().clear();
+        TrackSet::instance().settings() = SyncSettings{};
+    });
     loader.addBlockReader("bpm", [](ScriptLoader& r, const std::string& name, ScriptTarget&) { readBpm(r, name); });
     loader.addBlockReader("trigger",
                           [](ScriptLoader& r, const std::string& name, ScriptTarget&) { readTrigger(r, name); });
     loader.addBlockReader("event", [](ScriptLoader& r, const std::string& name, ScriptTarget&) { readEvent(r, name); });
+    loader.addBlockReader("sync", [](ScriptLoader& r, const std::string&, ScriptTarget&) { readSync(r); });
 }
 
 void addTimelineBlockReaders(ScriptLoader& loader) {

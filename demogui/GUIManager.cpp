@@ -47,7 +47,7 @@ void GUIManager::initialise() {
     }
     // View 1 ("timeline view") leads with the timeline window; view 2
     // ("spline editor view") is the spline editor alone.
-    addWindow(std::make_unique<TimelineWindow>(0, 300, w, 250 + 64), {1}); // + the song's band
+    addWindow(std::make_unique<TimelineWindow>(0, 300, w, 250 + 64 + 55), {1}); // + the song's band and the track strip
     addWindow(std::make_unique<SplineEditorWindow>(0, 100, w, 550), {2});
     generalInfo_ = static_cast<GeneralInfoWindow*>(
         addWindow(std::make_unique<GeneralInfoWindow>(20, 35, 140, 72), {1, 3}));

@@ -2,21 +2,27 @@
 
 #include "base/DemoTime.h"
 #include "base/Logger.h"
+#include "base/Input.h"
 #include "democore/Demo.h"
+#include "democore/TrackSet.h"
 #include "demogui/GUIButton.h"
 #include "demogui/GUIDraw.h"
 #include "demogui/GUIListBox.h"
 #include "demogui/GUIManager.h"
 #include "demogui/GUISlider.h"
 #include "demogui/GUITextField.h"
+#include "demogui/GUIInput.h"
+#include "demogui/TrackStrip.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace demogui {
 
 namespace {
 constexpr int kMargin = 5;
 constexpr int kButtonWidth = 60;
+constexpr int kDeleteKey = 46; // the window's code for Delete
 } // namespace
 
 void ParameterWindow::createWidgets() {
@@ -115,7 +121,98 @@ void ParameterWindow::refresh() {
 bool ParameterWindow::update() {
     const bool focus = GUIWindow::update();
     refresh();
-    return focus;
+    TrackStrip::select(selectedTracks());
+    // Keys typed into the text field are text, not track commands.
+    const bool acted = !focus && !findTextField("text_value")->focused() && trackKeys();
+    return focus || acted;
+}
+
+std::vector<std::string> ParameterWindow::selectedTracks() const {
+    if (selectedRow_ < 0 || static_cast<std::size_t>(selectedRow_) >= editor_.rows().size()) return {};
+    const auto& row = editor_.rows()[static_cast<std::size_t>(selectedRow_)];
+    return drivableChannels(row.table->ns(), *row.spec);
+}
+
+bool ParameterWindow::trackKeys() {
+    const Input& in = base::frameInput();
+    std::string line;
+    if (guiCtrlHeld()) {
+        if (in.isHit('S')) line = saveTracks();
+    } else if (in.isHit('K')) {
+        line = setKeyNow();
+    } else if (in.isHit(kDeleteKey)) {
+        line = deleteKeyNow();
+    } else if (in.isHit('I')) {
+        line = cycleInterpolationNow();
+    }
+    if (line.empty()) return false;
+    info_ = line;
+    logLine() << "parameter view: " << line << std::endl;
+    return true;
+}
+
+std::string ParameterWindow::setKeyNow() {
+    const std::vector<std::string> names = selectedTracks();
+    if (names.empty()) return "this parameter cannot have a track (strings, booleans and blend modes)";
+    const auto& row = editor_.rows()[static_cast<std::size_t>(selectedRow_)];
+    democore::TrackSet& set = democore::TrackSet::instance();
+    const int now = base::demoTime();
+    const auto keyRow = static_cast<std::uint32_t>(std::max(0L, std::lround(set.rowAt(now))));
+    // The value shown now: a component's track where it has keys, the script's constant otherwise.
+    const std::vector<float> stored = storedComponents(row.table->ns(), *row.spec);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const democore::Track* existing = set.find(names[i]);
+        const bool keyed = existing && !existing->keys().empty();
+        const float value = keyed ? existing->value(set.rowAt(now)) : stored[i];
+        // A new key moves like the key before it, or linearly on a new track.
+        const democore::TrackKey* before = keyed ? existing->keyBefore(keyRow) : nullptr;
+        const auto interpolation = before ? before->interpolation : democore::Interpolation::Linear;
+        set.setKey(set.obtain(names[i]), {keyRow, value, interpolation});
+    }
+    return "key set on " + names.front() + (names.size() > 1 ? " and its other components" : "") + " at row " +
+           std::to_string(keyRow);
+}
+
+std::string ParameterWindow::deleteKeyNow() {
+    const std::vector<std::string> names = selectedTracks();
+    if (names.empty()) return {};
+    democore::TrackSet& set = democore::TrackSet::instance();
+    const auto keyRow = static_cast<std::uint32_t>(std::max(0L, std::lround(set.rowAt(base::demoTime()))));
+    int deleted = 0;
+    for (const std::string& name : names)
+        if (democore::Track* t = set.find(name)) deleted += set.deleteKey(*t, keyRow) ? 1 : 0;
+    return deleted ? "key deleted on " + names.front() + " at row " + std::to_string(keyRow)
+                   : "no key on row " + std::to_string(keyRow) + " of " + names.front();
+}
+
+std::string ParameterWindow::cycleInterpolationNow() {
+    const std::vector<std::string> names = selectedTracks();
+    if (names.empty()) return {};
+    democore::TrackSet& set = democore::TrackSet::instance();
+    const double now = set.rowAt(base::demoTime());
+    std::string line;
+    for (const std::string& name : names) {
+        democore::Track* t = set.find(name);
+        const democore::TrackKey* key = t ? t->keyBefore(now + 0.5) : nullptr;
+        if (!key) continue;
+        democore::TrackKey changed = *key;
+        changed.interpolation =
+            static_cast<democore::Interpolation>((static_cast<int>(key->interpolation) + 1) % democore::kInterpolationCount);
+        set.setKey(*t, changed);
+        if (line.empty())
+            line = "key at row " + std::to_string(changed.row) + " of " + name + " is now " +
+                   democore::interpolationName(changed.interpolation);
+    }
+    return line.empty() ? "no key at or before now on " + names.front() : line;
+}
+
+std::string ParameterWindow::saveTracks() {
+    const democore::Demo* production = GUIManager::instance().production();
+    if (!production) return "no production";
+    democore::TrackSet& set = democore::TrackSet::instance();
+    const std::string folder = production->tracksFolder();
+    return set.saveFolder(folder) ? std::to_string(set.tracks().size()) + " tracks saved to " + folder + "/"
+                                  : "tracks not saved (see log.txt)";
 }
 
 void ParameterWindow::onButton(const std::string& name) {
@@ -131,6 +228,12 @@ void ParameterWindow::onButton(const std::string& name) {
         bool error = false;
         info_ = production ? editor_.save(production->scriptPath(), error) : "no production";
         logLine() << (error ? "GUI error: " : "parameter view: ") << info_ << std::endl;
+        // The view's save writes the tracks too (only when there are any).
+        if (!democore::TrackSet::instance().tracks().empty()) {
+            const std::string tracks = saveTracks();
+            logLine() << "parameter view: " << tracks << std::endl;
+            if (!error) info_ += "; " + tracks;
+        }
     }
 }
 

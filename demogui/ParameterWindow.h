@@ -4,7 +4,15 @@
 // row loads it into the slider (float and int parameters) and the text
 // field (any type: value tokens as the script writes them, Enter applies);
 // the picture follows at once. "save" writes the changed values back into
-// the production's script in place; the live reload then reads it again.
+// the production's script in place (the live reload then reads it again)
+// and the keyframed tracks to data/tracks/.
+//
+// Tracks of the selected parameter (one per component of a vector or
+// colour), while the text field does not hold the keyboard: K sets a key on
+// the current row with the value shown now, Delete deletes the key on the
+// current row, I cycles the interpolation of the key whose span holds the
+// current time (step, linear, smooth, ramp); ctrl+S writes the tracks. The
+// timeline view's track strip shows the selected parameter's tracks.
 #include "demogui/GUIWindow.h"
 #include "demogui/ParameterEditor.h"
 
@@ -25,6 +33,15 @@ public:
     void draw() override;
     void onButton(const std::string& name) override;
 
+    // The track keys on the selected parameter at the current time; each
+    // returns the line shown under the controls (also logged).
+    std::string setKeyNow();
+    std::string deleteKeyNow();
+    std::string cycleInterpolationNow();
+    std::string saveTracks();
+    // The tracks of the selected row (empty when none or not drivable).
+    std::vector<std::string> selectedTracks() const;
+
     ParameterEditor& editor() { return editor_; }
     // The namespaces of the scenes of the timeline entries active now.
     static std::vector<std::string> activeNamespaces();
@@ -38,6 +55,8 @@ public:
 private:
     void loadSelected();
     void fillList();
+    // K, Delete, I and ctrl+S; true when one acted.
+    bool trackKeys();
 
     ParameterEditor editor_;
     int page_ = 0;

@@ -10,6 +10,7 @@
 #include "demogui/GUIInput.h"
 #include "demogui/GUIManager.h"
 #include "demogui/TimelineGeometry.h"
+#include "demogui/TrackStrip.h"
 #include "demogui/TimelineMusicStrip.h"
 #include "platform/Files.h"
 
@@ -119,6 +120,9 @@ void TimelineWindow::draw() {
             drawText(s.x1 + 15, y0 + 10, "triggers: " + list->name, kTextPlain);
         }
     }
+
+    // The keyframed tracks of the parameter picked in the parameter view.
+    TrackStrip::draw(y + kTrackStrip, kStripHeight, W, now);
 
     drawWidgets();
 }

@@ -2,9 +2,9 @@
 // View 1's strip chart around the current demo time: the production's
 // timeline entries, the script's events and trigger lists, and markers for
 // the current time, the production's end and the jump time; under them the
-// song itself (TimelineMusicStrip). No widgets; a click in the song's band
-// moves the clock there (to the nearest beat with Shift). Everything is read
-// fresh at every draw.
+// song itself (TimelineMusicStrip) and the picked parameter's tracks
+// (TrackStrip). No widgets; a click in the song's band moves the clock there
+// (to the nearest beat with Shift). Everything is read fresh at every draw.
 #include "demogui/GUIWindow.h"
 
 namespace democore {
@@ -35,6 +35,8 @@ public:
     // The song's band: loudness, onsets, section marks.
     static constexpr int kMusicStrip = 226;
     static constexpr int kMusicHeight = 84;
+    // The tracks of the parameter picked in the parameter view, under the song.
+    static constexpr int kTrackStrip = 314;
 
 private:
     democore::Demo* production_ = nullptr;

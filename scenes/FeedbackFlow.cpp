@@ -118,6 +118,12 @@ void FeedbackFlow::advanceFlow() {
 void FeedbackFlow::updateFlow() {
     if (!flowOn_) return;
     advanceFlow();
+    flowStale_ = true;
+}
+
+void FeedbackFlow::drawFlow() {
+    if (!flowOn_ || !flowStale_) return;
+    flowStale_ = false;
     TextureManager& textures = TextureManager::instance();
     textures.bindTextureFBO("feedbackflow");
     textures.bindTexture(sourceTexture_, GL_TEXTURE0);
@@ -144,6 +150,7 @@ void FeedbackFlow::setFlowMode(bool on) {
         sourceTexture_ = "cau_001.jpg";
         nextTexture_ = "cau_002.jpg";
         fade_ = 0.0f;
+        flowStale_ = true;
     } else if (!on && flowOn_) {
         flowOn_ = false;
         sourceTexture_ = nextTexture_ = feedTexture_ = "flowtest.png";

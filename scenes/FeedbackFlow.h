@@ -35,7 +35,9 @@ public:
     // The passes a frame runs for that many due: all of them up to the
     // budget, else the budget, each standing for an equal share of the time.
     // After a gap of kMaxPasses or more the target starts empty and
-    // kPassesAfterGap passes stand for the trail's whole memory.
+    // kPassesAfterGap passes (up to the budget) rebuild the trail's whole
+    // memory: in a capture the same 10 ms passes as at any higher rate, so a
+    // frame at one frame per second shows the trail a 30 fps frame shows.
     static int passesRun(int due) {
         const int wanted = due >= kMaxPasses ? kPassesAfterGap : due;
         return wanted < passBudget_ ? wanted : passBudget_;
@@ -46,22 +48,32 @@ public:
     void clear();
     // At most this many passes (each with new strokes) per drawn frame. An
     // offline capture allows kCaptureBudget, so its trail is the one of
-    // exact 10 ms passes at any rate above 2.5 frames per second; real
+    // exact 10 ms passes at any rate; real
     // time keeps the frame cost low on slow machines with longer passes.
     static void setPassBudget(int passes) { passBudget_ = passes < 1 ? 1 : passes; }
     static int passBudget() { return passBudget_; }
     static constexpr int kRealTimeBudget = 2;
-    static constexpr int kCaptureBudget = 39;
+    static constexpr int kCaptureBudget = 40;
     static constexpr int kPassMs = 10;
     // After this many passes nothing of the earlier picture is left (the
     // shader takes a fixed amount off every pass on top of the decay), so a
     // longer gap would change nothing.
     static constexpr int kMaxPasses = 40;
-    static constexpr int kPassesAfterGap = 8;
+    static constexpr int kPassesAfterGap = kMaxPasses;
     // The target drawn over the whole current viewport (blending is the caller's).
     void drawResult();
-    // One 10 ms step of the flow mode; nothing while it is off.
+    // One 10 ms step of the flow mode (the cross-fade advances); nothing
+    // while it is off. Steps draw nothing: a replay of thousands of steps
+    // (a jump, a rewind) would otherwise queue thousands of passes in the
+    // driver, whose memory the process keeps.
     void updateFlow();
+    // Draws the cross-fade of the current step into the target
+    // "feedbackflow". Each drawing covers the whole target, so only the last
+    // step's picture counts: call once per frame before the target is read;
+    // nothing happens while flow mode is off or when no step ran since.
+    void drawFlow();
+    // Whether the target "feedbackflow" lags behind the steps run.
+    bool flowStale() const { return flowOn_ && flowStale_; }
     void setFlowMode(bool on);
 
     // Advances the caustic cross-fade by one step (the CPU half of updateFlow).
@@ -97,6 +109,7 @@ private:
     std::string nextTexture_ = "flowtest.png";
     std::string feedTexture_ = "flowtest.png";
     float fade_ = 0.0f;
+    bool flowStale_ = false;
     std::string targetName_ = "feedback_0";
     std::string partnerName_;
     static inline int passBudget_ = kRealTimeBudget;

@@ -6,6 +6,7 @@
 #include "render/GLView.h"
 #include "render/Projection.h"
 #include "render/ShaderManager.h"
+#include "render/TextureManager.h"
 #include "scenes/SceneUtil.h"
 
 #include <GL/glew.h>
@@ -24,17 +25,31 @@ PoemOverlay::PoemOverlay(const std::vector<std::string>& texts) {
         return index < static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(index)] : std::string();
     };
     int index = 0;
-    for (int i = 0; i < kFirstStanza; ++i, ++index)
-        lines_.push_back({120.0f, 120.0f + 20.0f * i, text(index), 20000 + 6500 * i, 30000 + 6500 * i, 0, i});
-    for (int i = 0; i < kSecondStanza; ++i, ++index)
-        lines_.push_back({120.0f, 120.0f + 20.0f * i, text(index), 130000 + 6500 * i, 140000 + 6500 * i, 1, i});
+    // A stanza line stays 10 s; the second stanza's last line ends with the
+    // final chord's cut (216 667 ms), before the end card.
+    const auto stanza = [&](int first, int count, int group, int lastEnd) {
+        for (int i = 0; i < count; ++i, ++index) {
+            const int start = phraseStart(first, i);
+            const int end = std::min(start + 10000, lastEnd);
+            const int moveAt = i + 1 < count ? phraseStart(first, i + 1) : -1;
+            lines_.push_back({120.0f, 120.0f + 20.0f * i, text(index), start, end, group, i, moveAt});
+        }
+    };
+    stanza(20000, kFirstStanza, 0, 130000);
+    stanza(130000, kSecondStanza, 1, 216667);
     lines_.push_back({120.0f, 120.0f, text(index++), 217000, 222000, 2, 0});
     lines_.push_back({120.0f, 140.0f, text(index++), 218000, 223000, 2, 1});
     lines_.push_back({120.0f, 160.0f, text(index++), 219000, 224000, 2, 2});
 }
 
+int PoemOverlay::phraseStart(int firstMs, int i) {
+    // Two bars at 72 BPM are 20000/3 ms; integer arithmetic keeps every line
+    // on its phrase instead of drifting by a rounded step.
+    return firstMs + (i * 20000) / 3;
+}
+
 PoemPlacement PoemOverlay::place(const PoemLine& line, const PoemLayout& layout, int width, int height,
-                                 float lineValue) {
+                                 float lineValue, int timeMs) {
     PoemPlacement p;
     if (!(layout.size > 0.0f)) {
         p.x = line.x;
@@ -45,15 +60,23 @@ PoemPlacement PoemOverlay::place(const PoemLine& line, const PoemLayout& layout,
     const float lineHeight = layout.size * h;
     const float perLine = lineValue > 0.0f ? 1.0f / lineValue : 0.0f;
     if (line.group < 2) {
-        // Three rows; consecutive lines (at most two show at once) take
-        // consecutive rows.
+        // Two rows (at most two lines of a stanza show at once): a line
+        // appears in the lower one and glides up into the upper one over
+        // 600 ms as the next line appears.
+        float up = 0.0f;
+        if (line.moveAt >= 0 && timeMs > line.moveAt) {
+            const float x = std::min(static_cast<float>(timeMs - line.moveAt) / 600.0f, 1.0f);
+            up = x * x * (3.0f - 2.0f * x);
+        }
         p.x = layout.x * w;
-        p.y = layout.y * h + static_cast<float>(line.index % 3) * lineHeight;
+        p.y = layout.y * h + (1.0f - up) * 1.15f * lineHeight;
         p.scale = lineHeight * perLine;
         return p;
     }
-    // The end card, centred: the title, then the credits a little apart.
-    p.font = "tailue";
+    // The end card, centred: the title in the display face, then the
+    // credits a little apart in the regular weight, whose strokes stay whole
+    // at small sizes where the display face's hairlines break up.
+    p.font = line.index == 0 ? "tailue" : "din";
     p.centred = true;
     p.x = 0.5f * w;
     if (line.index == 0) {
@@ -99,7 +122,28 @@ float PoemOverlay::lineAlpha(const PoemLine& line, int timeMs) {
     return std::sin(kScenePi * static_cast<float>(timeMs - line.start) / static_cast<float>(line.end - line.start));
 }
 
-void PoemOverlay::draw(const PoemLayout& layout) const {
+namespace {
+// A dark band with soft edges behind a line of text (window pixels, y down):
+// full strength inside, fading to nothing over pad pixels on every side.
+void drawBacking(float left, float top, float right, float bottom, float pad, float strength) {
+    const float xs[4] = {left - pad, left, right, right + pad};
+    const float ys[4] = {top - pad, top, bottom, bottom + pad};
+    const auto alpha = [](int i, int j) { return (i == 1 || i == 2) && (j == 1 || j == 2) ? 1.0f : 0.0f; };
+    glBegin(GL_QUADS);
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            const int corners[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
+            for (const auto& c : corners) {
+                glColor4f(0.0f, 0.0f, 0.0f, strength * alpha(c[0], c[1]));
+                glVertex2f(xs[c[0]], ys[c[1]]);
+            }
+        }
+    }
+    glEnd();
+}
+} // namespace
+
+void PoemOverlay::draw(const PoemLayout& layout, float backing) const {
     const int now = base::demoTime();
     glDisable(GL_BLEND);
     ShaderManager& shaders = ShaderManager::instance();
@@ -108,12 +152,31 @@ void PoemOverlay::draw(const PoemLayout& layout) const {
         const float a = lineAlpha(line, now);
         if (a < 0.0f) continue;
         const int w = render::view().width(), h = render::view().height();
-        PoemPlacement where = place(line, layout, w, h, 0.0f);
+        PoemPlacement where = place(line, layout, w, h, 0.0f, now);
         // Each face is looked up once per draw: a missing font is one log line, not one per line.
         const auto found = fonts.try_emplace(where.font, nullptr);
         if (found.second) found.first->second = FontManager::instance().getFont(where.font);
         Font* font = found.first->second;
-        if (font) where = place(line, layout, w, h, static_cast<float>(font->lineValue()));
+        if (font) where = place(line, layout, w, h, static_cast<float>(font->lineValue()), now);
+        if (font && backing > 0.0f && line.group < 2 && layout.size > 0.0f) {
+            std::string upper = line.text;
+            std::transform(upper.begin(), upper.end(), upper.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            const float lineHeight = font->lineHeight() * where.scale;
+            const float width = font->textWidth(upper) * where.scale;
+            shaders.unbindShader();
+            TextureManager::resetTextureUnits();
+            glDisable(GL_TEXTURE_2D);
+            glDisable(GL_DEPTH_TEST);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            render::setScreenProjection();
+            glLoadIdentity();
+            drawBacking(where.x - 0.2f * lineHeight, where.y, where.x + width + 0.2f * lineHeight,
+                        where.y + lineHeight, 0.6f * lineHeight, backing * std::max(a, 0.0f));
+            render::setPerspectiveProjection();
+            glLoadIdentity();
+        }
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         Shader* shader = shaders.getShader("font");

@@ -1,8 +1,9 @@
 #pragma once
 // The poem of the Still scene, shown line by line over the picture on a
 // schedule fixed in absolute demo time: two stanzas at the left of the
-// window, a new line every 6.5 s, each staying 10 s, then three closing
-// lines (title and two credits). The words come from a text file.
+// window, a new line on every 2-bar phrase of the music (6666.667 ms at
+// 72 BPM), each staying 10 s, then three closing lines (title and two
+// credits). The words come from a text file.
 #include <string>
 #include <vector>
 
@@ -14,16 +15,20 @@ struct PoemLine {
     int start = 0, end = 0; // demo time in ms, both inclusive
     int group = 0;          // 0 first stanza, 1 second stanza, 2 closing lines
     int index = 0;          // line number within its group, from 0
+    int moveAt = -1;        // when the next line of its stanza appears (ms); -1: none does
 };
 
 // Where the poem stands. With size 0 every line stands at its own window
 // pixel position in font "din" at scale 0.7, whatever the window's size.
 // With a size above 0 the poem scales with the window: a stanza line is
-// size x the window height tall and takes one of three fixed rows of a
-// block whose top-left corner is (x, y), in fractions of the window's width
-// and height, cycling row by row, so the text stays in one safe area
-// instead of running down the screen; the closing lines become an end card
-// in the display face "tailue", centred: the title large, the credits below.
+// size x the window height tall in a block of two rows whose top-left corner
+// is (x, y), in fractions of the window's width and height, so the text
+// stays in one safe area instead of running down the screen: a new line
+// appears in the lower row, and the line before it glides up into the upper
+// row as it does, so a line never appears above the one before it; the
+// closing lines become an end card, centred: the title large in the display
+// face "tailue", the credits below in the regular-weight "din", whose
+// strokes hold together at small sizes.
 struct PoemLayout {
     float size = 0.0f;
     float x = 0.09f, y = 0.66f;
@@ -64,13 +69,20 @@ public:
     // while start <= T <= end, otherwise negative (not drawn).
     static float lineAlpha(const PoemLine& line, int timeMs);
 
-    // Where a line stands in a width x height window. lineValue is the
-    // font's line height at scale 1 (its description's line value).
+    // Where a line stands at demo time timeMs in a width x height window.
+    // lineValue is the font's line height at scale 1 (its description's line
+    // value).
     static PoemPlacement place(const PoemLine& line, const PoemLayout& layout, int width, int height,
-                               float lineValue);
+                               float lineValue, int timeMs = 0);
 
-    // Draws every line visible now through program "font".
-    void draw(const PoemLayout& layout = {}) const;
+    // Start of stanza line i (from 0): on the 2-bar phrase, rounded down to the millisecond.
+    static int phraseStart(int firstMs, int i);
+
+    // Draws every line visible now through program "font". With backing set,
+    // each stanza line first gets a soft dark band behind it, as strong as
+    // backing (0..1) at the line's full opacity, so that white text stays
+    // readable over a bright picture.
+    void draw(const PoemLayout& layout = {}, float backing = 0.0f) const;
 
     const std::vector<PoemLine>& lines() const { return lines_; }
 

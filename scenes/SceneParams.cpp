@@ -62,6 +62,13 @@ const ParamTable& stillParamTable() {
                      plain("cuttriggers", std::string()),
                      plain("pulsetriggers", std::string()),
                      plain("pulsepower", 0.08f),
+                     // the lift: with the event "lift" the camera rises by
+                     // "cameralift" and moves 1 + "cameraliftspeed" times as
+                     // fast, and the horizon band warms by "horizonwarmth"
+                     boundedParam("cameralift", 0.0f, 0.0f, kMaxSize),
+                     boundedParam("cameraliftspeed", 0.0f, 0.0f, 10.0f),
+                     boundedParam("horizonwarmth", 0.0f, 0.0f, 1.0f),
+                     plain("horizonwarmcolor", Color3(0.55f, 0.35f, 0.55f)),
                      boundedParam("starcount", 1400, 0, kMaxStars),
                      boundedParam("totemcount", 24, 0, kMaxTotems),
                      boundedParam("raintotemcount", 160, 0, kMaxRainTotems),
@@ -168,7 +175,8 @@ StillParams::StillParams()
     : cameraSeed(s(), "cameraseed"), cameraHeight(s(), "cameraheight"), cameraRadius(s(), "cameraradius"),
       cameraTime(s(), "cameratime"), cameraSpeed(s(), "cameraspeed"), cameraTargetSpeed(s(), "cameratargetspeed"),
       cameraFadeExp(s(), "camerafadeexp"), cutTriggers(s(), "cuttriggers"), pulseTriggers(s(), "pulsetriggers"),
-      pulsePower(s(), "pulsepower"), starCount(s(), "starcount"), totemCount(s(), "totemcount"),
+      pulsePower(s(), "pulsepower"), cameraLift(s(), "cameralift"), cameraLiftSpeed(s(), "cameraliftspeed"),
+      horizonWarmth(s(), "horizonwarmth"), horizonWarmColor(s(), "horizonwarmcolor"), starCount(s(), "starcount"), totemCount(s(), "totemcount"),
       rainTotemCount(s(), "raintotemcount"), dustCount(s(), "dustcount"), effectSpeed1(s(), "effectspeed1"),
       feedPower1(s(), "feedpower1"), noisePower1(s(), "noisepower1"), vorticity1(s(), "vorticity1"),
       timeModifier1(s(), "timemodifier1"), glowSteps(s(), "glowsteps"), glowXStep(s(), "glowxstep"),

@@ -35,6 +35,10 @@ struct StillParams {
     // music cues: the trigger lists that cut the camera and pulse the horizon
     Param<std::string> cutTriggers, pulseTriggers;
     Param<float> pulsePower;
+    // the lift (event "lift"): camera height added, camera speed factor added,
+    // and how far the horizon band turns towards "horizonwarmcolor"
+    Param<float> cameraLift, cameraLiftSpeed, horizonWarmth;
+    Param<demomath::Color3> horizonWarmColor;
     // element counts
     Param<int> starCount, totemCount, rainTotemCount, dustCount;
     // feedback effect

@@ -14,6 +14,8 @@ inline constexpr float kScenePi = 3.141592f;
 // reported through the synchronisation manager's own message the first time
 // it is asked for (not every frame, which would flood the log) and reads as 0.
 float eventValue(const std::string& name);
+// The same at demo time t.
+float eventValueAt(const std::string& name, int t);
 
 // The camera's right and up axes from the current model-view matrix.
 void cameraRightUp(demomath::Vector3& right, demomath::Vector3& up);

@@ -9,6 +9,7 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace scenes {
@@ -22,6 +23,7 @@ void Still::init() {
     seeds_.clear();
     demomath::randomSeed(static_cast<std::uint32_t>(params.cameraSeed()));
     shotCount_ = 0;
+    cameraSteps_ = 0;
     seeds_.reserve(400);
     for (int i = 0; i < 400; ++i) seeds_.push_back(demomath::randomInt(4294967295u));
 
@@ -78,11 +80,14 @@ void Still::startCameraShot() {
     // whether or not a frame has been drawn yet.
     if (shotCount_ == 3 || shotCount_ == 7) moonPosition_ = firstMoonPosition();
     cameraPosition_ = demomath::Vector3(r * std::sin(a), h, r * std::cos(a));
-    if (shotCount_ == 3)
+    if (shotCount_ == 3) {
         cameraTarget_ = moonPosition_;
-    else if (shotCount_ == 7)
-        cameraTarget_ = moonPosition_ + demomath::Vector3(100.0f, -40.0f, 0.0f);
-    else
+    } else if (shotCount_ == 7) {
+        // The shot that opens night II (73.3 s) looks down across the ground
+        // the caustic light is rising over, from a little above it.
+        cameraPosition_.y = std::max(h, 2.5f);
+        cameraTarget_ = demomath::Vector3(cameraPosition_.x * 0.45f, 0.0f, cameraPosition_.z * 0.45f);
+    } else
         cameraTarget_ = demomath::Vector3(0.0f, h, 0.0f) + demomath::randomOnSphere(1.0f) * 2.0f;
     cameraUp_ = demomath::Vector3(0.0f, 1.0f, 0.0f);
     shotLength_ = shotTimeLeft_ = params.cameraTime().random();
@@ -125,9 +130,21 @@ void Still::update() {
     feedback_->vorticity = params.vorticity1();
     feedback_->timeModifier = params.timeModifier1();
 
-    cameraPosition_ += cameraVelocity_;
-    cameraTarget_ += targetVelocity_;
+    const int now = base::demoTime();
+    const float speed = 1.0f + params.cameraLiftSpeed() * liftAt(now);
+    cameraPosition_ += cameraVelocity_ * speed;
+    cameraTarget_ += targetVelocity_ * speed;
+    // The camera never sinks to the ground: from below it the grid's lines
+    // cross the sky as straight streaks, and on it the ground fills the
+    // picture as a flat haze. It glides along the lowest height instead.
+    const float floor = std::max(params.cameraHeight().min, 0.3f);
+    if (cameraPosition_.y < floor) {
+        cameraPosition_.y = floor;
+        cameraVelocity_.y = std::fabs(cameraVelocity_.y) * 0.25f;
+    }
     ground_->follow(cameraPosition_);
+    cameraHistory_[static_cast<std::size_t>(cameraSteps_ % kCameraHistory)] = {now, cameraPosition_, cameraTarget_};
+    cameraSteps_ += 1;
 
     if (const TriggerList* cuts = findCueList(params.cutTriggers())) {
         // The music's cuts: a new shot whenever the count of cuts passed
@@ -163,11 +180,30 @@ float Still::causticLight() const {
     return power > 0.0f ? power * eventValue("caustics") : 0.0f;
 }
 
-void Still::applyCamera() const {
+float Still::liftAt(int ms) {
+    const float x = std::clamp(eventValueAt("lift", ms), 0.0f, 1.0f);
+    return x * x * (3.0f - 2.0f * x);
+}
+
+void Still::applyCamera() const { applyCameraAt(base::demoTime()); }
+
+void Still::applyCameraAt(int ms) const {
+    demomath::Vector3 position = cameraPosition_, target = cameraTarget_;
+    // The newest recorded step at or before ms.
+    const int kept = std::min(cameraSteps_, kCameraHistory);
+    for (int i = 0; i < kept; ++i) {
+        const CameraStep& step = cameraHistory_[static_cast<std::size_t>((cameraSteps_ - 1 - i) % kCameraHistory)];
+        if (step.time <= ms) {
+            position = step.position;
+            target = step.target;
+            break;
+        }
+    }
+    const float lift = params_ ? params_->cameraLift() * liftAt(ms) : 0.0f;
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    gluLookAt(cameraPosition_.x, cameraPosition_.y, cameraPosition_.z, cameraTarget_.x, cameraTarget_.y,
-              cameraTarget_.z, cameraUp_.x, cameraUp_.y, cameraUp_.z);
+    gluLookAt(position.x, position.y + lift, position.z, target.x, target.y + lift, target.z, cameraUp_.x,
+              cameraUp_.y, cameraUp_.z);
 }
 
 } // namespace scenes

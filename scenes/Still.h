@@ -24,6 +24,8 @@
 #include "demomath/Random.h"
 #include "demomath/Range.h"
 #include "demomath/Vector3.h"
+
+#include <array>
 #include "scenes/AirParticles.h"
 #include "scenes/DustSpeck.h"
 #include "scenes/FeedbackFlow.h"
@@ -92,6 +94,13 @@ public:
 private:
     void startCameraShot();
     void applyCamera() const;
+    // The camera as it was at the step of demo time ms (the latest recorded
+    // step at or before it, else the current one), lifted by the lift: the
+    // feedback's passes each see the camera of their own moment, so the trail
+    // is the same at any frame rate.
+    void applyCameraAt(int ms) const;
+    // How far the lift has come at ms (the event "lift", 0 before it).
+    static float liftAt(int ms);
     void drawSky(bool withGround);
     void drawDome();
     // Strength of the caustic light on the ground now: "causticpower" times
@@ -107,6 +116,17 @@ private:
     PoemOverlay poem_;
     demomath::Vector3 cameraPosition_, cameraTarget_, cameraUp_;
     demomath::Vector3 cameraVelocity_, targetVelocity_;
+    struct CameraStep {
+        int time = 0;
+        demomath::Vector3 position, target;
+    };
+    // The camera of the last steps, enough for the trail's whole memory.
+    static constexpr int kCameraHistory = 64;
+    std::array<CameraStep, kCameraHistory> cameraHistory_{};
+    int cameraSteps_ = 0;
+    // The demo time the sky and the totems are drawn for (a feedback pass's
+    // own moment, or now).
+    int drawTime_ = 0;
     std::vector<TotemItem> rainTotems_;
     std::vector<std::uint32_t> seeds_; // 400 draws at init; nothing reads them
     int shotCount_ = 0;

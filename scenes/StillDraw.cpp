@@ -27,6 +27,8 @@ void Still::draw() {
     const StillParams& params = *params_;
     PostProcess& post = PostProcess::instance();
 
+    // The caustic target as the last step left it, before anything samples it.
+    feedback_->drawFlow();
     TextureManager::resetTextureUnits();
     applyCamera();
 
@@ -39,14 +41,16 @@ void Still::draw() {
     if (due >= FeedbackFlow::kMaxPasses) feedback_->clear();
     const int passes = FeedbackFlow::passesRun(due);
     for (int i = 0; i < passes; ++i) {
+        const int passTime = FeedbackFlow::passTime(now, due, i);
+        drawTime_ = passTime;
         feedback_->beginCapture();
-        applyCamera();
+        applyCameraAt(passTime);
         drawSky(true);
         drawTotems(0);
         TextureManager::instance().unbindFBO();
-        feedback_->applyFeedback(position, FeedbackFlow::passTime(now, due, i),
-                                 due * FeedbackFlow::kPassMs / passes);
+        feedback_->applyFeedback(position, passTime, due * FeedbackFlow::kPassMs / passes);
     }
+    drawTime_ = now;
     applyCamera();
 
     post.pushTarget();
@@ -54,6 +58,16 @@ void Still::draw() {
     post.pushTarget();
     post.beginTargets();
     drawSky(false);
+    // The trail is laid over the sky before the glow as a screen (src x
+    // (1 - dst) + dst): over the dark night that is the plain sum, over the
+    // bright sunrise band it approaches white smoothly instead of clipping
+    // channel by channel in the 8-bit target, which flattened the gold to
+    // R = G and turned it olive as the picture faded.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    feedback_->drawResult();
+    applyCamera();
     const PoemLayout layout{params.poemSize(), params.poemX(), params.poemY()};
     poem_.draw(layout);
     post.noisePass(0.003f);
@@ -62,21 +76,20 @@ void Still::draw() {
     applyCamera();
     drawDust();
 
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    feedback_->drawResult();
-
     applyCamera();
     drawTotems(2);
     post.stillPass();
 
-    const float f = eventValue("fadein") * (1.0f - eventValue("fadeout")) * cameraFade_;
+    // Behind the end card the picture settles to a calm, dimmer light.
+    const float f = eventValue("fadein") * (1.0f - eventValue("fadeout")) * cameraFade_ *
+                    (1.0f - 0.4f * eventValue("endcard"));
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     drawFullscreenQuad(demomath::Color4(0.0f, 0.0f, 0.0f, 1.0f - f));
 
-    poem_.draw(layout);
+    // Over the faded picture the poem gets its backing, stronger as the
+    // sunrise brightens the ground behind it.
+    poem_.draw(layout, 0.45f + 0.4f * std::clamp(eventValue("sunrise"), 0.0f, 1.0f));
     TextureManager::resetTextureUnits();
 }
 
@@ -104,7 +117,7 @@ void Still::drawSky(bool withGround) {
 
     // Stars: small points, then the same points larger for a soft halo;
     // the sunrise fades them by "sunrisestarfade".
-    const float starLight = 1.0f - params.sunriseStarFade() * std::sqrt(std::clamp(eventValue("sunrise"), 0.0f, 1.0f));
+    const float starLight = 1.0f - params.sunriseStarFade() * std::sqrt(std::clamp(eventValueAt("sunrise", drawTime_), 0.0f, 1.0f));
     for (float size : {2.0f, 4.0f}) {
         setPointSize(size);
         glBegin(GL_POINTS);
@@ -145,13 +158,16 @@ void Still::drawSky(bool withGround) {
     if (horizon) {
         // The pulse list swells the band's glow on every trigger: both its
         // opacity and its colour.
-        const float gain =
-            pulseGain(findCueList(params.pulseTriggers()), base::demoTime(), params.pulsePower());
+        const float gain = pulseGain(findCueList(params.pulseTriggers()), drawTime_, params.pulsePower());
+        // The lift warms the night colour a step towards "horizonwarmcolor".
+        const float warm = params.horizonWarmth() * liftAt(drawTime_);
+        const demomath::Color3 w = params.horizonWarmColor();
+        const float r = c1.r + (w.r - c1.r) * warm, g = c1.g + (w.g - c1.g) * warm, b = c1.b + (w.b - c1.b) * warm;
         horizon->bind();
-        horizon->setUniform3f("col", c1.r * gain, c1.g * gain, c1.b * gain);
+        horizon->setUniform3f("col", r * gain, g * gain, b * gain);
         horizon->setUniform3f("sunrisecolor", c2.r * gain, c2.g * gain, c2.b * gain);
-        horizon->setUniform1f("fade", eventValue("taustafade") * gain);
-        horizon->setUniform1f("sunrise", eventValue("sunrise"));
+        horizon->setUniform1f("fade", eventValueAt("taustafade", drawTime_) * gain);
+        horizon->setUniform1f("sunrise", eventValueAt("sunrise", drawTime_));
     }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -195,7 +211,7 @@ void Still::drawDome() {
     // A sphere around the camera, well inside the far plane and beyond
     // everything else, in rings of constant elevation.
     glPushMatrix();
-    glTranslatef(cameraPosition_.x, cameraPosition_.y, cameraPosition_.z);
+    glTranslatef(cameraPosition_.x, cameraPosition_.y + params.cameraLift() * liftAt(drawTime_), cameraPosition_.z);
     constexpr int kRings = 12, kSegments = 24;
     constexpr float kRadius = 600.0f;
     for (int ring = 0; ring < kRings; ++ring) {
@@ -223,41 +239,43 @@ float Still::nearFade(float distance, const demomath::Range& near) {
 void Still::drawTotems(int mode) {
     if (mode != 0 && mode != 2) return;
     const StillParams& params = *params_;
+    // The totems are light: soft sprites added to the picture, so that they
+    // glow where they stand and never darken or block what is behind them.
+    // They are tested against the depth of the ground but write none, so
+    // overlapping sprites add up instead of cutting each other off.
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_TEXTURE_2D);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
     demomath::Vector3 right, up;
     cameraRightUp(right, up);
-    // Totems: tinted, textured when the script names a texture, and faded
-    // out as the camera comes near so that none fills the picture.
+    static constexpr float kWhole[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const demomath::Color3 tint = params.totemTint();
     const std::string texture = params.totemTexture();
     const demomath::Range near = params.totemNearFade();
+    const float* sprite = texture.empty() ? nullptr : &kWhole[0][0];
     if (!texture.empty()) {
         TextureManager::instance().bindTexture(texture, GL_TEXTURE0);
         glEnable(GL_TEXTURE_2D);
+    } else {
+        glDisable(GL_TEXTURE_2D);
     }
+    const auto corners = [&](const TotemItem& item) {
+        billboardCorners(item.centre, right, up, item.halfWidth, item.halfHeight,
+                         reinterpret_cast<const float (*)[2]>(sprite));
+    };
     for (const Totem& totem : totems_) {
         glBegin(GL_QUADS);
         for (const TotemItem& item : totem.items) {
             if (item.hidden) continue;
+            // Faded out as the camera comes near, so that none fills the picture.
             const float fade = nearFade((item.centre - cameraPosition_).length(), near);
             if (fade <= 0.0f) continue;
             glColor4f(item.colour.r * tint.r, item.colour.g * tint.g, item.colour.b * tint.b, item.alpha * fade);
-            billboardCorners(item.centre, right, up, item.halfWidth, item.halfHeight,
-                             texture.empty() ? nullptr : item.texCoords);
+            corners(item);
         }
         glEnd();
     }
-    glDisable(GL_TEXTURE_2D);
-
-    static constexpr const char* kNoise[3] = {"noise1.png", "noise2.png", "noise3.png"};
-    // The counter advances with the 10 ms steps; the two passes of a frame
-    // take neighbouring textures.
-    const int k = noiseFrameCounter_ + (mode == 2 ? 1 : 0);
-    TextureManager::instance().bindTexture(kNoise[((k % 3) + 3) % 3], GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
     glBegin(GL_QUADS);
     for (const TotemItem& item : rainTotems_) {
         const float p = rainTotemFade(item, position);
@@ -266,20 +284,25 @@ void Still::drawTotems(int mode) {
             glColor4f(1.0f, 1.0f, 1.0f, item.alpha * p);
         else
             glColor4f(item.colour.r * tint.r, item.colour.g * tint.g, item.colour.b * tint.b, item.alpha * p);
-        billboardCorners(item.centre, right, up, item.halfWidth, item.halfHeight, item.texCoords);
+        corners(item);
     }
     glEnd();
     glDisable(GL_TEXTURE_2D);
+    glDepthMask(GL_TRUE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void Still::drawDust() const {
+    // Dust catches the light: faint motes added to the picture. Dark points
+    // of one or two pixels read as dirt on the picture, not as dust in the air.
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glDisable(GL_TEXTURE_2D);
     setPointSize(2.0f);
+    const demomath::Color3 mote = params_->airParticleColor();
     glBegin(GL_POINTS);
     for (const DustSpeck& speck : dust_) {
-        glColor4f(0.0f, 0.0f, 0.0f, speck.alpha);
+        glColor4f(mote.r, mote.g, mote.b, speck.alpha * 0.25f);
         glVertex3f(speck.position.x, speck.position.y, speck.position.z);
     }
     glEnd();

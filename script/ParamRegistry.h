@@ -7,6 +7,7 @@
 // missing name log it and return the type's fallback. Both create the
 // namespace entry on demand; entries are never removed. A process-wide
 // singleton, created on first use.
+#include "script/ParamDriver.h"
 #include "script/Params.h"
 
 #include <cstdint>
@@ -77,11 +78,23 @@ public:
     // once can tell when it must look again (after a script read).
     std::uint64_t generation() const { return generation_; }
 
+    // The tracks that may take the place of constants (none: every
+    // parameter reads its constant). Not owned; the owner removes itself.
+    void setDriver(const ParamDriver* driver) {
+        driver_ = driver;
+        ++generation_;
+    }
+    const ParamDriver* driver() const { return driver_; }
+    // The set of driven parameters changed (a track added or removed):
+    // handles bind again on their next read.
+    void driverChanged() { ++generation_; }
+
 private:
     ParamRegistry() = default;
     ~ParamRegistry() = delete; // never destroyed
 
     std::string currentNamespace_;
     std::uint64_t generation_ = 1;
+    const ParamDriver* driver_ = nullptr;
     std::map<std::string, Params> namespaces_;
 };

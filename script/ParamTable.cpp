@@ -1,5 +1,6 @@
 #include "script/ParamTable.h"
 
+#include "base/DemoTime.h"
 #include "base/Logger.h"
 
 #include <algorithm>
@@ -136,6 +137,51 @@ template <> struct Slot<demomath::Range> {
     static auto& table(Params& p) { return p.ranges; }
 };
 
+// The components a track can drive, with their suffixes (none: not driven).
+template <class T> struct Components {
+    static constexpr int count = 0;
+    static constexpr const char* suffix[1] = {""};
+    static float get(const T&, int) { return 0.0f; }
+    static void set(T&, int, float) {}
+};
+template <> struct Components<float> {
+    static constexpr int count = 1;
+    static constexpr const char* suffix[1] = {""};
+    static float get(const float& v, int) { return v; }
+    static void set(float& v, int, float x) { v = x; }
+};
+template <> struct Components<int> {
+    static constexpr int count = 1;
+    static constexpr const char* suffix[1] = {""};
+    static float get(const int& v, int) { return static_cast<float>(v); }
+    static void set(int& v, int, float x) { v = static_cast<int>(std::lround(x)); }
+};
+template <> struct Components<demomath::Vector3> {
+    static constexpr int count = 3;
+    static constexpr const char* suffix[3] = {".x", ".y", ".z"};
+    static float get(const demomath::Vector3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
+    static void set(demomath::Vector3& v, int i, float x) { (i == 0 ? v.x : i == 1 ? v.y : v.z) = x; }
+};
+template <> struct Components<demomath::Color3> {
+    static constexpr int count = 3;
+    static constexpr const char* suffix[3] = {".r", ".g", ".b"};
+    static float get(const demomath::Color3& v, int i) { return i == 0 ? v.r : i == 1 ? v.g : v.b; }
+    static void set(demomath::Color3& v, int i, float x) { (i == 0 ? v.r : i == 1 ? v.g : v.b) = x; }
+};
+template <> struct Components<demomath::Color4> {
+    static constexpr int count = 4;
+    static constexpr const char* suffix[4] = {".r", ".g", ".b", ".a"};
+    static float& ref(demomath::Color4& v, int i) { return i == 0 ? v.r : i == 1 ? v.g : i == 2 ? v.b : v.a; }
+    static float get(const demomath::Color4& v, int i) { return ref(const_cast<demomath::Color4&>(v), i); }
+    static void set(demomath::Color4& v, int i, float x) { ref(v, i) = x; }
+};
+template <> struct Components<demomath::Range> {
+    static constexpr int count = 2;
+    static constexpr const char* suffix[2] = {".min", ".max"};
+    static float get(const demomath::Range& v, int i) { return i == 0 ? v.min : v.max; }
+    static void set(demomath::Range& v, int i, float x) { (i == 0 ? v.min : v.max) = x; }
+};
+
 template <class T>
 T clampValue(const std::string&, const ParamSpec&, const T& value, std::string*) {
     return value;
@@ -186,13 +232,88 @@ void Param<T>::refresh() const {
 }
 
 template <class T>
+void Param<T>::bind() const {
+    driven_ = false;
+    const ParamDriver* driver = ParamRegistry::instance().driver();
+    for (int i = 0; i < Components<T>::count; ++i) {
+        channels_[i] = driver ? driver->findChannel(table_->ns() + ":" + spec_->name + Components<T>::suffix[i]) : -1;
+        driven_ = driven_ || channels_[i] >= 0;
+    }
+    constant_ = value_;
+    drivenStamp_ = 0; // read the tracks on this get
+}
+
+template <class T>
+void Param<T>::drive() const {
+    const ParamDriver* driver = ParamRegistry::instance().driver();
+    if (!driver) return;
+    const int ms = base::demoTime();
+    const std::uint64_t stamp = driver->valueStamp();
+    if (drivenStamp_ == stamp && drivenAt_ == ms) return;
+    drivenStamp_ = stamp;
+    drivenAt_ = ms;
+    T v = constant_;
+    for (int i = 0; i < Components<T>::count; ++i)
+        if (channels_[i] >= 0) Components<T>::set(v, i, driver->channelValue(channels_[i], ms));
+    value_ = clampValue<T>(table_->ns(), *spec_, v, nullptr);
+}
+
+template <class T>
 const T& Param<T>::get() const {
     const std::uint64_t now = ParamRegistry::instance().generation();
     if (generation_ != now) {
         refresh();
+        bind();
         generation_ = now;
     }
+    if (driven_) drive();
     return value_;
+}
+
+namespace {
+
+// Calls f with the Components trait of the spec's type (nothing for types a track cannot drive).
+template <class F>
+void withComponents(ParamType type, F&& f) {
+    switch (type) {
+    case ParamType::Float: f(Components<float>{}, float{}); break;
+    case ParamType::Int: f(Components<int>{}, int{}); break;
+    case ParamType::Vector3: f(Components<demomath::Vector3>{}, demomath::Vector3{}); break;
+    case ParamType::Color3: f(Components<demomath::Color3>{}, demomath::Color3{}); break;
+    case ParamType::Color4: f(Components<demomath::Color4>{}, demomath::Color4{}); break;
+    case ParamType::Range: f(Components<demomath::Range>{}, demomath::Range{}); break;
+    default: break;
+    }
+}
+
+} // namespace
+
+std::vector<std::string> drivableChannels(const std::string& ns, const ParamSpec& spec) {
+    std::vector<std::string> out;
+    withComponents(spec.type, [&](auto components, auto) {
+        for (int i = 0; i < decltype(components)::count; ++i)
+            out.push_back(ns + ":" + spec.name + decltype(components)::suffix[i]);
+    });
+    return out;
+}
+
+std::vector<std::string> drivableChannels(const ParamTable& table) {
+    std::vector<std::string> out;
+    for (const ParamSpec& spec : table.specs())
+        for (std::string& name : drivableChannels(table.ns(), spec)) out.push_back(std::move(name));
+    return out;
+}
+
+std::vector<float> storedComponents(const std::string& ns, const ParamSpec& spec) {
+    std::vector<float> out;
+    withComponents(spec.type, [&](auto components, auto zero) {
+        using T = decltype(zero);
+        auto& values = Slot<T>::table(ParamRegistry::instance().namespaceValues(ns));
+        const auto it = values.find(spec.name);
+        const T value = it != values.end() ? it->second : std::get<T>(spec.fallback);
+        for (int i = 0; i < decltype(components)::count; ++i) out.push_back(decltype(components)::get(value, i));
+    });
+    return out;
 }
 
 template class Param<float>;

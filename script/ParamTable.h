@@ -63,6 +63,13 @@ demomath::Range clampParam(const std::string& ns, const ParamSpec& spec, demomat
 // store has changed (a script read), then clamped to the declared bounds with
 // one log line; a value the script does not set is logged once and reads as
 // the declared fallback. Reading is one integer comparison otherwise.
+//
+// When the registry's driver has a track for the parameter ("ns:name", or one
+// per component "ns:name.x" / ".r" / ".min" ...) the handle reads the track
+// at "now" (base::demoTime(), the scene step's own moment) instead of the
+// constant; components without a track keep the constant's. Driven values
+// are clamped to the same bounds, silently (they change every frame).
+// Strings, booleans and blend modes are never driven.
 template <class T>
 class Param {
 public:
@@ -75,13 +82,31 @@ public:
 
 private:
     void refresh() const;
+    void bind() const;
+    void drive() const;
 
     const ParamTable* table_ = nullptr;
     const ParamSpec* spec_ = nullptr;
     Params* values_ = nullptr; // the namespace's tables in the store (never removed)
     mutable std::uint64_t generation_ = 0;
     mutable T value_{};
+    // Driven components: the driver's channel per component (-1: constant).
+    mutable T constant_{};
+    mutable int channels_[4] = {-1, -1, -1, -1};
+    mutable bool driven_ = false;
+    mutable int drivenAt_ = 0;
+    mutable std::uint64_t drivenStamp_ = 0;
 };
+
+// The track names that can drive the table's parameters, in table order:
+// "ns:name" for floats and ints, one per component for vectors (.x .y .z),
+// colours (.r .g .b, .a) and ranges (.min .max).
+std::vector<std::string> drivableChannels(const ParamTable& table);
+// The same for one parameter of namespace ns (none for strings, booleans, blend modes).
+std::vector<std::string> drivableChannels(const std::string& ns, const ParamSpec& spec);
+// The components of the parameter's value in the store (its fallback when
+// the script does not set it), in the order of drivableChannels.
+std::vector<float> storedComponents(const std::string& ns, const ParamSpec& spec);
 
 // Where the script's values stand against the tables, as warning lines:
 // values outside their range (with what they are clamped to), parameters in

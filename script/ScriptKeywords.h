@@ -11,10 +11,10 @@
 namespace scriptkeys {
 
 // Top-level block keywords. The poetry blocks are accepted by the poetry disk only,
-// democonfig, timeline, bpm, trigger and event by the timeline production only.
+// democonfig, timeline, bpm, trigger, event and sync by the timeline production only.
 inline constexpr std::string_view kBlocks[] = {
     "namespace", "democonfig", "timeline", "bpm",  "trigger", "event",
-    "texture",   "rendertarget", "mesh",   "material", "poem", "songinfo",
+    "texture",   "rendertarget", "mesh",   "material", "poem", "songinfo", "sync",
 };
 
 // The first token of an entry in a namespace block.
@@ -25,6 +25,7 @@ inline constexpr std::string_view kParameterTypes[] = {
 inline constexpr std::string_view kDemoConfigKeys[] = {"sound", "developermode", "song", "endtime", "jumptime"};
 inline constexpr std::string_view kBpmKeys[] = {"bpm", "offset"};
 inline constexpr std::string_view kEventKeys[] = {"time", "length"};
+inline constexpr std::string_view kSyncKeys[] = {"rows", "clock", "editor"};
 inline constexpr std::string_view kTextureKeys[] = {"upload", "retain", "filter", "wrap", "mipmap"};
 inline constexpr std::string_view kRenderTargetKeys[] = {"width", "height"};
 inline constexpr std::string_view kMeshKeys[] = {"usevbo",           "retain",      "usefacenormals",
@@ -62,6 +63,7 @@ inline constexpr BlockKeys kBlockKeys[] = {
     {"democonfig", kDemoConfigKeys}, {"bpm", kBpmKeys},           {"event", kEventKeys},
     {"texture", kTextureKeys},       {"rendertarget", kRenderTargetKeys}, {"mesh", kMeshKeys},
     {"material", kMaterialKeys},     {"poem", kPoemKeys},         {"songinfo", kSongInfoKeys},
+    {"sync", kSyncKeys},
 };
 
 constexpr bool contains(std::span<const std::string_view> words, std::string_view word) {

@@ -212,6 +212,14 @@ void ScriptLoader::interpret(ScriptTarget& target) {
             } else if (hasName(tokens)) {
                 readRegistered(key, tokens[1], target);
             }
+        } else if (key == "sync") {
+            // The tracks' row grid and the sync editor: no name (one given is ignored).
+            if (!timeline) {
+                reportParseError("sync not supported in this prod type");
+                skipBlock();
+            } else {
+                readRegistered(key, std::string(), target);
+            }
         } else { // poem or songinfo
             if (poetry) {
                 readRegistered(key, std::string(), target);

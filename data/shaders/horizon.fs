@@ -15,6 +15,10 @@ void main()
     // reads as gold rather than a blend of blue and orange.
     float warm = 1.0 - pow(1.0 - clamp(sunrise, 0.0, 1.0), 6.0);
     vec3 colour = mix(col, sunrisecolor, warm);
+    // A pulse may lift a channel past full: the colour is scaled down as a
+    // whole instead of clipped channel by channel, which would turn the
+    // gold towards a flat yellow-white (and olive as the picture fades).
+    colour /= max(max(colour.r, max(colour.g, colour.b)), 1.0);
     // The scene draws the band twice (directly and through the feedback, added
     // on top), so a band at 0.55 already reads as a full glow.
     float height = pow(clamp(t, 0.0, 1.0), mix(2.6, 1.6, clamp(sunrise, 0.0, 1.0))) * 0.55;

@@ -10,7 +10,8 @@
 #     and decoding the song, decoding the images, uploading the textures,
 #     compiling the shaders; the loading-bar frames inside a stage are not
 #     part of its work). The production is played at 1280 x 720 and quit
-#     with Escape after its first frames.
+#     with Escape after 3 s of frames; the resident memory (VmRSS) and its
+#     peak (VmHWM) are read just before.
 #  2. the clock: |demo clock - audible position|, median and 95th
 #     percentile over 60 s of frames, on SDL's dummy and disk audio drivers
 #     (audio_clock_bench; the two drivers run side by side).
@@ -53,13 +54,18 @@ stage() {
     STAGE_ALL=$n STAGE_WORK=$((n - b))
 }
 echo "== start-up (1280 x 720, dialog accept to first frame)"
-ratios=()
+ratios=() rss_all=() hwm_all=()
 for run in 1 2 3; do
     rm -f "$WORK/log.txt"
     start_velmora
     accept_dialog 60
     wait_until 120 "no first frame" grep -q 'timing: first frame shown' "$WORK/log.txt"
     wait_window 60
+    # Resident memory while playing: now and the peak so far, after 3 s of frames.
+    sleep 3
+    rss=$(awk '/^VmRSS:/ { printf "%d", $2 / 1024 }' "/proc/$VPID/status")
+    hwm=$(awk '/^VmHWM:/ { printf "%d", $2 / 1024 }' "/proc/$VPID/status")
+    rss_all+=("$rss") hwm_all+=("$hwm")
     xdotool windowfocus --sync "$WID" key Escape
     wait_velmora 60
     first=$(timing | grep -m1 'first frame shown')
@@ -76,9 +82,11 @@ for run in 1 2 3; do
     ratio=$(awk -v a="$total" -v b="$need" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }')
     ratios+=("$ratio")
     echo "   run $run: $total ms / unavoidable $need ms (song $song, images $images, upload $upload, shaders $shaders) = $ratio;" \
-        "loading-bar frames $bar_frames, $bar_total ms; meshes, fonts, GUI, scenes $rest ms; waited for the song $wait_song ms"
+        "loading-bar frames $bar_frames, $bar_total ms; meshes, fonts, GUI, scenes $rest ms; waited for the song $wait_song ms;" \
+        "resident memory after 3 s of playing $rss MB, peak $hwm MB"
 done
 echo "   median start-up / unavoidable work: $(median3 "${ratios[@]}")"
+echo "   median resident memory while playing: $(median3 "${rss_all[@]}") MB, peak $(median3 "${hwm_all[@]}") MB"
 [ "${STARTUP_ONLY:-0}" = 1 ] && exit 0
 
 # --- 2: the clock, three times on each driver -----------------------------------

@@ -6,6 +6,9 @@
 # end: the song's master fade (the script's event "fadeout") takes the
 # picture and the last credit line out together, so frames in its last
 # second, when it has taken over 90 % of the picture, are not asked to be lit.
+# Each section also keeps its light: until the master fade begins no frame's
+# mean luma falls below the floor of its section (a night that sinks into a
+# murky dark reads as black on a projector).
 source "$(dirname "$0")/lib.sh"
 WORK=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
@@ -33,21 +36,32 @@ fade_end = int(fade['time']) + int(fade['length'])
 names = sorted(os.listdir('out/frames'))
 if len(names) < 1000:
     sys.exit('only %d frames' % len(names))
-worst = []
+# Mean luma floors of the sections (from ms): night I, night II, the lift, the sunrise.
+FLOORS = [(20000, 15.0), (73333, 20.0), (130000, 22.0), (190000, 35.0)]
+fade_start = int(fade['time'])
+worst, dim = [], []
 for i, name in enumerate(names):
     w, h, bpp, rows = read_png('out/frames/' + name)
-    lit = 0
+    t = 20000 + i * 200
+    lit, total = 0, 0.0
     for row in rows:
         for x in range(0, w * bpp, bpp):
-            if 0.2126 * row[x] + 0.7152 * row[x + 1] + 0.0722 * row[x + 2] > LIT:
+            luma = 0.2126 * row[x] + 0.7152 * row[x + 1] + 0.0722 * row[x + 2]
+            total += luma
+            if luma > LIT:
                 lit += 1
     share = lit / (w * h)
-    worst.append((share, 20000 + i * 200))
+    worst.append((share, t))
+    floor = [f for start, f in FLOORS if t >= start][-1]
+    if t < fade_start and total / (w * h) < floor:
+        dim.append('%d ms: %.1f < %.0f' % (t, total / (w * h), floor))
 worst.sort()
 print('darkest frames (lit share, demo ms):', ' '.join('%.4f@%d' % p for p in worst[:8]))
 black = [t for s, t in worst if s < SHARE and t < fade_end - 1000]
 print('the end from %d ms on is the designed fade to black' % (fade_end - 1000))
 if black:
     sys.exit('%d black frames, at ms %s' % (len(black), ' '.join(map(str, sorted(black)[:20]))))
+if dim:
+    sys.exit('%d frames below their section\'s mean luma floor: %s' % (len(dim), '; '.join(dim[:20])))
 PY
 echo ok

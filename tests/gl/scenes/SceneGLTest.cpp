@@ -3,6 +3,7 @@
 #include "../render/GLFixture.h"
 
 #include "render/DrawOps.h"
+#include "render/Image.h"
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
 #include "scenes/FeedbackFlow.h"
@@ -103,7 +104,50 @@ TEST_F(SceneGL, FeedbackPassPingPongsAndDecays) {
     EXPECT_EQ(scenes::FeedbackFlow::passTime(1000, 10, 1), 1000);
     scenes::FeedbackFlow::setPassBudget(scenes::FeedbackFlow::kCaptureBudget);
     EXPECT_EQ(scenes::FeedbackFlow::passesRun(39), 39);
-    EXPECT_EQ(scenes::FeedbackFlow::passesRun(scenes::FeedbackFlow::kMaxPasses), 8); // after a clear
+    // After a clear a capture rebuilds the whole memory in 10 ms passes.
+    EXPECT_EQ(scenes::FeedbackFlow::passesRun(scenes::FeedbackFlow::kMaxPasses), scenes::FeedbackFlow::kMaxPasses);
+
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    for (const auto& line : lines()) ADD_FAILURE() << "unexpected log line: " << line;
+}
+
+// Steps of the caustic loop only advance the cross-fade; the target
+// "feedbackflow" is drawn once, when the frame asks for it, and shows the last
+// step's cross-fade. A replay of thousands of steps (a jump) used to queue a
+// pass per step in the driver, and the process kept that memory.
+TEST_F(SceneGL, CausticStepsDrawNothingAndTheFrameDrawsTheLastStep) {
+    TextureManager& tm = TextureManager::instance();
+    ASSERT_TRUE(tm.startUp());
+    tm.addImage("feedbackflow", TextureManager::createBlankImage(32, 32));
+    for (int n = 1; n <= 32; ++n) {
+        auto image = std::make_unique<Image>(8, 8);
+        for (std::size_t i = 0; i < image->byteCount(); ++i)
+            image->pixels()[i] = i % 4 == 3 ? 255 : static_cast<unsigned char>(n * 7); // opaque grey n * 7
+        tm.addImage(scenes::FeedbackFlow::causticName(n), std::move(image));
+    }
+    tm.uploadTextures();
+    clearLog();
+
+    scenes::FeedbackFlow feedback;
+    feedback.setFlowMode(true);
+    EXPECT_TRUE(feedback.flowStale());
+    feedback.drawFlow();
+    EXPECT_FALSE(feedback.flowStale());
+    EXPECT_NEAR(mean("feedbackflow", 32), 7.0, 1.5); // step 0: "cau_001.jpg" alone
+    tm.bindTextureFBO("feedbackflow");
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    tm.unbindFBO();
+
+    for (int step = 0; step < 11000; ++step) feedback.updateFlow();
+    EXPECT_EQ(mean("feedbackflow", 32), 0.0); // the steps drew nothing
+    EXPECT_TRUE(feedback.flowStale());
+    feedback.drawFlow();
+    const auto level = [](const std::string& name) { return std::stoi(name.substr(4, 3)) * 7.0; };
+    const double expected =
+        level(feedback.sourceTexture()) * (1.0 - feedback.fade()) + level(feedback.nextTexture()) * feedback.fade();
+    EXPECT_NEAR(mean("feedbackflow", 32), expected, 2.0);
+    EXPECT_FALSE(feedback.flowStale());
 
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     for (const auto& line : lines()) ADD_FAILURE() << "unexpected log line: " << line;

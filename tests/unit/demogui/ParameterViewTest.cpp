@@ -7,6 +7,9 @@
 #include "demogui/GUISlider.h"
 #include "demogui/GUITextField.h"
 #include "demogui/ParameterWindow.h"
+#include "demogui/TrackStrip.h"
+#include "democore/TrackSet.h"
+#include "base/DemoTime.h"
 #include "platform/Files.h"
 #include "script/ParamRegistry.h"
 
@@ -163,4 +166,47 @@ TEST_F(ParameterView, ListsTheScenesPlayingNow) {
     window->refresh();
     EXPECT_TRUE(editor.rows().empty());
     EXPECT_EQ(window->selectedRow(), -1);
+}
+
+// The track keys on the picked parameter: K sets a key on the current row on
+// every component with the value shown, I cycles the interpolation of the key
+// whose span holds now, ctrl+S writes data/tracks/ beside the script, Delete
+// deletes the keys on the current row; the timeline strip shows the pick.
+TEST_F(ParameterView, TrackKeysSetCycleSaveAndDelete) {
+    democore::TrackSet& set = democore::TrackSet::instance();
+    set.clear();
+    int now = 1000; // 8 rows a beat of 120 bpm: row 16
+    base::setDemoTimeSource([&] { return now; });
+    clickAt(window->x() + 20, rowY(0)); // background, a colour
+    ASSERT_EQ(window->selectedRow(), 0);
+    EXPECT_EQ(TrackStrip::selection(),
+              (std::vector<std::string>{"pulse:background.r", "pulse:background.g", "pulse:background.b"}));
+
+    key('K');
+    EXPECT_EQ(window->info(), "key set on pulse:background.r and its other components at row 16");
+    ASSERT_NE(set.find("pulse:background.b"), nullptr);
+    EXPECT_EQ(set.find("pulse:background.b")->keys(),
+              (std::vector<democore::TrackKey>{{16, 0.08f, democore::Interpolation::Linear}}));
+
+    now = 1500; // past the key: I changes it
+    key('I');
+    EXPECT_EQ(window->info(), "key at row 16 of pulse:background.r is now smooth");
+    EXPECT_EQ(set.find("pulse:background.g")->keys().front().interpolation, democore::Interpolation::Smooth);
+
+    capture({.key = 'S', .ctrl = true});
+    GUIManager::instance().handleInput();
+    capture({});
+    GUIManager::instance().handleInput();
+    EXPECT_EQ(window->info(), "3 tracks saved to " + (folder / "tracks").string() + "/");
+    std::string bytes;
+    ASSERT_TRUE(platform::readFile((folder / "tracks" / "pulse%3abackground%2eg.track").string(), bytes));
+    EXPECT_EQ(bytes.size(), 13u);
+
+    key(46); // Delete: no key on row 24
+    EXPECT_EQ(window->info(), "no key on row 24 of pulse:background.r");
+    now = 1000;
+    key(46);
+    EXPECT_EQ(window->info(), "key deleted on pulse:background.r at row 16");
+    EXPECT_TRUE(set.find("pulse:background.r")->keys().empty());
+    base::setDemoTimeSource({});
 }

@@ -71,7 +71,7 @@ TEST_F(TimelineView, LeadsTheTimelineViewAndShowsTheManagersProduction) {
     EXPECT_EQ(timeline->rect().x, 0);
     EXPECT_EQ(timeline->rect().y, 300);
     EXPECT_EQ(timeline->width(), 640);
-    EXPECT_EQ(timeline->height(), 314); // 250 and the song's band
+    EXPECT_EQ(timeline->height(), 369); // 250, the song's band and the track strip
     EXPECT_TRUE(timeline->widgets().empty());
     EXPECT_EQ(timeline->production(), nullptr);
     // Input over it reaches no widget and leaves the production's keys alone.

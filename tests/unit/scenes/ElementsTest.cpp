@@ -187,12 +187,17 @@ TEST(PoemOverlay, ScheduleAndAlpha) {
     ASSERT_EQ(lines.size(), 32u);
     EXPECT_EQ(lines[0].start, 20000);
     EXPECT_EQ(lines[0].end, 30000);
-    EXPECT_EQ(lines[15].start, 117500); // the first stanza runs to 127.5 s
-    EXPECT_EQ(lines[15].end, 127500);
+    // A new line on every 2-bar phrase (20000/3 ms at 72 BPM), never drifting off it.
+    EXPECT_EQ(lines[1].start, 26666);
+    EXPECT_EQ(lines[3].start, 40000);
+    EXPECT_EQ(lines[15].start, 120000); // the first stanza runs to 130 s
+    EXPECT_EQ(lines[15].end, 130000);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(lines[static_cast<std::size_t>(i)].start, 20000 + i * 20000 / 3) << i;
     EXPECT_EQ(lines[15].y, 420.0f);
     EXPECT_EQ(lines[16].start, 130000);
     EXPECT_EQ(lines[16].y, 120.0f);
-    EXPECT_EQ(lines[28].end, 218000);
+    EXPECT_EQ(lines[28].start, 210000);
+    EXPECT_EQ(lines[28].end, 216667); // the last stanza line ends with the final chord's cut
     EXPECT_EQ(lines[29].text, "line 29");
     EXPECT_EQ(lines[31].end, 224000);
     EXPECT_EQ(lines[31].y, 160.0f);
@@ -203,14 +208,14 @@ TEST(PoemOverlay, ScheduleAndAlpha) {
     EXPECT_LT(PoemOverlay::lineAlpha(lines[0], 30001), 0.0f);
     EXPECT_LT(PoemOverlay::lineAlpha(lines[0], 19999), 0.0f);
 
-    // At 218 s the second stanza's last line ends while the title and first
-    // credit lines show; at most three lines are visible at any time.
+    // At 218 s the second stanza is over and the title and first credit
+    // line show; at most three lines are visible at any time.
     auto visible = [&](int t) {
         int n = 0;
         for (const PoemLine& l : lines) n += PoemOverlay::lineAlpha(l, t) >= 0.0f;
         return n;
     };
-    EXPECT_GE(PoemOverlay::lineAlpha(lines[28], 218000), 0.0f);
+    EXPECT_LT(PoemOverlay::lineAlpha(lines[28], 218000), 0.0f);
     EXPECT_GE(PoemOverlay::lineAlpha(lines[29], 218000), 0.0f);
     EXPECT_GE(PoemOverlay::lineAlpha(lines[30], 218000), 0.0f);
     EXPECT_LT(PoemOverlay::lineAlpha(lines[31], 218000), 0.0f);
@@ -294,29 +299,39 @@ TEST(PoemOverlay, PlacementInPixelsOrRelativeToTheWindow) {
     }
     const scenes::PoemLayout relative{0.04f, 0.1f, 0.6f};
     struct Case {
-        int line, width, height;
+        int line, width, height, time;
         float x, y, scale;
     };
+    // Rows at 720p: the upper at 432 px, the lower 1.15 lines (28.8 px) below.
     const Case cases[] = {
-        {0, 1280, 720, 128.0f, 432.0f, 28.8f / 30.0f},   // row 0; a line 4 % of 720 px
-        {1, 1280, 720, 128.0f, 460.8f, 28.8f / 30.0f},   // row 1
-        {2, 1920, 1080, 192.0f, 734.4f, 43.2f / 30.0f},  // row 2 at 1080p: one and a half times larger
-        {3, 1920, 1080, 192.0f, 648.0f, 43.2f / 30.0f},  // back to row 0: the rows do not run down the screen
-        {16, 1280, 720, 128.0f, 432.0f, 28.8f / 30.0f},  // the second stanza starts in row 0
-        {15, 1280, 720, 128.0f, 432.0f, 28.8f / 30.0f},  // line 15 of the first: row 0 too
+        {0, 1280, 720, 25000, 128.0f, 465.12f, 28.8f / 30.0f},  // a new line appears in the lower row
+        {0, 1280, 720, 26966, 128.0f, 448.56f, 28.8f / 30.0f},  // halfway up as line 1 appears (26 666)
+        {0, 1280, 720, 27266, 128.0f, 432.0f, 28.8f / 30.0f},   // in the upper row 600 ms later
+        {2, 1920, 1080, 35000, 192.0f, 697.68f, 43.2f / 30.0f}, // 1080p: one and a half times larger
+        {15, 1280, 720, 129000, 128.0f, 465.12f, 28.8f / 30.0f}, // a stanza's last line stays down
+        {16, 1280, 720, 131000, 128.0f, 465.12f, 28.8f / 30.0f}, // the second stanza starts low again
     };
     for (const Case& c : cases) {
         const scenes::PoemPlacement p = PoemOverlay::place(lines[static_cast<std::size_t>(c.line)], relative,
-                                                           c.width, c.height, 30.0f);
+                                                           c.width, c.height, 30.0f, c.time);
         EXPECT_FLOAT_EQ(p.x, c.x) << "line " << c.line;
-        EXPECT_FLOAT_EQ(p.y, c.y) << "line " << c.line;
+        EXPECT_NEAR(p.y, c.y, 1e-3f) << "line " << c.line << " at " << c.time;
         EXPECT_FLOAT_EQ(p.scale, c.scale) << "line " << c.line;
         EXPECT_STREQ(p.font, "din");
+    }
+    // A line never stands above or on the line before it while both show.
+    for (std::size_t i = 1; i < 29; ++i) {
+        if (lines[i].group != lines[i - 1].group) continue;
+        for (int t = lines[i].start + 50; t <= lines[i - 1].end; t += 50)
+            EXPECT_GT(PoemOverlay::place(lines[i], relative, 1280, 720, 30.0f, t).y,
+                      PoemOverlay::place(lines[i - 1], relative, 1280, 720, 30.0f, t).y)
+                << "line " << i << " at " << t;
     }
     // The end card: centred in the display face, the title larger than the credits.
     const scenes::PoemPlacement title = PoemOverlay::place(lines[29], relative, 1920, 1080, 56.0f);
     const scenes::PoemPlacement credit = PoemOverlay::place(lines[30], relative, 1920, 1080, 56.0f);
     EXPECT_STREQ(title.font, "tailue");
+    EXPECT_STREQ(credit.font, "din"); // the regular weight holds together at small sizes
     EXPECT_TRUE(title.centred);
     EXPECT_FLOAT_EQ(title.x, 960.0f);
     EXPECT_GT(title.scale, 1.5f * credit.scale);

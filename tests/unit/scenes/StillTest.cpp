@@ -186,14 +186,17 @@ TEST(StillShots, LengthEnvelopeAndSpecialTargets) {
 
     // Shot 3 looks at the moon where the sky pass draws it, whether or not a
     // frame has been drawn (a capture may start without drawing the frames
-    // before it), shot 7 at the moon + (100, -40, 0).
+    // before it); shot 7 (the one that opens night II) looks down across
+    // the ground towards the centre.
     s.setMoonPosition(Vector3(10, 200, -30)); // a stale value is not used
     while (s.shotCount() < 3) s.update();
     const Vector3 moon = demomath::sphericalToCartesian(400.0f, 1.2f, 0.9f);
     EXPECT_EQ(s.firstMoonPosition(), moon);
     EXPECT_EQ(s.cameraTarget(), moon);
     while (s.shotCount() < 7) s.update();
-    EXPECT_EQ(s.cameraTarget(), moon + Vector3(100, -40, 0));
+    EXPECT_EQ(s.cameraTarget().y, 0.0f);
+    EXPECT_GE(s.cameraPosition().y, 2.5f);
+    EXPECT_NEAR(s.cameraTarget().x, s.cameraPosition().x * 0.45f, 1e-3f);
     EXPECT_GE(s.targetVelocity().y, 0.0f);
 }
 
