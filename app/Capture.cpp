@@ -4,12 +4,16 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Signals.h"
+#include "render/ShaderManager.h"
+#include "render/TextureManager.h"
 
 #include <GL/glew.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 
 namespace {
 
@@ -55,6 +59,49 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
             o.noAudio = true;
         } else if (a == "--no-video") {
             o.noVideo = true;
+        } else if (a == "--video-only") {
+            o.videoOnly = true;
+        } else if (a == "--resume") {
+            o.resume = true;
+        } else if (a == "--allow-errors") {
+            o.allowErrors = true;
+        } else if (a == "--codec") {
+            if (!need(i + 1, "--codec")) return std::nullopt;
+            const auto codec = CapturePolicy::parseCodec(args[++i]);
+            if (!codec) {
+                error = "--codec needs h264 or ffv1: " + args[i];
+                return std::nullopt;
+            }
+            o.policy.codec = *codec;
+        } else if (a == "--crf") {
+            if (!need(i + 1, "--crf")) return std::nullopt;
+            if (!parseInt(args[++i], o.policy.crf) || o.policy.crf < 0 || o.policy.crf > CapturePolicy::kMaxCrf) {
+                error = "--crf needs a quality from 0 (lossless) to 51: " + args[i];
+                return std::nullopt;
+            }
+        } else if (a == "--preset") {
+            if (!need(i + 1, "--preset")) return std::nullopt;
+            if (!CapturePolicy::isPreset(args[++i])) {
+                error = "--preset needs an x264 preset (ultrafast ... medium ... veryslow): " + args[i];
+                return std::nullopt;
+            }
+            o.policy.preset = args[i];
+        } else if (a == "--motion-blur") {
+            if (!need(i + 1, "--motion-blur")) return std::nullopt;
+            if (!parseInt(args[++i], o.motionBlur) || o.motionBlur < 1 || o.motionBlur > 64) {
+                error = "--motion-blur needs a number of sub-frames from 1 to 64: " + args[i];
+                return std::nullopt;
+            }
+        } else if (a == "--shutter") {
+            if (!need(i + 1, "--shutter")) return std::nullopt;
+            const std::string& v = args[++i];
+            double shutter = 0;
+            const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), shutter);
+            if (ec != std::errc() || p != v.data() + v.size() || !(shutter > 0.0 && shutter <= 1.0)) {
+                error = "--shutter needs the part of a frame the shutter is open, above 0 up to 1: " + v;
+                return std::nullopt;
+            }
+            o.shutterPermille = std::max(1, static_cast<int>(std::lround(shutter * 1000.0)));
         } else if (a == "--fps") {
             if (!need(i + 1, "--fps")) return std::nullopt;
             if (!parseInt(args[++i], o.fps) || o.fps <= 0 || o.fps > 1000) {
@@ -85,6 +132,18 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
         error = "give --capture OUTDIR or --frame MS FILE.png";
         return std::nullopt;
     }
+    if (o.videoOnly && (o.noVideo || o.noAudio)) {
+        error = "--video-only writes only the video: it cannot go with --no-video or --no-audio";
+        return std::nullopt;
+    }
+    if (o.resume && o.videoOnly) {
+        error = "--resume continues from the PNG frames: a --video-only capture cannot be resumed";
+        return std::nullopt;
+    }
+    if (o.resume && o.mode != Mode::Capture) {
+        error = "--resume continues a --capture";
+        return std::nullopt;
+    }
     return o;
 }
 
@@ -108,17 +167,95 @@ bool Capture::prepareOutput() {
     if (options_.mode == CaptureOptions::Mode::SingleFrame) {
         ok = platform::checkWritable(options_.framePath, error);
     } else if (!options_.renderOnly) {
-        ok = platform::makeDirectories(options_.outDir + "/frames", error) &&
-             platform::checkWritable(options_.outDir + "/frames/000000.png", error) &&
-             platform::checkWritable(options_.outDir + "/frames.txt", error) &&
-             (options_.noAudio || platform::checkWritable(options_.outDir + "/audio.wav", error));
+        const std::string& out = options_.outDir;
+        // The frames' folder is made with its parents (the output folder
+        // alone for a video-only capture).
+        ok = platform::makeDirectories(options_.videoOnly ? out : out + "/frames", error) &&
+             platform::isReplaceable(out + "/frames.txt", error) &&
+             platform::isReplaceable(out + "/audio.wav", error) &&
+             platform::isReplaceable(out + "/" + options_.policy.videoFileName(), error);
+        if (ok && !platform::isDirectory(out + "/frames") && !platform::isReplaceable(out + "/frames", error))
+            ok = false; // a link or a file where the frames' folder goes
+        if (ok && !options_.videoOnly)
+            ok = platform::makeDirectories(out + "/frames", error) &&
+                 platform::checkWritable(out + "/frames/000000.png", error);
+        ok = ok && platform::checkWritable(out + "/frames.txt", error) &&
+             (options_.noAudio || platform::checkWritable(out + "/audio.wav", error));
+        // What an earlier capture left goes before anything new is written,
+        // frames.txt first: no list may outlive the frames it names.
+        if (ok && !options_.resume) ok = platform::clearCaptureFolder(out, -1, error);
     }
     if (!ok) report(error);
     return ok;
 }
 
+std::string Capture::framePath(int64_t index) const {
+    if (options_.mode != CaptureOptions::Mode::Capture) return options_.framePath;
+    if (options_.videoOnly) return {};
+    char name[32];
+    std::snprintf(name, sizeof name, "/frames/%06lld.png", static_cast<long long>(index));
+    return options_.outDir + name;
+}
+
+bool Capture::readResumeList() {
+    std::string text;
+    if (!platform::readFile(options_.outDir + "/frames.txt", text)) return true; // nothing yet: start afresh
+    std::istringstream lines(text);
+    std::string line;
+    int firstWidth = 0, firstHeight = 0;
+    while (std::getline(lines, line) && kept_ < frameCount_) {
+        long long index = -1, t = -1;
+        char rest = 0;
+        const bool parsed = std::sscanf(line.c_str(), "%lld %lld %c", &index, &t, &rest) == 2;
+        const int expected = frameTime(options_.fps, firstFrameToWrite_ + kept_);
+        if (!parsed || index != kept_ || t != expected) {
+            // The list is written whole or not at all: a line that differs
+            // comes from a capture with other settings.
+            report("cannot resume " + options_.outDir + ": line " + std::to_string(kept_ + 1) +
+                   " of its frames.txt reads \"" + line + "\", not frame " + std::to_string(kept_) + " at " +
+                   std::to_string(expected) + " ms (a capture with other --fps or --from?)");
+            return false;
+        }
+        const std::string path = framePath(kept_);
+        if (!platform::fileExists(path)) break;
+        if (kept_ == 0) {
+            std::vector<uint8_t> pixels;
+            std::string error;
+            if (!platform::readPngForGL(path, firstWidth, firstHeight, pixels, error)) break;
+            if (firstWidth != options_.width || firstHeight != options_.height) {
+                report("cannot resume " + options_.outDir + ": its frames are " + std::to_string(firstWidth) + "x" +
+                       std::to_string(firstHeight) + ", not " + std::to_string(options_.width) + "x" +
+                       std::to_string(options_.height));
+                return false;
+            }
+        }
+        keptList_ += line + "\n";
+        ++kept_;
+    }
+    return true;
+}
+
+bool Capture::feedKeptFrames() {
+    for (int64_t i = 0; i < kept_; ++i) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> pixels;
+        std::string error;
+        if (!platform::readPngForGL(framePath(i), w, h, pixels, error) ||
+            (w != options_.width || h != options_.height ? (error = "cannot resume: " + framePath(i) +
+                                                                    " has another size",
+                                                            false)
+                                                         : !video_.writeFrame(pixels, error))) {
+            report(error);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool Capture::begin(int endTime, const std::string& songName, const std::string& songPath) {
     startTick_ = platform::millis();
+    lastProgress_ = lastList_ = startTick_;
+    terminal_ = platform::stderrIsTerminal();
     if (std::string error; !screen_.create(options_.width, options_.height, error)) {
         report("cannot capture at " + std::to_string(options_.width) + "x" + std::to_string(options_.height) + ": " +
                error);
@@ -149,7 +286,23 @@ bool Capture::begin(int endTime, const std::string& songName, const std::string&
                " and " + std::to_string(toMs_) + " ms");
         return false;
     }
+    if (toMs_ > endTime)
+        report("warning: the range ends at " + std::to_string(toMs_) + " ms, after the production's end time " +
+               std::to_string(endTime) + " ms: the frames after it show no scene");
     if (options_.renderOnly) return true;
+    if (options_.resume) {
+        // The frames listed stay; everything after them is drawn and
+        // written again. The kept frames are drawn again too (not read
+        // back), so that the trail the new frames show is the one an
+        // uninterrupted capture had: the pictures come out identical.
+        if (!readResumeList()) return false;
+        std::string error;
+        if (!platform::clearCaptureFolder(options_.outDir, kept_, error)) {
+            report(error);
+            return false;
+        }
+        if (kept_ > 0) report("resuming " + options_.outDir + " after frame " + std::to_string(kept_ - 1));
+    }
     if (!options_.noAudio) {
         // A capture without its music is not the production: only on request.
         if (songPath.empty()) {
@@ -160,26 +313,44 @@ bool Capture::begin(int endTime, const std::string& songName, const std::string&
         }
         wavPath_ = options_.outDir + "/audio.wav";
         std::string error;
-        if (!platform::writeSongRange(songPath, options_.fromMs, toMs_, wavPath_, error)) {
+        int64_t songMs = 0;
+        if (!platform::writeSongRange(songPath, options_.fromMs, toMs_, wavPath_, error, &songMs)) {
             report(error);
             return false;
         }
+        if (songMs < toMs_)
+            report("warning: the song " + songName + " ends at " + std::to_string(songMs) +
+                   " ms, before the captured range ends at " + std::to_string(toMs_) +
+                   " ms: audio.wav is shorter than the pictures");
     }
     std::string error;
-    if (!wavPath_.empty() && !options_.noVideo && platform::ffmpegAvailable()) {
-        video_open_ = video_.open(options_.outDir + "/velmora.mp4", wavPath_, options_.width, options_.height,
-                                  options_.fps, error);
+    const bool wantVideo = !wavPath_.empty() && !options_.noVideo;
+    if (wantVideo && platform::ffmpegAvailable()) {
+        video_open_ = video_.open(options_.outDir + "/" + options_.policy.videoFileName(),
+                                  options_.policy.ffmpegArguments(options_.width, options_.height, options_.fps,
+                                                                  wavPath_),
+                                  static_cast<size_t>(options_.width) * options_.height * 4, error);
         if (!video_open_) report("no video: " + error);
+        if (video_open_ && !feedKeptFrames()) return false;
     }
-    writer_ = std::make_unique<FrameWriter>(video_open_ ? &video_ : nullptr);
+    if (options_.videoOnly && !video_open_) {
+        if (wantVideo && error.empty()) report("--video-only needs ffmpeg, which is not installed");
+        return false;
+    }
+    writer_ = std::make_unique<FrameWriter>(video_open_ ? &video_ : nullptr, 0, 0, !options_.videoOnly);
+    if (kept_ > 0) writer_->startList(keptList_, static_cast<int>(kept_));
     return true;
 }
 
 int64_t Capture::preRollFrames() const { return firstFrameAtOrAfter(kPreRollMs, options_.fps); }
 
-int Capture::nextFrameTime() const { return frameTime(options_.fps, frame_); }
+int Capture::nextFrameTime() const {
+    if (options_.motionBlur <= 1) return frameTime(options_.fps, frame_);
+    return MotionBlur::subFrameTime(frame_, options_.fps, sub_, options_.motionBlur, options_.shutterPermille);
+}
 
-bool Capture::done() const { return failed_ || interruptSignal_ != 0 || frame_ >= endFrame_; }
+// An interrupt waits for the frame in progress, all its sub-frames.
+bool Capture::done() const { return failed_ || (interruptSignal_ != 0 && sub_ == 0) || frame_ >= endFrame_; }
 
 void Capture::interrupt(int signal) { interruptSignal_ = signal; }
 
@@ -187,29 +358,82 @@ int Capture::framesWritten() const { return writer_ ? writer_->writtenCount() : 
 
 bool Capture::grab() {
     if (done()) return !failed_;
-    const int t = nextFrameTime();
-    const bool write = frame_ >= firstFrameToWrite_ && !options_.renderOnly;
+    const int t = frameTime(options_.fps, frame_);
+    const bool write = frame_ >= firstFrameToWrite_ + kept_ && !options_.renderOnly;
+    const bool blurred = options_.motionBlur > 1;
+    if (blurred) {
+        // Every frame, the pre-roll's too, is drawn as its sub-frames, so a
+        // chunk's trail is the one a whole capture has there.
+        if (write) {
+            std::vector<uint8_t> pixels;
+            screen_.read(pixels);
+            blur_.add(pixels);
+        }
+        if (++sub_ < options_.motionBlur) return true;
+        sub_ = 0;
+    }
     if (write) {
         // Files and frames.txt number the written frames from 0.
         const int64_t index = frame_ - firstFrameToWrite_;
-        std::string path = options_.framePath;
-        if (options_.mode == CaptureOptions::Mode::Capture) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/frames/%06lld.png", static_cast<long long>(index));
-            path = options_.outDir + name;
+        std::string path = framePath(index);
+        std::string entry = std::to_string(index) + " " + std::to_string(t) + "\n";
+        if (blurred) {
+            if (!writer_->push(std::move(path), options_.width, options_.height, blur_.take(), std::move(entry))) {
+                failed_ = true; // the writer's error is reported once, by finish()
+                return false;
+            }
+        } else {
+            // The frame travels to memory while the next ones are drawn; once
+            // every read-back buffer is busy, the oldest frame, long arrived, is
+            // handed to the writer. Encoding runs on the writer's threads; the
+            // frame enters frames.txt once its file is complete.
+            if (screen_.readsInFlight() == render::OffscreenScreen::kReadsInFlight && !queueOldestRead())
+                return false;
+            screen_.requestRead();
+            reading_.push_back(PendingFrame{std::move(path), std::move(entry)});
         }
-        // The frame travels to memory while the next ones are drawn; once
-        // every read-back buffer is busy, the oldest frame, long arrived, is
-        // handed to the writer. Encoding runs on the writer's threads; the
-        // frame enters frames.txt once its file is complete.
-        if (screen_.readsInFlight() == render::OffscreenScreen::kReadsInFlight && !queueOldestRead()) return false;
-        screen_.requestRead();
-        reading_.push_back(PendingFrame{std::move(path), std::to_string(index) + " " + std::to_string(t) + "\n"});
         logLine() << "captured frame " << index << " at " << t << " ms" << std::endl;
     }
     ++frame_;
-    if (frame_ > firstFrameToWrite_) progress();
+    afterFrame();
     return true;
+}
+
+std::string Capture::productionErrors() {
+    std::string problems;
+    auto add = [&](const std::string& p) { problems += (problems.empty() ? "" : "; ") + p; };
+    for (const auto& [name, shader] : ShaderManager::instance().shaders())
+        if (shader->used() && !shader->error().empty()) add("shader " + name + " failed: " + shader->error());
+    for (const auto& name : ShaderManager::instance().missingAsked()) add("shader " + name + " is missing");
+    for (const auto& name : TextureManager::instance().missingBound())
+        add("picture " + name + " is missing or could not be decoded");
+    return problems;
+}
+
+void Capture::afterFrame() {
+    // The production's own faults stop the capture at the first frame that
+    // shows them: hours of frames drawn without a shader are worth nothing.
+    if (!options_.allowErrors && !failed_) {
+        if (std::string problems = productionErrors(); !problems.empty()) {
+            // Reported by finish(), in its count line.
+            failed_ = true;
+            errorReported_ = true;
+            problems_ = std::move(problems);
+            return;
+        }
+    }
+    const uint32_t now = platform::millis();
+    if (options_.mode == CaptureOptions::Mode::Capture && !options_.renderOnly && now - lastList_ >= 1000) {
+        lastList_ = now;
+        if (!writeFrameList()) {
+            failed_ = true;
+            errorReported_ = true;
+        }
+    }
+    if (frame_ > firstFrameToWrite_ && (now - lastProgress_ >= 1000 || frame_ == endFrame_)) {
+        lastProgress_ = now;
+        progress();
+    }
 }
 
 void Capture::progress() {
@@ -217,14 +441,23 @@ void Capture::progress() {
     const int64_t taken = framesTaken();
     const double rate = seconds > 0 ? taken / seconds : 0.0;
     const double left = rate > 0 ? (frameCount_ - taken) / rate : 0.0;
-    std::fprintf(stderr, "\rframe %lld/%lld  time %d ms  %.1f frames/s  %.0f s left   ",
-                 static_cast<long long>(taken), static_cast<long long>(frameCount_),
-                 frameTime(options_.fps, frame_ - 1), rate, left);
-    progressOpen_ = true;
-    if (taken == frameCount_) {
-        std::fputc('\n', stderr);
-        progressOpen_ = false;
+    char line[160];
+    std::snprintf(line, sizeof line, "frame %lld/%lld  time %d ms  %.1f frames/s  %.0f s left",
+                  static_cast<long long>(taken), static_cast<long long>(frameCount_),
+                  frameTime(options_.fps, frame_ - 1), rate, left);
+    // On a terminal the line is redrawn in place; in a file or a pipe every
+    // update is a line of its own.
+    if (terminal_) {
+        std::fprintf(stderr, "\r%s   ", line);
+        progressOpen_ = true;
+        if (taken == frameCount_) {
+            std::fputc('\n', stderr);
+            progressOpen_ = false;
+        }
+    } else {
+        std::fprintf(stderr, "%s\n", line);
     }
+    std::fflush(stderr);
 }
 
 bool Capture::queueOldestRead() {
@@ -266,8 +499,10 @@ bool Capture::writeFrameList() {
     if (options_.mode != CaptureOptions::Mode::Capture || options_.renderOnly || !writer_) return true;
     const std::string path = options_.outDir + "/frames.txt";
     std::string error;
-    if (platform::writeFile(path, writer_->writtenList(), error)) return true;
-    report(error);
+    // Through a temporary file and a rename: a kill leaves the old list or
+    // the new one, and either names complete frames only.
+    if (platform::replaceFile(path, writer_->writtenList(), error)) return true;
+    if (!errorReported_) report(error);
     return false;
 }
 
@@ -275,7 +510,13 @@ int Capture::finish() {
     const bool written = drainWriter();
     const bool listed = writeFrameList();
     const int count = framesWritten();
+    const std::string drewWithErrors =
+        problems_.empty() ? std::string() : "the production drew with errors: " + problems_;
     if (options_.mode == CaptureOptions::Mode::SingleFrame) {
+        if (!problems_.empty()) {
+            report(options_.framePath + " not written: " + drewWithErrors + " (--allow-errors writes it anyway)");
+            return 1;
+        }
         if (interruptSignal_ && frame_ < endFrame_) {
             report("interrupted before the frame at " + std::to_string(options_.frameMs) + " ms");
             return 128 + interruptSignal_;
@@ -302,10 +543,14 @@ int Capture::finish() {
     }
     if (!written || !listed || frame_ < endFrame_) {
         report("capture incomplete: " + std::to_string(count) + " of " + std::to_string(frameCount_) +
-               " frames written to " + options_.outDir);
+               " frames written to " + options_.outDir +
+               (problems_.empty() ? "" : ": " + drewWithErrors + " (--allow-errors captures anyway)"));
         return 1;
     }
-    report(std::to_string(count) + " frames written to " + options_.outDir);
+    // Allowed errors are still named: the author should know.
+    const std::string allowed = productionErrors();
+    report(std::to_string(count) + " frames written to " + options_.outDir +
+           (allowed.empty() ? "" : " (drawn with errors: " + allowed + ")"));
     return 0;
 }
 

@@ -8,7 +8,9 @@
 // for the range) to an output folder, or one picture at one moment.
 //
 //   velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS]
-//   velmora --frame MS FILE.png [--fps N] [--size WxH]
+//           [--video-only] [--codec h264|ffv1] [--crf N] [--preset P]
+//           [--motion-blur N] [--shutter S] [--resume] [--allow-errors]
+//   velmora --frame MS FILE.png [--fps N] [--size WxH] [--motion-blur N] [--shutter S]
 //   velmora --capture OUTDIR --render-only ...   (benchmark: render, write nothing)
 //   velmora --capture OUTDIR --no-audio ...      (no audio.wav; otherwise a missing song is an error)
 //   velmora --capture OUTDIR --no-video ...      (no velmora.mp4 even with ffmpeg: a chunk of a farm run)
@@ -16,7 +18,17 @@
 // Every failure is reported once on stderr (and in the log), naming the file
 // and the system's reason; the counts reported are the files that exist, and
 // frames.txt lists exactly the frames whose pictures were written.
+//
+// The output folder is emptied of what an earlier capture left there
+// (frames.txt, frames/NNNNNN.png, audio.wav, the video) before the first
+// frame, unless --resume continues that capture. frames.txt is rewritten
+// through a temporary file and a rename at least once a second while frames
+// complete, so after a kill it lists complete frames only, in order; frames
+// written after its last rewrite are not listed, and a resumed capture
+// draws them again.
+#include "app/CapturePolicy.h"
 #include "app/FrameWriter.h"
+#include "app/MotionBlur.h"
 #include "platform/CaptureOutput.h"
 #include "render/ScreenTarget.h"
 
@@ -48,6 +60,20 @@ struct CaptureOptions {
     // --no-video: no velmora.mp4 even when ffmpeg is installed (the chunks
     // of tools/farm-capture.sh, which encodes the joined frames once).
     bool noVideo = false;
+    // --video-only: the video fed straight from the read-back, no PNG files
+    // (frames.txt still lists every frame the video holds).
+    bool videoOnly = false;
+    // --codec, --crf, --preset.
+    CapturePolicy policy;
+    // --motion-blur N: N sub-frames over the shutter, averaged; 1 = none.
+    int motionBlur = 1;
+    // --shutter S as thousandths of a frame's duration (0.5 = 180 degrees).
+    int shutterPermille = 500;
+    // --resume: continue the capture whose frames.txt is in the folder.
+    bool resume = false;
+    // --allow-errors: a shader that failed to compile or a missing picture
+    // does not fail the capture.
+    bool allowErrors = false;
 
     // Parses the command line (without the program name). Returns nothing
     // when there are no arguments; on a bad command line returns nothing and
@@ -106,6 +132,11 @@ public:
     // reason and how many. Nothing of the window system may be touched here.
     void finishWithoutDisplay(const std::string& reason);
 
+    // What the production drew without: shaders used that failed to compile
+    // or were missing, pictures bound that were missing or not decoded.
+    // Empty when nothing was wrong.
+    static std::string productionErrors();
+
     // Frames written or queued (the pre-roll not counted).
     int framesTaken() const { return static_cast<int>(std::max<int64_t>(0, frame_ - firstFrameToWrite_)); }
     int framesWritten() const;
@@ -125,12 +156,27 @@ private:
     bool drainWriter();
     // Writes frames.txt for the frames written so far. False (reported) on failure.
     bool writeFrameList();
+    // Reads the frames.txt of an interrupted capture: how many frames of
+    // this capture it lists whose files exist, and their lines. False
+    // (reported) when it belongs to a capture with other settings.
+    bool readResumeList();
+    // Feeds the frames kept by --resume to the video. False (reported) on failure.
+    bool feedKeptFrames();
+    // Path and frames.txt line of frame index (0 = first written).
+    std::string framePath(int64_t index) const;
+    // After a frame: stops a capture that drew with broken shaders or
+    // pictures (unless allowed), rewrites frames.txt once a second.
+    void afterFrame();
 
     CaptureOptions options_;
     int64_t frame_ = 0;             // frame of the grid drawn next
     int64_t firstFrameToWrite_ = 0; // frames before it are the pre-roll
     int64_t endFrame_ = 0;          // first frame of the grid not captured
     int64_t frameCount_ = 0;        // frames to write
+    int64_t kept_ = 0;              // frames kept by --resume (drawn again, not written)
+    std::string keptList_;          // their lines of frames.txt
+    int sub_ = 0;                   // sub-frame of frame_ drawn next (motion blur)
+    MotionBlur blur_;
     int toMs_ = 0;
     std::unique_ptr<FrameWriter> writer_;
     // Frames whose pixels are being read back, oldest first.
@@ -149,4 +195,8 @@ private:
     bool progressOpen_ = false; // a progress line without its line break is on stderr
     int interruptSignal_ = 0;
     uint32_t startTick_ = 0;
+    std::string problems_; // what the production drew without (stopped the capture)
+    uint32_t lastProgress_ = 0;
+    uint32_t lastList_ = 0;
+    bool terminal_ = false;
 };

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
-FrameWriter::FrameWriter(platform::VideoPipe* video, size_t maxWaiting, unsigned encoders) : video_(video) {
+FrameWriter::FrameWriter(platform::VideoPipe* video, size_t maxWaiting, unsigned encoders, bool pictures)
+    : video_(video), pictures_(pictures) {
     // One core stays with the thread that renders (and, without a graphics
     // card, with the rasteriser's threads: encoders beyond the free cores
     // only take turns with them).
-    if (encoders == 0) encoders = std::clamp(std::thread::hardware_concurrency(), 2u, 9u) - 1;
-    maxWaiting_ = maxWaiting ? maxWaiting : encoders + 2;
+    if (!pictures_) encoders = 0;
+    else if (encoders == 0) encoders = std::clamp(std::thread::hardware_concurrency(), 2u, 9u) - 1;
+    maxWaiting_ = maxWaiting ? maxWaiting : std::max(encoders + 2, 3u);
     for (unsigned i = 0; i < encoders; ++i) encoders_.emplace_back([this] { encodeLoop(); });
     if (video_) feeder_ = std::thread([this] { feedLoop(); });
 }
@@ -31,8 +33,9 @@ bool FrameWriter::push(std::string path, int width, int height, std::vector<uint
     Frame frame{std::move(path), width, height,
                 std::make_shared<const std::vector<uint8_t>>(std::move(rgba)), std::move(entry)};
     frame.fed = video_ == nullptr;
+    frame.encoded = !pictures_; // no file to wait for
     frames_.emplace(number, std::move(frame));
-    toEncode_.push_back(number);
+    if (pictures_) toEncode_.push_back(number);
     changed_.notify_all();
     return true;
 }
@@ -47,7 +50,9 @@ bool FrameWriter::drain(std::string& error) {
 }
 
 void FrameWriter::settle() {
-    for (auto it = frames_.find(nextListed_); it != frames_.end() && it->second.encoded;
+    // Without pictures a frame is written once the video has it.
+    for (auto it = frames_.find(nextListed_);
+         it != frames_.end() && it->second.encoded && (pictures_ || it->second.fed);
          it = frames_.find(nextListed_)) {
         writtenList_ += it->second.entry;
         ++writtenCount_;
@@ -65,7 +70,7 @@ void FrameWriter::fail(int64_t at, const std::string& error) {
     for (auto it = frames_.lower_bound(at); it != frames_.end();) {
         // Written out of order by another encoder, but after the failure:
         // the folder must hold only listed frames.
-        if (it->second.encoded) std::remove(it->second.path.c_str());
+        if (pictures_ && it->second.encoded) std::remove(it->second.path.c_str());
         it = frames_.erase(it);
     }
 }
@@ -116,13 +121,20 @@ void FrameWriter::feedLoop() {
         ++nextFed_;
         // A refused frame's picture may still be written and listed; the
         // frames after it are not kept.
-        if (!fed) fail(number + 1, error);
+        if (!fed) fail(pictures_ ? number + 1 : number, error);
         if (const auto self = frames_.find(number); self != frames_.end()) {
             self->second.fed = true;
             if (self->second.listed) frames_.erase(self);
+            else if (!pictures_) settle();
         }
         changed_.notify_all();
     }
+}
+
+void FrameWriter::startList(std::string list, int count) {
+    std::lock_guard lock(mutex_);
+    writtenList_ = std::move(list);
+    writtenCount_ = count;
 }
 
 int FrameWriter::writtenCount() {

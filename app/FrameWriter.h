@@ -34,8 +34,10 @@ public:
     // video: also feed every frame to this pipe (may be null); not owned.
     // encoders: picture encoder threads; 0 chooses one per processor core
     // but one (at least 1, at most 8). maxWaiting: frames queued or in work at once; 0 chooses
-    // two more than the encoders.
-    explicit FrameWriter(platform::VideoPipe* video, size_t maxWaiting = 0, unsigned encoders = 0);
+    // two more than the encoders. pictures false: no files, only the video
+    // (a frame is then listed once the video has it).
+    explicit FrameWriter(platform::VideoPipe* video, size_t maxWaiting = 0, unsigned encoders = 0,
+                         bool pictures = true);
     ~FrameWriter();
     FrameWriter(const FrameWriter&) = delete;
     FrameWriter& operator=(const FrameWriter&) = delete;
@@ -47,6 +49,9 @@ public:
     bool push(std::string path, int width, int height, std::vector<uint8_t> rgba, std::string entry = {});
     // Waits until every queued frame is finished. False with the first error.
     bool drain(std::string& error);
+    // Frames kept from an earlier run (a resumed capture): the written list
+    // starts with them. Call before the first push.
+    void startList(std::string list, int count);
     // Frames whose files are complete, and their entries in order.
     int writtenCount();
     std::string writtenList();
@@ -73,6 +78,7 @@ private:
     void fail(int64_t at, const std::string& error);
 
     platform::VideoPipe* video_;
+    bool pictures_;
     size_t maxWaiting_;
     std::mutex mutex_;
     std::condition_variable changed_;

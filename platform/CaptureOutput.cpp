@@ -7,6 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -21,26 +25,124 @@ namespace {
 
 std::string temporaryName(const std::string& path) { return path + ".partial"; }
 
-bool finishFile(FILE* f, const std::string& temp, const std::string& path, std::string& error) {
-    const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
-    const bool closed = std::fclose(f) == 0;
-    const int reason = errno;
-    if (!flushed || !closed) {
-        error = "cannot write " + path + ": " + std::strerror(reason ? reason : EIO);
+std::string describe(const struct stat& st) {
+    if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
+    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "it is a device";
+    if (S_ISFIFO(st.st_mode)) return "it is a FIFO";
+    if (S_ISSOCK(st.st_mode)) return "it is a socket";
+    return "it is not a regular file";
+}
+
+// Opens a writer's temporary file: created or truncated, never through a
+// symbolic link, and only when it is a regular file (a FIFO left under the
+// name must not block the writer).
+FILE* openTemporary(const std::string& temp, const std::string& path, std::string& error) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ftruncate(fd, 0) != 0) {
+        const int reason = fd < 0 ? errno : (S_ISREG(st.st_mode) ? errno : 0);
+        error = "cannot write " + path + ": " +
+                (reason == ELOOP ? std::string("its temporary file is a symbolic link")
+                 : reason        ? std::string(std::strerror(reason))
+                                 : "its temporary file " + describe(st));
+        if (fd >= 0) ::close(fd);
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* f = fdopen(fd, "wb");
+    if (!f) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        ::close(fd);
+    }
+    return f;
+}
+
+// Puts a complete temporary file in place of path: refused when path has
+// become something other than a regular file meanwhile.
+bool renameOver(const std::string& temp, const std::string& path, std::string& error) {
+    if (!isReplaceable(path, error)) {
         std::remove(temp.c_str());
         return false;
     }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        error = "cannot write " + path + ": " + ec.message();
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
         std::remove(temp.c_str());
         return false;
     }
     return true;
 }
 
+bool finishFile(FILE* f, const std::string& temp, const std::string& path, std::string& error) {
+    errno = 0;
+    const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
+    // On the disk before the name points at it: a crash after the rename
+    // must not leave an empty file under the final name.
+    const bool synced = flushed && ::fsync(fileno(f)) == 0;
+    const int reason = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (!flushed || !synced || !closed) {
+        error = "cannot write " + path + ": " + std::strerror(reason ? reason : (errno ? errno : EIO));
+        std::remove(temp.c_str());
+        return false;
+    }
+    return renameOver(temp, path, error);
+}
+
+// Flushes a finished file written by another program (ffmpeg) to the disk.
+bool syncFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool removeRegular(const std::string& path, std::string& error) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    if (std::remove(path.c_str()) == 0) return true;
+    error = "cannot remove " + path + ": " + std::strerror(errno);
+    return false;
+}
+
 } // namespace
+
+bool isReplaceable(const std::string& path, std::string& error) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return true;
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (S_ISREG(st.st_mode)) return true;
+    error = "cannot write " + path + ": " + describe(st);
+    return false;
+}
+
+bool clearCaptureFolder(const std::string& outDir, int64_t keepFrames, std::string& error) {
+    if (keepFrames < 0 && !removeRegular(outDir + "/frames.txt", error)) return false;
+    std::error_code ec;
+    const std::string frames = outDir + "/frames";
+    for (fs::directory_iterator it(frames, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        bool remove = name.size() > 8 && name.compare(name.size() - 8, 8, ".partial") == 0;
+        if (name.size() == 10 && name.compare(6, 4, ".png") == 0 &&
+            std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= '0' && c <= '9'; }))
+            remove = keepFrames < 0 || std::stoll(name.substr(0, 6)) >= keepFrames;
+        if (remove && !removeRegular(frames + "/" + name, error)) return false;
+    }
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        error = "cannot read " + frames + ": " + ec.message();
+        return false;
+    }
+    for (const char* name : {"audio.wav", "audio.wav.partial", "velmora.mp4", "velmora.mp4.partial.mp4",
+                             "velmora.mkv", "velmora.mkv.partial.mkv", "frames.txt.partial"})
+        if (!removeRegular(outDir + "/" + name, error)) return false;
+    return true;
+}
+
+bool stderrIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 bool makeDirectories(const std::string& path) {
     std::string ignored;
@@ -57,17 +159,10 @@ bool makeDirectories(const std::string& path, std::string& error) {
 }
 
 bool checkWritable(const std::string& path, std::string& error) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        error = "cannot write " + path + ": " + std::strerror(EISDIR);
-        return false;
-    }
+    if (!isReplaceable(path, error)) return false;
     const std::string temp = temporaryName(path);
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
+    FILE* f = openTemporary(temp, path, error);
+    if (!f) return false;
     std::fclose(f);
     std::remove(temp.c_str());
     return true;
@@ -107,11 +202,8 @@ bool writePngFromGL(const std::string& path, int width, int height, const std::v
         return false;
     }
     const std::string temp = temporaryName(path);
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
+    FILE* f = openTemporary(temp, path, error);
+    if (!f) return false;
     PngSink sink{f};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -144,14 +236,37 @@ bool writePngFromGL(const std::string& path, int width, int height, const std::v
     return finishFile(f, temp, path, error);
 }
 
+bool readPngForGL(const std::string& path, int& width, int& height, std::vector<uint8_t>& rgba,
+                  std::string& error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        error = "cannot read " + path + ": " + image.message;
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    rgba.assign(PNG_IMAGE_SIZE(image), 0);
+    // A negative stride stores the rows bottom-up.
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image)),
+                               nullptr)) {
+        error = "cannot read " + path + ": " + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    return true;
+}
+
 bool writeSongRange(const std::string& songPath, int fromMs, int toMs, const std::string& wavPath,
-                    std::string& error) {
+                    std::string& error, int64_t* songMs) {
     SF_INFO in{};
     SNDFILE* src = sf_open(songPath.c_str(), SFM_READ, &in);
     if (!src) {
         error = "cannot open song " + songPath + ": " + sf_strerror(nullptr);
         return false;
     }
+    if (songMs) *songMs = in.samplerate > 0 ? static_cast<int64_t>(in.frames) * 1000 / in.samplerate : 0;
     const sf_count_t first = std::min<sf_count_t>(in.frames, static_cast<sf_count_t>(fromMs) * in.samplerate / 1000);
     const sf_count_t last = std::min<sf_count_t>(in.frames, static_cast<sf_count_t>(toMs) * in.samplerate / 1000);
     SF_INFO out{};
@@ -159,11 +274,22 @@ bool writeSongRange(const std::string& songPath, int fromMs, int toMs, const std
     out.channels = in.channels;
     out.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     const std::string temp = temporaryName(wavPath);
+    if (!isReplaceable(wavPath, error)) {
+        sf_close(src);
+        return false;
+    }
+    FILE* file = openTemporary(temp, wavPath, error);
+    if (!file) {
+        sf_close(src);
+        return false;
+    }
     errno = 0;
-    SNDFILE* dst = sf_open(temp.c_str(), SFM_WRITE, &out);
+    SNDFILE* dst = sf_open_fd(fileno(file), SFM_WRITE, &out, SF_FALSE);
     if (!dst) {
         error = "cannot write " + wavPath + ": " + (errno ? std::strerror(errno) : sf_strerror(nullptr));
         sf_close(src);
+        std::fclose(file);
+        std::remove(temp.c_str());
         return false;
     }
     bool ok = first >= last || sf_seek(src, first, SEEK_SET) == first;
@@ -179,20 +305,19 @@ bool writeSongRange(const std::string& songPath, int fromMs, int toMs, const std
         at += got;
     }
     sf_close(src);
-    // libsndfile writes the header's sizes and flushes on close.
+    // libsndfile writes the header's sizes on close; the descriptor stays
+    // open for the flush to the disk and the rename.
     errno = 0;
     if (sf_close(dst) != 0 && ok) {
         ok = false;
         error = "cannot write " + wavPath + ": " + (errno ? std::strerror(errno) : "error on close");
     }
-    std::error_code ec;
-    if (ok) fs::rename(temp, wavPath, ec);
-    if (!ok || ec) {
-        if (ec) error = "cannot write " + wavPath + ": " + ec.message();
+    if (!ok) {
+        std::fclose(file);
         std::remove(temp.c_str());
         return false;
     }
-    return true;
+    return finishFile(file, temp, wavPath, error);
 }
 
 bool ffmpegAvailable() {
@@ -218,21 +343,19 @@ VideoPipe::~VideoPipe() {
     }
 }
 
-bool VideoPipe::open(const std::string& outPath, const std::string& wavPath, int width, int height, int fps,
+bool VideoPipe::open(const std::string& outPath, const std::vector<std::string>& arguments, size_t frameBytes,
                      std::string& error) {
     outPath_ = outPath;
-    tempPath_ = outPath + ".partial.mp4";
-    frameBytes_ = static_cast<size_t>(width) * height * 4;
-    const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    const std::string rate = std::to_string(fps);
+    const auto dot = outPath.rfind('.');
+    tempPath_ = outPath + ".partial" + (dot == std::string::npos ? std::string() : outPath.substr(dot));
+    frameBytes_ = frameBytes;
+    if (!isReplaceable(outPath_, error) || !isReplaceable(tempPath_, error)) return false;
+    std::remove(tempPath_.c_str());
     // Arguments go to ffmpeg directly, never through a shell: folder names
-    // from the command line cannot change what runs. Both streams cover the
-    // same range, so nothing is cut: with -shortest ffmpeg stops reading the
-    // pipe once the audio has ended, while the last frames are still coming.
-    std::vector<std::string> args = {"ffmpeg", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgba",
-                                     "-s", size, "-r", rate, "-i", "-", "-i", wavPath, "-vf", "vflip",
-                                     "-c:v", "libx264", "-pix_fmt", "yuv420p", "-preset", "veryfast", "-c:a", "aac",
-                                     tempPath_};
+    // from the command line cannot change what runs.
+    std::vector<std::string> args = {"ffmpeg"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    args.push_back(tempPath_);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -260,8 +383,8 @@ bool VideoPipe::open(const std::string& outPath, const std::string& wavPath, int
     return pipe_ != nullptr;
 }
 
-bool VideoPipe::writeFrame(const std::vector<uint8_t>& rgba, std::string& error) {
-    if (!pipe_ || rgba.size() < frameBytes_ || std::fwrite(rgba.data(), 1, frameBytes_, pipe_) != frameBytes_) {
+bool VideoPipe::writeFrame(const std::vector<uint8_t>& frame, std::string& error) {
+    if (!pipe_ || frame.size() < frameBytes_ || std::fwrite(frame.data(), 1, frameBytes_, pipe_) != frameBytes_) {
         error = "ffmpeg stopped taking frames";
         return false;
     }
@@ -280,12 +403,12 @@ bool VideoPipe::finish(std::string& error) {
         fs::remove(tempPath_, ec);
         return false;
     }
-    fs::rename(tempPath_, outPath_, ec);
-    if (ec) {
-        error = "cannot rename " + tempPath_ + ": " + ec.message();
+    if (!syncFile(tempPath_)) {
+        error = "cannot write " + outPath_ + ": " + std::strerror(errno ? errno : EIO);
+        fs::remove(tempPath_, ec);
         return false;
     }
-    return true;
+    return renameOver(tempPath_, outPath_, error);
 }
 
 } // namespace platform

@@ -92,6 +92,7 @@ void PostProcess::popTarget(bool clearColour) {
 
 Shader* PostProcess::requireShader(const std::string& name) {
     Shader* shader = ShaderManager::instance().findShader(name);
+    if (!shader) ShaderManager::instance().noteMissing(name);
     if (!shader && reported_.insert("shader " + name).second)
         logLine() << "PostProcess - shader " << name << " is missing, its effect draws nothing" << std::endl;
     return shader;

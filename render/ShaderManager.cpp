@@ -120,7 +120,10 @@ Shader* ShaderManager::findShader(const std::string& name) {
 
 Shader* ShaderManager::getShader(const std::string& name) {
     Shader* shader = findShader(name);
-    if (!shader) logLine() << "Cannot find shader " << name << "!" << std::endl;
+    if (!shader) {
+        logLine() << "Cannot find shader " << name << "!" << std::endl;
+        missingAsked_.insert(name);
+    }
     return shader;
 }
 

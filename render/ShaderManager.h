@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,11 @@ public:
 
     // The shader under name; nullptr (logged) when there is none.
     Shader* getShader(const std::string& name);
+    // Names asked for with getShader that had no program: a missing file or
+    // partner. The production draws without them.
+    const std::set<std::string>& missingAsked() const { return missingAsked_; }
+    // Records a name a drawing needed and did not find through findShader.
+    void noteMissing(const std::string& name) { missingAsked_.insert(name); }
     // The shader under name or nullptr, without logging.
     Shader* findShader(const std::string& name);
     void unbindShader();
@@ -87,4 +93,5 @@ private:
     std::map<std::string, std::unique_ptr<Shader>> shaders_;
     // Pairs whose last reload failed while an older program kept drawing.
     std::map<std::string, std::string> reloadErrors_;
+    std::set<std::string> missingAsked_;
 };

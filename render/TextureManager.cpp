@@ -274,6 +274,7 @@ void TextureManager::bindTexture(const std::string& name, unsigned int unit) {
     Texture* texture = getTexture(name);
     if (!texture) {
         logLine() << "trying to bind texture " << name << " that does not exist!" << std::endl;
+        missingBound_.insert(name);
         return;
     }
     const std::size_t index = unit - GL_TEXTURE0;

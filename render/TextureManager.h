@@ -94,6 +94,9 @@ public:
     void bindDepthTextureFBO();
     // Window framebuffer and window viewport again.
     void unbindFBO();
+    // Names bound with bindTexture that had no texture (a picture that is
+    // missing or failed to decode): the production draws without them.
+    const std::set<std::string>& missingBound() const { return missingBound_; }
     void dumpUnusedImages();
     // Every unit from 7 down to 0: linear, repeat, texturing off. Touches no
     // manager state; unit 0 is active afterwards.
@@ -110,6 +113,7 @@ public:
     static std::unique_ptr<Image> loadImageRGBA(const std::string& path);
 
 private:
+    std::set<std::string> missingBound_;
     std::set<std::string> noFboReported_; // targets whose failed bind was logged
     TextureManager() = default;
     ~TextureManager() = delete; // never destroyed

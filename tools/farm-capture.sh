@@ -6,7 +6,8 @@
 #
 #   tools/farm-capture.sh OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS]
 #       [--chunk MS] [--jobs N] [--sshloginfile FILE] [--remote-dir DIR]
-#       [--velmora PATH] [--no-audio] [--no-video] [--keep-chunks]
+#       [--velmora PATH] [--no-audio] [--no-video] [--keep-chunks] [--retries N]
+#       [--crf N] [--preset P]
 #
 # Every chunk is an ordinary `velmora --capture` of a range [a, b). Frames lie
 # on one grid of demo time per rate and every chunk draws its own pre-roll,
@@ -15,7 +16,7 @@
 set -euo pipefail
 
 usage() {
-    sed -n '7,9p' "$0" | sed 's/^# \{0,3\}//' >&2
+    sed -n '7,10p' "$0" | sed 's/^# \{0,3\}//' >&2
     exit 2
 }
 die() {
@@ -36,6 +37,9 @@ velmora=""
 audio=1
 video=1
 keep=0
+retries=0
+crf=18
+preset=medium
 while [ $# -gt 0 ]; do
     case "$1" in
     --fps) fps=${2:?}; shift ;;
@@ -50,6 +54,9 @@ while [ $# -gt 0 ]; do
     --no-audio) audio=0 ;;
     --no-video) video=0 ;;
     --keep-chunks) keep=1 ;;
+    --retries) retries=${2:?}; shift ;;
+    --crf) crf=${2:?}; shift ;;
+    --preset) preset=${2:?}; shift ;;
     -h | --help) usage ;;
     -*) echo "farm-capture: unknown option $1" >&2; usage ;;
     *) [ -z "$out" ] || usage; out=$1 ;;
@@ -57,7 +64,9 @@ while [ $# -gt 0 ]; do
     shift
 done
 [ -n "$out" ] || usage
-for n in "$fps" "$from" "$chunk"; do [[ "$n" =~ ^[0-9]+$ ]] || die "not a number: $n"; done
+[[ "$preset" =~ ^(ultra|super|very)?fast$|^faster$|^medium$|^(slow|slower|veryslow|placebo)$ ]] ||
+    die "not an x264 preset: $preset"
+for n in "$fps" "$from" "$chunk" "$retries" "$crf"; do [[ "$n" =~ ^[0-9]+$ ]] || die "not a number: $n"; done
 [ "$chunk" -gt 0 ] && [ "$fps" -gt 0 ] || die "--chunk and --fps must be positive"
 [ -f data/script.txt ] || die "run it in the production's folder (no data/script.txt here)"
 command -v parallel >/dev/null || die "GNU parallel is not installed (Debian: apt-get install parallel)"
@@ -77,21 +86,50 @@ fi
 [[ "$to" =~ ^[0-9]+$ ]] && [ "$to" -gt "$from" ] || die "nothing to capture between $from and $to ms"
 
 # The chunks: [from, from + chunk), ... up to to. Names are relative to the
-# production's folder, which is the working folder on every host.
-work="farm-chunks.$$"
+# production's folder, which is the working folder on every host. The
+# chunks' folder is named after the run's settings, so that running the
+# same command again after an interruption finds the chunks already done.
+key=$(printf '%s ' "$out" "$fps" "$size" "$from" "$to" "$chunk" "$audio" | cksum | cut -d' ' -f1)
+work="farm-chunks.$key"
 list=$(mktemp)
-trap 'rm -f "$list"' EXIT
-i=0
+monitor=""
+trap 'rm -f "$list"; [ -z "$monitor" ] || kill "$monitor" 2>/dev/null || true' EXIT
+mkdir -p "$work"
+
+# Whether a chunk folder holds its whole range: frames.txt lists every frame
+# of the grid in [a, b) and every one of them is there (and audio.wav).
+chunk_complete() { # dir a b
+    local dir=$1 first end n=0 index t
+    first=$(( ($2 * fps + 999) / 1000 )) end=$(( ($3 * fps + 999) / 1000 ))
+    [ -f "$dir/frames.txt" ] || return 1
+    [ "$audio" = 0 ] || [ -f "$dir/audio.wav" ] || return 1
+    while read -r index t; do
+        [ "$index" = "$n" ] && [ "$t" = $(( (first + n) * 1000 / fps )) ] || return 1
+        [ -f "$dir/frames/$(printf '%06d' "$index").png" ] || return 1
+        n=$((n + 1))
+    done <"$dir/frames.txt"
+    [ "$n" = $((end - first)) ]
+}
+
+i=0 total=0 skipped=0
+all=()
 for ((a = from; a < to; a += chunk)); do
     b=$((a + chunk < to ? a + chunk : to))
-    printf '%s/%06d %d %d\n' "$work" "$i" "$a" "$b" >>"$list"
+    dir=$(printf '%s/%06d' "$work" "$i")
+    all+=("$dir $a $b")
+    total=$((total + 1))
+    if chunk_complete "$dir" "$a" "$b"; then skipped=$((skipped + 1))
+    else echo "$dir $a $b" >>"$list"; fi
     i=$((i + 1))
 done
-echo "farm-capture: $i chunks of $chunk ms, $from to $to ms at $fps fps, $size" >&2
+echo "farm-capture: $total chunks of $chunk ms, $from to $to ms at $fps fps, $size" >&2
+[ "$skipped" = 0 ] || echo "farm-capture: $skipped chunks already complete in $work, not rendered again" >&2
 
-opts=(--fps "$fps" --size "$size" --no-video)
+opts=(--fps "$fps" --size "$size" --no-video --resume)
 [ "$audio" = 1 ] || opts+=(--no-audio)
-par=(parallel --colsep ' ' --halt now,fail=1 --line-buffer)
+joblog="$work/joblog.txt"
+rm -f "$joblog"
+par=(parallel --colsep ' ' --halt now,fail=1 --line-buffer --retries "$((retries + 1))" --joblog "$joblog")
 [ -z "$jobs" ] || par+=(--jobs "$jobs")
 if [ -n "$sshloginfile" ]; then
     # Every host has the program and the production at the same paths (or
@@ -99,28 +137,66 @@ if [ -n "$sshloginfile" ]; then
     # here and is removed there.
     par+=(--sshloginfile "$sshloginfile" --workdir "${remote_dir:-$PWD}" --return '{1}' --cleanup)
 fi
-mkdir -p "$work"
-# A host without a display (a render server) runs each chunk under an Xvfb
-# of its own.
-capture="$(printf '%q ' "$velmora") --capture {1} --from {2} --to {3} $(printf '%q ' "${opts[@]}")"
-job="mkdir -p $work && if [ -n \"\${DISPLAY:-}\" ]; then $capture; else xvfb-run -a -s '-screen 0 1280x1024x24' $capture; fi 2>{1}.err || { cat {1}.err >&2; exit 1; }"
-"${par[@]}" "$job" :::: "$list" || die "a chunk failed (its messages are above)"
+
+# Progress: chunks done (every finished job is one line of the job log)
+# and the end estimated from the time the finished ones took.
+progress() {
+    trap - EXIT # the script's clean-up is not this background loop's
+    local start=$SECONDS last=-1 now done_jobs eta
+    while sleep 2; do
+        done_jobs=$( (awk 'NR > 1 && $7 == 0' "$joblog" 2>/dev/null || true) | wc -l)
+        [ "$done_jobs" != "$last" ] || continue
+        last=$done_jobs
+        eta=""
+        if [ "$done_jobs" -gt 0 ]; then
+            now=$(date +%s)
+            eta=", ends about $(date -d "@$((now + (SECONDS - start) * (todo - done_jobs) / done_jobs))" +%H:%M:%S)"
+        fi
+        echo "farm-capture: $((skipped + done_jobs))/$total chunks done$eta" >&2
+    done
+}
+todo=$(wc -l <"$list")
+if [ "$todo" -gt 0 ]; then
+    progress &
+    monitor=$!
+    # A host without a display (a render server) runs each chunk under an
+    # Xvfb of its own. A chunk resumes what an earlier try left in its folder.
+    capture="$(printf '%q ' "$velmora") --capture {1} --from {2} --to {3} $(printf '%q ' "${opts[@]}")"
+    job="mkdir -p $work && if [ -n \"\${DISPLAY:-}\" ]; then $capture; else xvfb-run -a -s '-screen 0 1280x1024x24' $capture; fi 2>{1}.err || { cat {1}.err >&2; exit 1; }"
+    "${par[@]}" "$job" :::: "$list" || die "a chunk failed (its messages are above); run the same command again to go on"
+    kill "$monitor" 2>/dev/null || true
+    monitor=""
+fi
+echo "farm-capture: $total/$total chunks done" >&2
+printf '%s\n' "${all[@]}" >"$list"
+for line in "${all[@]}"; do
+    read -r dir a b <<<"$line"
+    chunk_complete "$dir" "$a" "$b" || die "chunk $dir is incomplete after its run"
+done
 
 # Join: frames renumbered in order, frames.txt with the new numbers, the
 # samples one after the other.
+# The output folder holds this run's result only: what an earlier capture
+# left there goes first, its list first. The chunks keep their frames until
+# the join is complete (an interrupted join is run again from them).
 mkdir -p "$out/frames"
-: >"$out/frames.txt"
+rm -f "$out/frames.txt" "$out/audio.wav" "$out/velmora.mp4"
+find "$out/frames" -maxdepth 1 -type f -name '[0-9][0-9][0-9][0-9][0-9][0-9].png' -delete
+: >"$out/frames.txt.partial"
 n=0
 wavs=()
 while read -r dir a b; do
     [ -f "$dir/frames.txt" ] || die "chunk $dir has no frames.txt"
     while read -r index t; do
-        mv "$dir/frames/$(printf '%06d' "$index").png" "$out/frames/$(printf '%06d' "$n").png"
-        echo "$n $t" >>"$out/frames.txt"
+        src="$dir/frames/$(printf '%06d' "$index").png" dst="$out/frames/$(printf '%06d' "$n").png"
+        ln -f "$src" "$dst" 2>/dev/null || cp -f "$src" "$dst"
+        echo "$n $t" >>"$out/frames.txt.partial"
         n=$((n + 1))
     done <"$dir/frames.txt"
     [ "$audio" = 0 ] || wavs+=("$dir/audio.wav")
 done <"$list"
+sync "$out/frames.txt.partial"
+mv "$out/frames.txt.partial" "$out/frames.txt"
 if [ "$audio" = 1 ]; then
     python3 - "$out/audio.wav" "${wavs[@]}" <<'PY' || die "cannot join the chunks' audio"
 import sys, wave
@@ -135,13 +211,26 @@ out.close()
 PY
     mv "$out/audio.wav.partial" "$out/audio.wav"
 fi
-[ "$keep" = 1 ] || rm -rf "$work"
+if [ "$keep" = 0 ]; then
+    # GNU parallel's --cleanup removes the files of a chunk, not its
+    # folders: the chunks' folder goes from every host once all came back.
+    if [ -n "$sshloginfile" ]; then
+        parallel --nonall --sshloginfile "$sshloginfile" --workdir "${remote_dir:-$PWD}" rm -rf "$work" ||
+            echo "farm-capture: could not remove $work on every host" >&2
+    fi
+    rm -rf "$work"
+fi
 echo "farm-capture: $n frames joined in $out" >&2
 
 if [ "$video" = 1 ]; then
     args=(-loglevel error -y -framerate "$fps" -i "$out/frames/%06d.png")
     [ "$audio" = 0 ] || args+=(-i "$out/audio.wav" -c:a aac)
-    ffmpeg "${args[@]}" -c:v libx264 -pix_fmt yuv420p -preset veryfast -r "$fps" "$out/velmora.partial.mp4" ||
+    # The settings of velmora's own capture (app/CapturePolicy.cpp): H.264
+    # yuv420p converted and tagged as BT.709, index at the front, AAC.
+    [ "$audio" = 0 ] || args+=(-b:a 192k)
+    ffmpeg "${args[@]}" -vf scale=out_color_matrix=bt709:out_range=tv -c:v libx264 -preset "$preset" -crf "$crf" \
+        -pix_fmt yuv420p -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv \
+        -movflags +faststart -r "$fps" "$out/velmora.partial.mp4" ||
         die "ffmpeg failed to encode $out/velmora.mp4"
     mv "$out/velmora.partial.mp4" "$out/velmora.mp4"
     echo "farm-capture: $out/velmora.mp4" >&2

@@ -114,6 +114,18 @@ log.txt hits the file size limit | - | --frame 900 one.png --size 16x16 | - | 0 
 log.txt is a link | ln -s elsewhere.txt log.txt | --frame 900 one.png --size 160x120 | - | 0 | cannot write log.txt: log.txt is a symbolic link (not followed) (running without a log) | - | one.png | elsewhere.txt
 script saved live with a parse error is not applied | live_script | - | accept_dialog; wait_line "watching data/"; sed -i 's/endtime = 600000/endtime = 600,000/' data/script.txt; wait_line "(not applied: the last good script plays on)" && sleep 2 && kill -0 $PID && touch alive.txt; kill -TERM $PID | 0 | - | live reload: script.txt: line 4: cannot parse endtime number (not applied: the last good script plays on) | alive.txt | -
 shader saved live whose first frame is too slow | live_pulse | --watchdog 0.5 | accept_dialog; wait_line "starting demo now!"; slow_shader; wait_line "previous program restored" && sleep 1 && kill -0 $PID && touch alive.txt; kill -TERM $PID | 0 | - | , previous program restored | alive.txt | -
+old capture emptied first | mkdir -p out/frames; for i in 0 1 2 3 4 5; do echo old >out/frames/00000$i.png; done; printf '0 0\n1 100\n' >out/frames.txt; echo old >out/velmora.mp4; echo old >out/audio.wav | --capture out --fps 10 --size 160x120 --to 200 --no-video | - | 0 | 2 frames written to out | - | out/frames/000001.png out/audio.wav | out/frames/000002.png out/frames/000005.png out/velmora.mp4
+frames.txt as a link is refused | mkdir out; echo outside >outside.txt; ln -s ../outside.txt out/frames.txt | --capture out --fps 10 --size 160x120 | - | 1 | cannot write out/frames.txt: it is a symbolic link | - | - | out/frames/000000.png
+--frame onto a device is refused | - | --frame 100 /dev/null --size 160x120 | - | 1 | cannot write /dev/null: it is a device | - | - | -
+--frame onto a link is refused | echo outside >outside.txt; ln -s outside.txt one.png | --frame 100 one.png --size 160x120 | - | 1 | cannot write one.png: it is a symbolic link | - | - | -
+--frame onto a FIFO is refused | mkfifo one.png | --frame 100 one.png --size 160x120 | - | 1 | cannot write one.png: it is a FIFO | - | - | -
+shader syntax error fails the capture | cp -r "$VELMORA_SOURCE/examples/minimal/data/." data/; echo 'garbage(' >>data/shaders/pulse.fs | --capture out --fps 10 --size 160x120 --to 300 | - | 1 | the production drew with errors: shader pulse failed: | - | out/frames.txt | out/frames/000000.png
+empty shader fails the capture | cp -r "$VELMORA_SOURCE/examples/minimal/data/." data/; : >data/shaders/pulse.fs | --capture out --fps 10 --size 160x120 --to 300 | - | 1 | shader pulse failed: | - | - | out/frames/000000.png
+shader without its partner fails the capture | cp -r "$VELMORA_SOURCE/examples/minimal/data/." data/; rm data/shaders/pulse.vs | --capture out --fps 10 --size 160x120 --to 300 | - | 1 | shader pulse is missing | - | - | out/frames/000000.png
+missing picture fails the capture | cp -r "$VELMORA_SOURCE/examples/minimal/data/." data/; head -c 20 data/graphics/moon.png >moon.png; mv moon.png data/graphics/moon.png | --capture out --fps 10 --size 160x120 --to 300 | - | 1 | is missing or could not be decoded | - | - | out/frames/000000.png
+--allow-errors captures a broken shader | cp -r "$VELMORA_SOURCE/examples/minimal/data/." data/; echo 'garbage(' >>data/shaders/pulse.fs | --capture out --fps 10 --size 160x120 --to 300 --allow-errors --no-video | - | 0 | 3 frames written to out (drawn with errors: shader pulse failed: | - | out/frames/000002.png | -
+--frame with a broken shader writes nothing | cp -r "$VELMORA_SOURCE/examples/minimal/data/." data/; echo 'garbage(' >>data/shaders/pulse.fs | --frame 100 one.png --size 160x120 | - | 1 | one.png not written: the production drew with errors | - | - | one.png
+short song and range past the end warn once | - | --capture out --fps 1 --size 160x120 --to 3000 --no-video | - | 0 | warning: the song tone.wav ends at 1200 ms, before the captured range ends at 3000 ms | - | out/frames/000002.png | -
 EOF
 )
 
@@ -132,6 +144,12 @@ declare -A CHECK=(
     [log.txt in use by another program]='kill $(cat holder.pid); grep -q "loading script" log-2.txt && [ ! -s log.txt ]'
     [log.txt hits the file size limit]='[ "$(stat -c %s log.txt)" -le 4096 ] && grep -q "^[0-9-]* [0-9:]*     " log.txt'
     [shader saved live whose first frame is too slow]='grep -q "live reload: shader pulse: first frame took [0-9.]* s, previous program restored" log.txt && grep -q "watchdog: a frame took" log.txt'
+    [old capture emptied first]='frames_true out && [ "$(cat out/frames.txt)" = "$(printf "0 0\n1 100")" ]'
+    [frames.txt as a link is refused]='[ "$(cat outside.txt)" = outside ] && [ -L out/frames.txt ]'
+    [--frame onto a device is refused]='[ -c /dev/null ]'
+    [--frame onto a link is refused]='[ "$(cat outside.txt)" = outside ] && [ -L one.png ]'
+    [--frame onto a FIFO is refused]='[ -p one.png ]'
+    [short song and range past the end warn once]='grep -q "warning: the range ends at 3000 ms, after the production.s end time 1000 ms" stderr.txt && [ "$(grep -c warning: stderr.txt)" -eq 2 ]'
 )
 
 trim() { local v=$1; v=${v#"${v%%[![:space:]]*}"}; printf '%s' "${v%"${v##*[![:space:]]}"}"; }

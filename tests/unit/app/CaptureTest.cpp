@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 TEST(Capture, FrameTimesAreExactWithoutDrift) {
     struct Case {
@@ -209,4 +212,157 @@ TEST(CaptureOutput, FailedWriteGivesTheReason) {
     EXPECT_FALSE(std::filesystem::exists(dir / "big.png.partial"));
     EXPECT_FALSE(list);
     EXPECT_EQ(listError, "cannot write " + (dir / "frames.txt") + ": File too large");
+}
+
+TEST(Capture, EncoderAndMotionBlurOptions) {
+    std::string error;
+    auto o = CaptureOptions::parse({"--capture", "o", "--video-only", "--crf", "23", "--preset", "veryfast",
+                                    "--motion-blur", "4", "--shutter", "0.25", "--allow-errors"},
+                                   error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_TRUE(o->videoOnly);
+    EXPECT_TRUE(o->allowErrors);
+    EXPECT_EQ(o->policy.crf, 23);
+    EXPECT_EQ(o->policy.preset, "veryfast");
+    EXPECT_EQ(o->motionBlur, 4);
+    EXPECT_EQ(o->shutterPermille, 250);
+    o = CaptureOptions::parse({"--capture", "o", "--codec", "ffv1", "--resume"}, error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_EQ(o->policy.codec, CapturePolicy::Codec::FFV1);
+    EXPECT_TRUE(o->resume);
+    EXPECT_EQ(o->shutterPermille, 500); // 180 degrees unless given
+
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+             {"--capture", "o", "--codec", "vp9"},          {"--capture", "o", "--crf", "52"},
+             {"--capture", "o", "--preset", "quick"},       {"--capture", "o", "--preset", "medium;rm"},
+             {"--capture", "o", "--motion-blur", "0"},      {"--capture", "o", "--shutter", "0"},
+             {"--capture", "o", "--shutter", "1.5"},        {"--capture", "o", "--shutter", "nan"},
+             {"--capture", "o", "--video-only", "--no-video"}, {"--capture", "o", "--video-only", "--resume"},
+             {"--frame", "10", "a.png", "--resume"}}) {
+        error.clear();
+        EXPECT_FALSE(CaptureOptions::parse(bad, error).has_value()) << bad[2];
+        EXPECT_FALSE(error.empty()) << bad[2];
+    }
+}
+
+TEST(CapturePolicy, VideoArguments) {
+    CapturePolicy h264;
+    auto args = h264.ffmpegArguments(320, 180, 30, "a.wav");
+    auto has = [&](std::initializer_list<const char*> run) {
+        return std::search(args.begin(), args.end(), run.begin(), run.end()) != args.end();
+    };
+    EXPECT_EQ(h264.videoFileName(), "velmora.mp4");
+    EXPECT_TRUE(has({"-s", "320x180", "-r", "30", "-i", "-", "-i", "a.wav"}));
+    EXPECT_TRUE(has({"-vf", "vflip,scale=out_color_matrix=bt709:out_range=tv"}));
+    EXPECT_TRUE(has({"-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p"}));
+    EXPECT_TRUE(has({"-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"}));
+    EXPECT_TRUE(has({"-movflags", "+faststart"}));
+    EXPECT_TRUE(has({"-c:a", "aac"}));
+
+    CapturePolicy ffv1;
+    ffv1.codec = CapturePolicy::Codec::FFV1;
+    args = ffv1.ffmpegArguments(320, 180, 30, "");
+    EXPECT_EQ(ffv1.videoFileName(), "velmora.mkv");
+    EXPECT_TRUE(has({"-c:v", "ffv1"}));
+    EXPECT_TRUE(has({"-pix_fmt", "bgr0"})); // RGB kept: lossless
+    EXPECT_FALSE(has({"-i", ""}));
+}
+
+TEST(MotionBlur, AveragesInLinearLight) {
+    MotionBlur blur;
+    // Equal sub-frames give back their picture exactly, every level.
+    std::vector<uint8_t> ramp(256 * 4);
+    for (int i = 0; i < 256; ++i) ramp[i * 4] = ramp[i * 4 + 1] = ramp[i * 4 + 2] = ramp[i * 4 + 3] = uint8_t(i);
+    for (int i = 0; i < 4; ++i) blur.add(ramp);
+    EXPECT_EQ(blur.take(), ramp);
+    // Black and white: half the light is sRGB level 188 (an sRGB average
+    // would give 128, too dark); alpha is averaged as it is.
+    blur.add({0, 0, 0, 0});
+    blur.add({255, 255, 255, 255});
+    const auto mixed = blur.take();
+    EXPECT_NEAR(mixed[0], 188, 1);
+    EXPECT_EQ(mixed[3], 128);
+    EXPECT_EQ(blur.count(), 0);
+}
+
+TEST(MotionBlur, SubFramesSpreadOverTheShutter) {
+    struct Case { int64_t frame; int fps, n, permille; std::vector<int> times; };
+    const Case cases[] = {
+        {30, 30, 4, 500, {1000, 1004, 1008, 1012}}, // 180 degrees of 33.3 ms
+        {60, 60, 4, 500, {1000, 1002, 1004, 1006}},
+        {1, 60, 2, 500, {16, 20}},                  // from 16.67 ms, not from its rounded 16
+        {0, 10, 2, 1000, {0, 50}},                  // 360 degrees: the whole frame
+        {12, 25, 1, 500, {480}},                    // no blur
+    };
+    for (const auto& c : cases)
+        for (int i = 0; i < c.n; ++i)
+            EXPECT_EQ(MotionBlur::subFrameTime(c.frame, c.fps, i, c.n, c.permille), c.times[i]) << c.fps << " " << i;
+    // Sub-frame 0 is the frame itself; the times never go back and never
+    // pass the next frame, at any rate (milliseconds may repeat when there
+    // are more sub-frames than milliseconds in the shutter).
+    for (int fps : {1, 24, 25, 30, 60, 120, 1000})
+        for (int n : {2, 3, 8, 64})
+            for (int64_t k : {0, 7, 1001}) {
+                EXPECT_EQ(MotionBlur::subFrameTime(k, fps, 0, n, 1000), Capture::frameTime(fps, k));
+                for (int i = 1; i < n; ++i) {
+                    EXPECT_LE(MotionBlur::subFrameTime(k, fps, i - 1, n, 1000), MotionBlur::subFrameTime(k, fps, i, n, 1000));
+                    EXPECT_LE(MotionBlur::subFrameTime(k, fps, i, n, 1000), Capture::frameTime(fps, k + 1));
+                }
+            }
+}
+
+// Outputs never replace what is not a regular file, nor write through a link.
+TEST(CaptureOutput, RefusesWhatIsNotARegularFile) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir / "folder");
+    { std::ofstream(dir / "plain.png") << "old"; }
+    std::filesystem::create_symlink(dir / "plain.png", dir / "link.png");
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+    struct Case { std::string path; bool ok; std::string reason; };
+    const Case cases[] = {
+        {dir / "new.png", true, ""},
+        {dir / "plain.png", true, ""},
+        {dir / "link.png", false, "it is a symbolic link"},
+        {dir / "fifo.png", false, "it is a FIFO"},
+        {dir / "folder", false, "Is a directory"},
+        {"/dev/null", false, "it is a device"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(platform::isReplaceable(c.path, error), c.ok) << c.path;
+        if (!c.ok) {
+            EXPECT_EQ(error, "cannot write " + c.path + ": " + c.reason);
+        }
+        error.clear();
+        EXPECT_EQ(platform::writePngFromGL(c.path, 4, 4, picture(4, 4), error), c.ok) << c.path;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.png"));
+    // A link left under a writer's temporary name is not written through.
+    std::filesystem::create_symlink(dir / "plain.png", dir / "other.png.partial");
+    std::string error;
+    EXPECT_FALSE(platform::writePngFromGL(dir / "other.png", 4, 4, picture(4, 4), error));
+    int w = 0, h = 0;
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(platform::readPngForGL(dir / "new.png", w, h, back, error)) << error;
+    EXPECT_EQ(w, 4);
+    ASSERT_EQ(back.size(), 64u);
+    for (size_t i = 0; i < back.size(); ++i) EXPECT_EQ(back[i], i % 4 == 3 ? 255 : 128) << i; // saved opaque
+}
+
+TEST(CaptureOutput, ClearsWhatAnEarlierCaptureLeft) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir / "out/frames");
+    for (const char* name : {"frames/000000.png", "frames/000001.png", "frames/000002.png", "frames/000003.png.partial",
+                             "frames/notes.txt", "frames.txt", "audio.wav", "velmora.mp4", "velmora.mkv", "mine.txt"})
+        std::ofstream(dir / (std::string("out/") + name)) << "x";
+    std::string error;
+    ASSERT_TRUE(platform::clearCaptureFolder(dir / "out", 2, error)) << error; // a resume keeping two frames
+    for (const char* kept : {"frames/000000.png", "frames/000001.png", "frames.txt", "frames/notes.txt", "mine.txt"})
+        EXPECT_TRUE(std::filesystem::exists(dir / (std::string("out/") + kept))) << kept;
+    for (const char* gone : {"frames/000002.png", "frames/000003.png.partial", "audio.wav", "velmora.mp4", "velmora.mkv"})
+        EXPECT_FALSE(std::filesystem::exists(dir / (std::string("out/") + gone))) << gone;
+    ASSERT_TRUE(platform::clearCaptureFolder(dir / "out", -1, error)) << error; // a new capture
+    EXPECT_FALSE(std::filesystem::exists(dir / "out/frames.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "out/frames/000000.png"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "out/mine.txt")); // not the capture's
 }

@@ -1,0 +1,43 @@
+#include "app/CapturePolicy.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+constexpr std::array<const char*, 10> kPresets = {"ultrafast", "superfast", "veryfast", "faster", "fast",
+                                                  "medium",    "slow",      "slower",   "veryslow", "placebo"};
+}
+
+std::optional<CapturePolicy::Codec> CapturePolicy::parseCodec(const std::string& name) {
+    if (name == "h264") return Codec::H264;
+    if (name == "ffv1") return Codec::FFV1;
+    return std::nullopt;
+}
+
+bool CapturePolicy::isPreset(const std::string& name) {
+    return std::any_of(kPresets.begin(), kPresets.end(), [&](const char* p) { return name == p; });
+}
+
+std::string CapturePolicy::videoFileName() const { return codec == Codec::FFV1 ? "velmora.mkv" : "velmora.mp4"; }
+
+std::vector<std::string> CapturePolicy::ffmpegArguments(int width, int height, int fps,
+                                                        const std::string& wavPath) const {
+    std::vector<std::string> a = {"-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgba",
+                                  "-s", std::to_string(width) + "x" + std::to_string(height),
+                                  "-r", std::to_string(fps), "-i", "-"};
+    // Both streams cover the same range, so nothing is cut (no -shortest:
+    // ffmpeg would stop reading the pipe once the sound has ended).
+    if (!wavPath.empty()) a.insert(a.end(), {"-i", wavPath});
+    if (codec == Codec::FFV1) {
+        // RGB kept as it is: decodes to the captured pictures bit for bit.
+        a.insert(a.end(), {"-vf", "vflip", "-c:v", "ffv1", "-level", "3", "-pix_fmt", "bgr0"});
+        if (!wavPath.empty()) a.insert(a.end(), {"-c:a", "flac"});
+        return a;
+    }
+    a.insert(a.end(), {"-vf", "vflip,scale=out_color_matrix=bt709:out_range=tv", "-c:v", "libx264", "-preset",
+                       preset, "-crf", std::to_string(crf), "-pix_fmt", "yuv420p", "-colorspace", "bt709",
+                       "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv", "-movflags",
+                       "+faststart"});
+    if (!wavPath.empty()) a.insert(a.end(), {"-c:a", "aac", "-b:a", "192k"});
+    return a;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// How a capture's video is encoded: the codec and its settings, and the
+// ffmpeg arguments that follow from them. The platform layer only starts
+// ffmpeg with these arguments and moves the bytes.
+//
+// Defaults, and why:
+// - H.264 (libx264) in MP4: every player, editor and video site takes it.
+// - CRF 18: visually lossless for this kind of picture (dark gradients,
+//   thin bright strokes), where higher values band the sky and smear the
+//   trail; a video site re-encodes the upload anyway, so it should get a
+//   clean source.
+// - preset medium: x264's own balance of speed and size; on a machine whose
+//   processor also draws the frames, a faster preset (veryfast) costs less
+//   time and more bytes.
+// - yuv420p: the only 4:2:0 layout every hardware decoder plays.
+// - BT.709 in limited range, converted so and tagged so, which is what
+//   players assume for HD video: untagged, or converted with the BT.601
+//   matrix ffmpeg uses by default, the colours shift.
+// - +faststart: the index at the front, so playback starts before the whole
+//   file has arrived.
+// - AAC at 192 kbit/s.
+// FFV1 (lossless, RGB, in Matroska with FLAC sound) is for editing: it
+// decodes to exactly the captured pictures.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CapturePolicy {
+    enum class Codec { H264, FFV1 };
+    Codec codec = Codec::H264;
+    int crf = 18;
+    std::string preset = "medium";
+
+    static constexpr int kMaxCrf = 51;
+    // The codec named on the command line ("h264", "ffv1").
+    static std::optional<Codec> parseCodec(const std::string& name);
+    // Whether x264 knows the preset (ultrafast ... placebo).
+    static bool isPreset(const std::string& name);
+
+    // velmora.mp4 (H.264) or velmora.mkv (FFV1).
+    std::string videoFileName() const;
+    // ffmpeg's arguments (after the program name, without the output file)
+    // for raw RGBA frames of width x height at fps on standard input, rows
+    // bottom-up as OpenGL reads them, with the sound of wavPath (none when
+    // empty).
+    std::vector<std::string> ffmpegArguments(int width, int height, int fps, const std::string& wavPath) const;
+};
