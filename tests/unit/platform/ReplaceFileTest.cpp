@@ -3,7 +3,7 @@
 // the old file or the new one whole, never a mix.
 #include "base/Logger.h"
 #include "demomath/Spline.h"
-#include "demomath/SplineManager.h"
+#include "script/SplineManager.h"
 #include "platform/Files.h"
 
 #include <gtest/gtest.h>
