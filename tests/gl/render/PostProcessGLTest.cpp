@@ -167,7 +167,15 @@ TEST_P(GlowLevel, GlowWithoutStepsAddsTheDownsampledPicture) {
     }
     EXPECT_LE(worst, 3);
 
-    // The window shows source plus the stretched small copy, clamped.
+    // The window shows source plus the stretched small copy; a sum brighter
+    // than the knee is brought down along the combine's soft shoulder (the
+    // shape is grey, so its brightest channel is the sum itself).
+    const auto shoulder = [](float v) {
+        float c = v / 255.0f;
+        constexpr float knee = 0.7f;
+        if (c > knee) c = knee + (1.0f - knee) * 0.85f * (1.0f - std::exp(-(c - knee) / (1.0f - knee)));
+        return c * 255.0f;
+    };
     std::vector<unsigned char> window(static_cast<std::size_t>(kWidth) * kHeight * 4);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
     int worstWindow = 0;
@@ -176,7 +184,7 @@ TEST_P(GlowLevel, GlowWithoutStepsAddsTheDownsampledPicture) {
         for (int x = 0; x < kWidth; ++x) {
             const float u = (x + 0.5f) / kWidth, v = (y + 0.5f) / kHeight;
             const float s = sample(source, 1024, u, v), g = sample(small, 128, u, v);
-            const int expected = std::min(255, static_cast<int>(std::lround(s + g)));
+            const int expected = static_cast<int>(std::lround(shoulder(s + g)));
             worstWindow = std::max(worstWindow, std::abs(expected - window[(y * kWidth + x) * 4]));
             if (s < 1 && g > 10) ++glowOnly;
         }
