@@ -16,8 +16,14 @@ demo=$WORK/my-demo
 # 1. The folder and the template.
 mkdir -p "$demo/data/audio" "$demo/data/fonts" "$demo/data/graphics" "$demo/data/shaders"
 cp "$VELMORA_SOURCE/examples/template/script.txt" "$demo/data/script.txt"
-"$VELMORA_BIN/velmora-script" "$demo/data/script.txt" >"$WORK/template.txt" ||
-    { cat "$WORK/template.txt" >&2; fail "the template does not read cleanly"; }
+# It reads without a parse error; the one error the checker may report is the
+# song the template names, which the folder does not have yet.
+"$VELMORA_BIN/velmora-script" "$demo/data/script.txt" >"$WORK/template.txt" 2>&1
+errors=$(sed -n '/^--- errors/,/^--- warnings/p' "$WORK/template.txt" | grep '^error:' | grep -v '^error: song song.ogg: no such file')
+if grep -qi "parse error" "$WORK/template.txt" || [ -n "$errors" ]; then
+    cat "$WORK/template.txt" >&2
+    fail "the template does not read cleanly"
+fi
 # 2. The song.
 "$tools/songgen" "$demo/data/audio/minimal.ogg" 0.1 --excerpt 130 16 >/dev/null || fail "songgen"
 "$tools/songcheck" --report "$demo/data/audio/minimal.ogg" >"$WORK/song.txt" || fail "the song does not decode"
