@@ -52,7 +52,11 @@ mkdir -p "$dir/data"
 "$music" --beats --onsets --meter 4 "$dir/click.wav" > "$dir/data/music.txt" || fail "analysis failed: exit $?"
 awk '$1 == "bpm" && $2 == "=" { found = 1; if ($3 < 99.5 || $3 > 100.5) exit 1 } END { exit !found }' "$dir/data/music.txt" ||
     fail "tempo not 100 BPM: $(grep 'bpm =' "$dir/data/music.txt")"
-"$checker" "$dir/data/music.txt" > "$dir/check" || { cat "$dir/check" >&2; fail "velmora-script: exit $?"; }
+# Pasted into a script that has what every production needs (a length and a
+# timeline), the blocks read without an error.
+printf 'democonfig\n{\n\tendtime = 16000\n}\ntimeline\n{\n\tpulse 0 16000 1\n}\n' > "$dir/data/script.txt"
+cat "$dir/data/music.txt" >> "$dir/data/script.txt"
+"$checker" "$dir/data/script.txt" > "$dir/check" || { cat "$dir/check" >&2; fail "velmora-script: exit $?"; }
 grep -q "^beats:" "$dir/check" && grep -q "^bars:" "$dir/check" && grep -q "^sections:" "$dir/check" ||
     fail "trigger lists missing: $(cat "$dir/check")"
 

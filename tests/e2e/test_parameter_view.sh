@@ -59,7 +59,14 @@ cmp "$WORK/expected.txt" "$WORK/data/script.txt" || {
     fail "script.txt changed in more than the two value tokens"
 }
 # Reads back with the new values.
-"$VELMORA_BIN/velmora-script" "$WORK/data/script.txt" >"$WORK/check.txt" || { cat "$WORK/check.txt" >&2; fail "the saved script does not read cleanly"; }
+# (The fixture's song is missing on purpose, the production plays in silence:
+# that is the one error the checker may report.)
+"$VELMORA_BIN/velmora-script" "$WORK/data/script.txt" >"$WORK/check.txt"
+if grep -qi "parse error" "$WORK/check.txt" ||
+    grep '^error:' "$WORK/check.txt" | grep -qv '^error: song missing.ogg: no such file'; then
+    cat "$WORK/check.txt" >&2
+    fail "the saved script does not read cleanly"
+fi
 grep -q "ringcount.*$count" "$WORK/check.txt" && grep -q "ringspeed.*0.75" "$WORK/check.txt" ||
     { grep -i ring "$WORK/check.txt" >&2; fail "the saved values do not read back"; }
 
