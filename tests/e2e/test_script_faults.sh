@@ -22,7 +22,7 @@ rows=(
   "starcount|sed -i 's/int starcount = 1400/int starcount = 2000000000/' $script|still|0|log|parameter still.starcount = 2000000000 is outside 0 .. 20000, clamped to 20000"
   "endtime with a comma|sed -i 's/endtime = 224500/endtime = 224,500/' $script|title|0|log|!! parse error on line(13) : cannot parse endtime number"
   "stray ground.fs.bak|cp data/shaders/ground.fs data/shaders/ground.fs.bak|still|0|log|ground.fs.bak has no partner (x.vs goes with x.fs), skipped"
-  "missing font.fs|rm data/shaders/font.fs|still|0|log|font.vs has no partner (x.vs goes with x.fs), skipped"
+  "missing font.fs (the capture stops: its text would be missing)|rm data/shaders/font.fs|still|1|log|font.vs has no partner (x.vs goes with x.fs), skipped"
   "missing script|rm $script|title|1|stderr|velmora: cannot start: the script data/script.txt is missing"
   "empty script|: > $script|title|1|stderr|velmora: cannot start: the script data/script.txt is empty"
   "missing script, interactive|rm $script|interactive|1|stderr|velmora: cannot start: the script data/script.txt is missing"
@@ -64,8 +64,11 @@ for row in "${rows[@]}"; do
         if [ "$where" = stderr ]; then source_file="$dir/stderr.txt"; else source_file="$dir/log.txt"; fi
         grep -qF -- "$text" "$source_file" 2>/dev/null || problem="no line \"$text\" in $where"
     fi
+    # A capture that stopped on an error says so and is not reported complete.
+    if [ -z "$problem" ] && [ "$want" -ne 0 ] && grep -q "capture incomplete:" "$dir/stderr.txt" 2>/dev/null; then
+        grep -q "^velmora: [0-9]* frames written" "$dir/stdout.txt" "$dir/stderr.txt" && problem="capture reported complete"
     # A start that failed is in the log too, and writes no frames.
-    if [ -z "$problem" ] && [ "$want" -ne 0 ]; then
+    elif [ -z "$problem" ] && [ "$want" -ne 0 ]; then
         grep -qF -- "velmora: cannot start:" "$dir/log.txt" 2>/dev/null || problem="start failure not in log.txt"
         [ -e "$dir/out/frames.txt" ] && problem="frames.txt written by a start that failed"
         grep -q "frames written" "$dir/stdout.txt" "$dir/stderr.txt" && problem="frames reported as written"
