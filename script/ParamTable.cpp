@@ -272,7 +272,7 @@ const T& Param<T>::get() const {
 
 namespace {
 
-// Calls f with the Components trait of the spec's type (nothing for types a track cannot drive).
+// Calls f with the Components trait of the parameter's declared type (nothing for types a track cannot drive).
 template <class F>
 void withComponents(ParamType type, F&& f) {
     switch (type) {
