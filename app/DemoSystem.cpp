@@ -53,7 +53,10 @@ bool DemoSystem::startWindow(const DisplaySettings& s) {
     stageclock::markAccepted();
     const double opening = stageclock::beginStage();
     logLine() << "sound loaded, creating window" << std::endl;
-    if (!window_->createWindow(s.width, s.height, 32, s.fullscreen, s.alwaysOnTop, s.samples(), s.refreshRate,
+    quality_ = s.quality;
+    // The low setting opens its window without multisampling.
+    const int samples = base::dropsMultisampling(s.quality) ? 0 : s.samples();
+    if (!window_->createWindow(s.width, s.height, 32, s.fullscreen, s.alwaysOnTop, samples, s.refreshRate,
                                s.hidden)) {
         logLine() << "ERROR! could not create window!" << std::endl;
         logLine() << "ERROR! could not create window!" << std::endl;

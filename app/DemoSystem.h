@@ -32,6 +32,8 @@ public:
     void initialise();
     // Opens the window and starts OpenGL and GLEW from the dialog's choices.
     bool startWindow(const DisplaySettings& settings);
+    // The quality the window was opened with (the dialog's choice).
+    base::Quality quality() const { return quality_; }
     // Creates the audio system and loads the song at path.
     bool loadMusic(const std::string& path);
     // loadMusic in two halves, the song decoding on a worker thread between them.
@@ -132,5 +134,6 @@ private:
     void wireWindow();
 
     std::unique_ptr<GLWindow> window_;
+    base::Quality quality_ = base::Quality::Full;
 
 };

@@ -19,6 +19,7 @@
 #endif
 #include "platform/Signals.h"
 #include "render/GLCheck.h"
+#include "render/PassTimes.h"
 #include "render/RenderStatistics.h"
 #include "render/ScreenTarget.h"
 #include "render/ShaderManager.h"
@@ -62,7 +63,10 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     resetRenderStatistics();
 #if VELMORA_DEVTOOLS
     demogui::captureGUIInput();
+    // The pass table is measured while the statistics window shows it.
+    PassTimes::instance().setShown(sys.guiVisible() && demogui::GUIManager::instance().showsRenderStatistics());
 #endif
+    PassTimes::instance().beginFrame();
     // Shader compile errors stay on screen in developer mode until fixed.
     ShaderManager::instance().showErrors();
     // So do the script's parse errors (until a read without them).
@@ -79,9 +83,16 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     // The developer GUI is made for the timeline production (initGUI takes
     // it); the poetry disk has none, whatever Tab did to the flag.
 #if VELMORA_DEVTOOLS
-    if (sys.guiVisible() && demo.type() == base::ProductionType::Timeline) demogui::GUIManager::instance().draw();
+    if (sys.guiVisible() && demo.type() == base::ProductionType::Timeline) {
+        PassSpan span("gui");
+        demogui::GUIManager::instance().draw();
+    }
 #endif
-    DebugPrinter::instance().draw();
+    {
+        PassSpan span("debug text");
+        DebugPrinter::instance().draw();
+    }
+    PassTimes::instance().endFrame();
     if (capture) capture->grab();
     if (beforePresent) beforePresent();
     const double t2 = nowMs();

@@ -4,6 +4,7 @@
 #include "base/Logger.h"
 
 #include <cstdio>
+#include <iterator>
 
 StartupDialog::StartupDialog() : StartupDialog(platform::desktopMode(), platform::displayModes()) {}
 
@@ -29,7 +30,17 @@ void StartupDialog::setMode(int index) {
     }
 }
 
-platform::DialogViewModel StartupDialog::initialise(bool developerMode) {
+std::string StartupDialog::qualityText(base::Quality quality) {
+    switch (quality) {
+    case base::Quality::Full: return "full quality";
+    case base::Quality::Half: return "half-resolution effects";
+    case base::Quality::Low: return "low: half effects, no multisampling";
+    case base::Quality::Auto: return "automatic quality";
+    }
+    return {};
+}
+
+platform::DialogViewModel StartupDialog::initialise(bool developerMode, base::Quality quality) {
     platform::DialogViewModel v;
     v.caption = DemoSystem::kTitle;
     v.mainPicture = kMainPicture;
@@ -40,6 +51,12 @@ platform::DialogViewModel StartupDialog::initialise(bool developerMode) {
     for (int n : {2, 4, 8, 16}) v.multisampleTexts.push_back(std::to_string(n) + "x multisample");
     v.multisampleSelection = 3;
     settings_.multisampleIndex = 3;
+
+    for (std::size_t i = 0; i < std::size(base::kQualities); ++i) {
+        v.qualityTexts.push_back(qualityText(base::kQualities[i]));
+        if (base::kQualities[i] == quality) v.qualitySelection = static_cast<int>(i);
+    }
+    settings_.quality = quality;
 
     int selected = 0;
     for (int i = 0; i < static_cast<int>(modes_.size()); ++i) {
@@ -65,9 +82,11 @@ platform::DialogViewModel StartupDialog::initialise(bool developerMode) {
 }
 
 void StartupDialog::accept(int modeSelection, int multisampleSelection, bool fullscreen, bool sound,
-                           bool alwaysOnTop) {
+                           bool alwaysOnTop, int qualitySelection) {
     if (modeSelection >= 0 && modeSelection < static_cast<int>(modes_.size())) setMode(modeSelection);
     if (multisampleSelection >= 0 && multisampleSelection <= 4) settings_.multisampleIndex = multisampleSelection;
+    if (qualitySelection >= 0 && qualitySelection < static_cast<int>(std::size(base::kQualities)))
+        settings_.quality = base::kQualities[qualitySelection];
     settings_.fullscreen = fullscreen;
     settings_.sound = sound;
     settings_.alwaysOnTop = alwaysOnTop;
@@ -75,12 +94,12 @@ void StartupDialog::accept(int modeSelection, int multisampleSelection, bool ful
 }
 
 bool StartupDialog::run() {
-    const platform::DialogViewModel model = initialise(DemoSystem::instance().developerMode());
+    const platform::DialogViewModel model = initialise(DemoSystem::instance().developerMode(), base::scriptQuality());
     const platform::DialogViewResult r = platform::showDialog(model);
     using Outcome = platform::DialogViewResult::Outcome;
     switch (r.outcome) {
     case Outcome::Accepted:
-        accept(r.modeSelection, r.multisampleSelection, r.fullscreen, r.sound, r.alwaysOnTop);
+        accept(r.modeSelection, r.multisampleSelection, r.fullscreen, r.sound, r.alwaysOnTop, r.qualitySelection);
         break;
     case Outcome::Cancelled:
         cancel();

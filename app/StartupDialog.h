@@ -24,16 +24,21 @@ public:
     // so that a mode can always be chosen.
     const std::vector<platform::DisplayMode>& modes() const { return modes_; }
 
-    // The dialog's opening state: the texts, the preselected mode and
-    // multisampling entries, and the check boxes. Sets the settings' mode and
-    // multisample indices to the preselection, as the dialog does when it opens.
-    platform::DialogViewModel initialise(bool developerMode);
+    // The dialog's opening state: the texts, the preselected mode,
+    // multisampling and quality entries, and the check boxes. Sets the
+    // settings' mode and multisample indices and quality to the preselection,
+    // as the dialog does when it opens. The quality preselected is the
+    // script's (democonfig `quality`).
+    platform::DialogViewModel initialise(bool developerMode, base::Quality quality = base::Quality::Full);
+    // The quality box's texts, in base::kQualities order.
+    static std::string qualityText(base::Quality quality);
     // "Always on Top" can be used only in windowed mode.
     static bool alwaysOnTopEnabled(bool fullscreenChecked) { return !fullscreenChecked; }
 
     // The accept button with the controls' states; a selection outside the
     // lists keeps the preselected entry.
-    void accept(int modeSelection, int multisampleSelection, bool fullscreen, bool sound, bool alwaysOnTop);
+    void accept(int modeSelection, int multisampleSelection, bool fullscreen, bool sound, bool alwaysOnTop,
+                int qualitySelection = -1);
     void cancel() { settings_.accepted = false; }
 
     // Shows the dialog (preselection from DemoSystem's developer mode) and

@@ -7,6 +7,7 @@
 #include "app/LiveReload.h"
 #include "app/SyncLink.h"
 #include "app/MainLoop.h"
+#include "app/QualityGovernor.h"
 #include "app/ResourceLoad.h"
 #include "app/Startup.h"
 #include "base/StageClock.h"
@@ -313,9 +314,14 @@ int main(int argc, char** argv) {
     installSyncLink(demo.get());
 #endif
 
+    // The viewer's quality; `auto` settles it from the first frames' times.
+    QualityGovernor quality(sys.quality());
+    applyQuality(quality.level());
+    logLine() << "quality: " << base::qualityName(sys.quality()) << std::endl;
     int exitCode = 0;
     FrameTimes times;
     while (runFrame(sys, *demo, exitCode, nullptr, {}, &times)) {
+        if (!times.total.empty() && quality.frameDone(times.total.back())) applyQuality(quality.level());
     }
     installLiveReload(nullptr);
     installSyncLink(nullptr);

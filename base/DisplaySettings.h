@@ -5,6 +5,8 @@
 // The viewer's choices from the start-up dialog, read by DemoSystem to open
 // the window. Fresh values are the dialog's reset state; the dialog fills in
 // the selected mode's width, height and refresh rate when it is accepted.
+#include "base/Quality.h"
+
 struct DisplaySettings {
     int width = 1024;
     int height = 768;
@@ -16,6 +18,9 @@ struct DisplaySettings {
     bool alwaysOnTop = false; // only meaningful in windowed mode
     bool sound = false;
     bool accepted = false;
+    // The picture's cost against frame rate (base/Quality.h); a capture
+    // always draws at full.
+    base::Quality quality = base::Quality::Full;
     // Offline capture: the window is never shown.
     bool hidden = false;
 

@@ -32,6 +32,7 @@ public:
     void setEndTime(int ms) override { demo_.setEndTime(ms); }
     void setSoundEnabled(bool on) override { DemoClock::instance().setSoundEnabled(on); }
     void setDeveloperMode(bool on) override { base::developerSwitches().developerMode = on && base::kDevTools; }
+    void setQuality(base::Quality quality) override { base::scriptQuality() = quality; }
     void setSongName(const std::string& name) override { DemoClock::instance().setSongName(name); }
     void setJumpTime(int ms) override { DemoClock::instance().setJumpTime(ms); }
 

@@ -75,6 +75,12 @@ GUIWindow* GUIManager::addWindow(std::unique_ptr<GUIWindow> window, std::initial
 
 GUIDialog* GUIManager::dialog(DialogKind kind) const { return dialogs_.at(static_cast<int>(kind) - 1).get(); }
 
+bool GUIManager::showsRenderStatistics() const {
+    if (!renderStatistics_ || currentView_ < 1 || currentView_ > static_cast<int>(views_.size())) return false;
+    const auto& windows = views_.at(currentView_ - 1);
+    return std::find(windows.begin(), windows.end(), renderStatistics_) != windows.end();
+}
+
 const char* GUIManager::viewName(int view) {
     switch (view) {
     case 1: return "timeline view";

@@ -64,6 +64,8 @@ public:
     GUIDialog* dialog(DialogKind kind) const;
     GeneralInfoWindow* generalInfoWindow() const { return generalInfo_; }
     RenderStatisticsWindow* renderStatisticsWindow() const { return renderStatistics_; }
+    // Whether the current view holds the render statistics window.
+    bool showsRenderStatistics() const;
     HelpWindow* helpWindow() const { return help_; }
     ParameterWindow* parameterWindow() const { return parameters_; }
     democore::Demo* production() const { return production_; }

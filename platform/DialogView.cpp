@@ -91,11 +91,14 @@ DialogViewResult showDialog(const DialogViewModel& model) {
 
     GtkWidget* modes = combo(model.modeTexts, model.modeSelection);
     GtkWidget* samples = combo(model.multisampleTexts, model.multisampleSelection);
+    // The quality box only when the caller offers one.
+    GtkWidget* quality = model.qualityTexts.empty() ? nullptr : combo(model.qualityTexts, model.qualitySelection);
     GtkWidget* comboFrame = gtk_frame_new(nullptr);
     GtkWidget* comboBox = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
     gtk_container_set_border_width(GTK_CONTAINER(comboBox), 6);
     gtk_box_pack_start(GTK_BOX(comboBox), modes, FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(comboBox), samples, FALSE, FALSE, 0);
+    if (quality) gtk_box_pack_start(GTK_BOX(comboBox), quality, FALSE, FALSE, 0);
     gtk_container_add(GTK_CONTAINER(comboFrame), comboBox);
     gtk_box_pack_start(GTK_BOX(content), comboFrame, FALSE, FALSE, 0);
 
@@ -152,6 +155,7 @@ DialogViewResult showDialog(const DialogViewModel& model) {
     if (!interruptRequested()) g_source_remove(watch);
     result.modeSelection = gtk_combo_box_get_active(GTK_COMBO_BOX(modes));
     result.multisampleSelection = gtk_combo_box_get_active(GTK_COMBO_BOX(samples));
+    result.qualitySelection = quality ? gtk_combo_box_get_active(GTK_COMBO_BOX(quality)) : -1;
     result.fullscreen = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(fullscreen));
     result.sound = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(sound));
     result.alwaysOnTop = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(onTop));

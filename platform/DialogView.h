@@ -21,6 +21,9 @@ struct DialogViewModel {
     int modeSelection = 0;
     std::vector<std::string> multisampleTexts;
     int multisampleSelection = 0;
+    // Below the multisampling box; no box when empty.
+    std::vector<std::string> qualityTexts;
+    int qualitySelection = 0;
     std::string fullscreenLabel, soundLabel, alwaysOnTopLabel;
     bool fullscreen = false;
     bool sound = false;
@@ -41,6 +44,7 @@ struct DialogViewResult {
     Outcome outcome = Outcome::NoDisplay;
     int modeSelection = -1;
     int multisampleSelection = -1;
+    int qualitySelection = -1;
     bool fullscreen = false;
     bool sound = false;
     bool alwaysOnTop = false;

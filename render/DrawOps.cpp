@@ -67,3 +67,8 @@ float lineScaleFactor() { return lineFactor; }
 float pointScaleFactor() { return pointFactor; }
 void setLineWidth(float width) { glLineWidth(lineFactor * width); }
 void setPointSize(float size) { glPointSize(pointFactor * size); }
+
+void setMultisampling(bool on) {
+    if (on) glEnable(GL_MULTISAMPLE);
+    else glDisable(GL_MULTISAMPLE);
+}

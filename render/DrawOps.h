@@ -42,3 +42,6 @@ float pointScaleFactor();
 // glLineWidth / glPointSize scaled by the factors.
 void setLineWidth(float width);
 void setPointSize(float size);
+// Multisampled rasterising on or off (a window opened without samples
+// ignores it): what the automatic quality can still drop once the window is open.
+void setMultisampling(bool on);

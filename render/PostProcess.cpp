@@ -1,6 +1,7 @@
 #include "render/PostProcess.h"
 
 #include "render/Projection.h"
+#include "render/PassTimes.h"
 #include "base/Logger.h"
 #include "demomath/Random.h"
 #include "render/DrawOps.h"
@@ -62,11 +63,30 @@ void PostProcess::pushTarget() {
     stack_.push_back(index);
 }
 
+void PostProcess::setHalfResolution(bool half) {
+    half_ = half;
+    applyResolution();
+}
+
+void PostProcess::applyResolution() {
+    TextureManager& tm = TextureManager::instance();
+    for (int i = 0; i < 4; ++i) {
+        const Image* image = tm.getImage(targetName(i));
+        if (!image || image->width() < 2 || image->width() != image->height()) continue;
+        // A size other than the one applied here is a new declaration.
+        if (image->width() != applied_[i]) declared_[i] = image->width();
+        const int size = half_ ? declared_[i] / 2 : declared_[i];
+        if (image->width() != size && !tm.resizeRenderTarget(targetName(i), size, size)) continue;
+        applied_[i] = size;
+    }
+}
+
 void PostProcess::beginTargets() {
     if (stack_.empty()) {
         logLine() << "Trying to do postprocessing without valid render targets!" << std::endl;
         return;
     }
+    if (half_) applyResolution();
     TextureManager::instance().bindTextureFBO(targetName(stack_.back()));
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -147,6 +167,7 @@ void PostProcess::simplePass(const char* program, bool noise, SetUniforms setUni
 }
 
 void PostProcess::colorSplitPass(float red, float green, float blue, float power) {
+    PassSpan span("post: colour split");
     simplePass("postprocess_colorsplit", true, [&](Shader& s) {
         s.setUniform1i("tex0", 0);
         s.setUniform1i("noisetex", 1);
@@ -161,6 +182,7 @@ void PostProcess::colorSplitPass(float red, float green, float blue, float power
 }
 
 void PostProcess::noisePass(float power) {
+    PassSpan span("post: noise");
     simplePass("postprocess_noise", true, [&](Shader& s) {
         s.setUniform1f("power", power);
         s.setUniform1i("tex0", 0);
@@ -171,6 +193,7 @@ void PostProcess::noisePass(float power) {
 }
 
 void PostProcess::invertPass(float blendFactor) {
+    PassSpan span("post: invert");
     simplePass("postprocess_invert", false, [&](Shader& s) {
         s.setUniform1f("blendfactor", blendFactor);
         s.setUniform1i("tex0", 0);
@@ -178,6 +201,7 @@ void PostProcess::invertPass(float blendFactor) {
 }
 
 void PostProcess::stillPass() {
+    PassSpan span("post: still");
     simplePass("postprocess_still", false, [](Shader& s) { s.setUniform1i("tex0", 0); });
 }
 
@@ -201,6 +225,7 @@ void PostProcess::downsample(int index) {
 }
 
 void PostProcess::glowPass(int steps, float xStep, float yStep, float blurAlpha, float exponent) {
+    PassSpan span("post: glow");
     if (stack_.empty()) {
         popTarget();
         return;

@@ -33,6 +33,14 @@ public:
 
     const std::vector<int>& stack() const { return stack_; }
 
+    // Half resolution: the stack's targets are made half their declared size
+    // each way, so the scene's drawing and every pass touch a quarter of the
+    // pixels and the window's picture is scaled up from them. Off gives them
+    // their declared size again. A script reload that declares them anew is
+    // followed on the next frame.
+    void setHalfResolution(bool half);
+    bool halfResolution() const { return half_; }
+
     // Noise textures the colour split and the noise pass choose from.
     static constexpr const char* kNoiseTextures[3] = {"noise1.png", "noise2.png", "noise3.png"};
 
@@ -61,7 +69,14 @@ private:
     float nextUnit();
     unsigned nextIndex(unsigned n);
 
+    // Brings the stack's targets to the size the resolution asks for.
+    void applyResolution();
+
     std::vector<int> stack_;
+    bool half_ = false;
+    // The declared size of each stack target (0: not seen yet).
+    int declared_[4] = {0, 0, 0, 0};
+    int applied_[4] = {0, 0, 0, 0};
     std::set<std::string> reported_;
     int drawTime_ = -1;
     unsigned drawIndex_ = 0;

@@ -334,6 +334,20 @@ void TextureManager::bindTextureFBO(const std::string& name) {
                   << std::endl;
 }
 
+bool TextureManager::resizeRenderTarget(const std::string& name, int width, int height) {
+    Texture* texture = getTexture(name);
+    if (!texture || !getImage(name) || width < 1 || height < 1) return false;
+    addImage(name, createBlankImage(width, height));
+    const std::vector<unsigned char> zeros(static_cast<std::size_t>(width) * height * 4, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture->glName);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+    // Unit 0 holds what the bookkeeping says it holds again.
+    const Texture* bound = getTexture(boundName_[0]);
+    glBindTexture(GL_TEXTURE_2D, bound ? bound->glName : 0);
+    return true;
+}
+
 void TextureManager::bindDepthTextureFBO() {
     if (fbo_) fbo_->bindDepthTextureFBO1024();
 }

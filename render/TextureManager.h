@@ -89,6 +89,10 @@ public:
     // unit is GL_TEXTURE0 ... GL_TEXTURE7. Filter and wrap parameters are set
     // only where they differ from the settings of the unit's previous texture.
     void bindTexture(const std::string& name, unsigned int unit);
+    // Gives the render target name a new blank picture of width x height
+    // (its texture keeps its name and settings). False, nothing changed, when
+    // no uploaded texture is registered under name.
+    bool resizeRenderTarget(const std::string& name, int width, int height);
     // The named texture becomes the colour target of the FBO of its size.
     void bindTextureFBO(const std::string& name);
     void bindDepthTextureFBO();

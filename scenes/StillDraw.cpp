@@ -7,6 +7,7 @@
 #include "demomath/Color.h"
 #include "demomath/MathUtil.h"
 #include "render/DrawOps.h"
+#include "render/PassTimes.h"
 #include "render/PostProcess.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace scenes {
@@ -27,6 +29,7 @@ void Still::draw() {
     const StillParams& params = *params_;
     PostProcess& post = PostProcess::instance();
 
+    std::optional<PassSpan> span(std::in_place, "scene: trail");
     // The caustic target as the last step left it, before anything samples it.
     feedback_->drawFlow();
     TextureManager::resetTextureUnits();
@@ -53,6 +56,7 @@ void Still::draw() {
     drawTime_ = now;
     applyCamera();
 
+    span.emplace("scene");
     post.pushTarget();
     post.pushTarget();
     post.pushTarget();
@@ -80,6 +84,7 @@ void Still::draw() {
     drawTotems(2);
     post.stillPass();
 
+    span.emplace("fade and text");
     // Behind the end card the picture settles to a calm, dimmer light.
     const float f = democore::eventValueAt(fadeinEvent_, now) * (1.0f - democore::eventValueAt(fadeoutEvent_, now)) *
                     cameraFade_ * (1.0f - 0.4f * democore::eventValueAt(endcardEvent_, now));

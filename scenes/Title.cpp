@@ -2,6 +2,7 @@
 
 #include "base/DemoTime.h"
 #include "render/Image.h"
+#include "render/PassTimes.h"
 #include "render/PostProcess.h"
 #include "render/TextureManager.h"
 #include "scenes/SceneUtil.h"
@@ -74,6 +75,7 @@ void Title::draw() {
     if (!params_) return; // not initialised yet
     const TitleParams& params = *params_;
     PostProcess& post = PostProcess::instance();
+    PassSpan span("scene");
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(cameraPosition_.x, cameraPosition_.y, cameraPosition_.z, cameraTarget_.x, cameraTarget_.y,

@@ -5,6 +5,7 @@
 // What a script read fills besides the process-wide registries: the
 // production it reads for. Its type decides which blocks are accepted.
 #include "base/ProductionType.h"
+#include "base/Quality.h"
 
 #include <memory>
 #include <string>
@@ -29,4 +30,5 @@ public:
     virtual void setDeveloperMode(bool on) { (void)on; }
     virtual void setSongName(const std::string& name) { (void)name; }
     virtual void setJumpTime(int ms) { (void)ms; }
+    virtual void setQuality(base::Quality quality) { (void)quality; }
 };

@@ -1,10 +1,12 @@
 // The production's frame time against the rasteriser's floor. Run by hand
 // from a folder holding data/, under a display:
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/bench/frame_bench [WxH] [step ms] [from ms] [to ms]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/bench/frame_bench [WxH] [step ms] [from ms] [to ms] [quality]
 //
 // Loads the production the way an offline capture does (hidden window of the
-// given size, default 1280x720, no multisampling, no music, fixed seed) and
+// given size, default 1280x720, no music, fixed seed) at the quality given
+// (full, half or low; default full, the capture's), with the start-up
+// dialog's default of 8x multisampling unless the quality drops it, and
 // draws one frame every `step` ms of demo time (default 250) from `from` to
 // `to` (default the whole production), each after an untimed frame 16 ms
 // earlier, so that its scenes advance as in a real frame. Each frame is finished with glFinish
@@ -14,14 +16,21 @@
 //   draws (fragments / window pixels), the time of one pass, and
 //   frame median / (equivalents x one pass): the overhead above fill rate;
 //   the look-ups by name (events, shaders, textures, uniforms) a timed frame
-//   made, and the uniform locations it asked of the GL, median and most.
+//   made, and the uniform locations it asked of the GL, median and most;
+//   the pass table: each pass's median time over the timed frames (GL timer
+//   queries where the driver has them, else CPU time with a glFinish at
+//   every pass, as the statistics window shows it), measured in separate
+//   frames after the timed ones so that the queries do not weigh on those.
 #include "app/DemoSystem.h"
 #include "app/MainLoop.h"
 #include "app/ResourceLoad.h"
+#include "app/QualityGovernor.h"
 #include "app/Startup.h"
+#include "base/Quality.h"
 #include "base/Logger.h"
 #include "base/NameLookups.h"
 #include "democore/Demo.h"
+#include "render/PassTimes.h"
 #include "render/RenderStatistics.h"
 
 #include <GL/glew.h>
@@ -30,6 +39,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +113,11 @@ int main(int argc, char** argv) {
     const int step = argc > 2 ? std::atoi(argv[2]) : 250;
     const int from = argc > 3 ? std::atoi(argv[3]) : 0;
     int to = argc > 4 ? std::atoi(argv[4]) : -1;
+    base::Quality quality = base::Quality::Full;
+    if (argc > 5 && (!base::parseQuality(argv[5], quality) || quality == base::Quality::Auto)) {
+        std::fprintf(stderr, "frame_bench: quality must be full, half or low\n");
+        return 2;
+    }
     Logger::instance().openFile("frame_bench.log");
 
     DemoSystem& sys = DemoSystem::instance();
@@ -110,7 +125,8 @@ int main(int argc, char** argv) {
     DisplaySettings window;
     window.width = width;
     window.height = height;
-    window.multisampleIndex = 0;
+    window.multisampleIndex = 3;
+    window.quality = quality;
     window.hidden = true;
     window.accepted = true;
     auto demo = std::make_unique<democore::Demo>(base::ProductionType::Timeline, "data/script.txt");
@@ -120,6 +136,7 @@ int main(int argc, char** argv) {
     }
     demo->init();
     demo->start();
+    applyQuality(quality);
     if (to < 0) to = demo->endTime() - 1;
 
     GLuint query = 0;
@@ -149,10 +166,30 @@ int main(int argc, char** argv) {
         }
     }
     glDeleteQueries(1, &query);
+
+    // The pass table, from frames of their own at the same moments.
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<double>> spans;
+    std::vector<double> measuredTotals;
+    PassTimes& passTimes = PassTimes::instance();
+    passTimes.setEnabled(true);
+    for (int t = from + 4 * step; t <= to; t += step) {
+        sys.setClockOverride(std::max(from, t - 16));
+        runFrame(sys, *demo, exitCode);
+        sys.setClockOverride(t);
+        runFrame(sys, *demo, exitCode);
+        for (const auto& [name, ms] : passTimes.lastFrame()) {
+            if (!spans.count(name)) order.push_back(name);
+            spans[name].push_back(ms);
+        }
+        measuredTotals.push_back(passTimes.lastFrameTotal());
+    }
+    passTimes.setEnabled(false);
     const double pass = onePassMs(width, height);
     const double frame = median(frames);
     const double equivalents = median(passes);
-    std::printf("frames: %zu at %dx%d, every %d ms of %d..%d\n", frames.size(), width, height, step, from, to);
+    std::printf("frames: %zu at %dx%d, every %d ms of %d..%d, quality %s, %d samples\n", frames.size(), width, height,
+                step, from, to, base::qualityName(quality), base::dropsMultisampling(quality) ? 0 : window.samples());
     std::printf("frame median %.2f ms; full-screen-pass equivalents per frame, median %.2f; one pass %.3f ms\n", frame,
                 equivalents, pass);
     std::printf("frame / (equivalents x one pass) = %.2f\n", equivalents > 0 ? frame / (equivalents * pass) : 0.0);
@@ -160,6 +197,12 @@ int main(int argc, char** argv) {
                 lookups.empty() ? 0.0 : *std::max_element(lookups.begin(), lookups.end()));
     std::printf("uniform locations asked of the GL per frame: median %.0f, most %.0f\n", median(uniformQueries),
                 uniformQueries.empty() ? 0.0 : *std::max_element(uniformQueries.begin(), uniformQueries.end()));
+    std::printf("passes (%s time, median ms over the frames that ran them; frame total median %.2f):\n",
+                passTimes.gpuTimed() ? "GL timer query" : "CPU", median(measuredTotals));
+    for (const std::string& name : order) {
+        // A pass that ran in only some frames (the title's) is told by its count.
+        std::printf("  %-20s %8.2f   (%zu frames)\n", name.c_str(), median(spans[name]), spans[name].size());
+    }
     demo->stop();
     demo.reset();
     closeProduction(true);

@@ -34,6 +34,7 @@ public:
     void setDeveloperMode(bool on) override { developerMode = on; }
     void setSongName(const std::string& name) override { song = name; }
     void setJumpTime(int ms) override { jumpTime = ms; }
+    void setQuality(base::Quality q) override { quality = q; }
     void addPoem(std::unique_ptr<poemdisk::Poem>) override {}
     void addSongInfo(std::unique_ptr<poemdisk::SongInfo>) override {}
 
@@ -41,6 +42,7 @@ public:
     int endTime = 0;
     // The configuration as the script set it (unset: the production's defaults).
     int jumpTime = 0;
+    base::Quality quality = base::Quality::Full;
     std::string song;
     bool developerMode = true;
     bool sound = true;
