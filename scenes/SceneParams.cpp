@@ -64,10 +64,12 @@ const ParamTable& stillParamTable() {
                      plain("pulsepower", 0.08f),
                      // the lift: with the event "lift" the camera rises by
                      // "cameralift" and moves 1 + "cameraliftspeed" times as
-                     // fast, and the horizon band warms by "horizonwarmth"
+                     // fast, the horizon band warms by "horizonwarmth" and
+                     // the sky's low part by "skywarmth"
                      boundedParam("cameralift", 0.0f, 0.0f, kMaxSize),
                      boundedParam("cameraliftspeed", 0.0f, 0.0f, 10.0f),
                      boundedParam("horizonwarmth", 0.0f, 0.0f, 1.0f),
+                     boundedParam("skywarmth", 0.0f, 0.0f, 1.0f),
                      plain("horizonwarmcolor", Color3(0.55f, 0.35f, 0.55f)),
                      boundedParam("starcount", 1400, 0, kMaxStars),
                      boundedParam("totemcount", 24, 0, kMaxTotems),
@@ -176,7 +178,7 @@ StillParams::StillParams()
       cameraTime(s(), "cameratime"), cameraSpeed(s(), "cameraspeed"), cameraTargetSpeed(s(), "cameratargetspeed"),
       cameraFadeExp(s(), "camerafadeexp"), cutTriggers(s(), "cuttriggers"), pulseTriggers(s(), "pulsetriggers"),
       pulsePower(s(), "pulsepower"), cameraLift(s(), "cameralift"), cameraLiftSpeed(s(), "cameraliftspeed"),
-      horizonWarmth(s(), "horizonwarmth"), horizonWarmColor(s(), "horizonwarmcolor"), starCount(s(), "starcount"), totemCount(s(), "totemcount"),
+      horizonWarmth(s(), "horizonwarmth"), skyWarmth(s(), "skywarmth"), horizonWarmColor(s(), "horizonwarmcolor"), starCount(s(), "starcount"), totemCount(s(), "totemcount"),
       rainTotemCount(s(), "raintotemcount"), dustCount(s(), "dustcount"), effectSpeed1(s(), "effectspeed1"),
       feedPower1(s(), "feedpower1"), noisePower1(s(), "noisepower1"), vorticity1(s(), "vorticity1"),
       timeModifier1(s(), "timemodifier1"), glowSteps(s(), "glowsteps"), glowXStep(s(), "glowxstep"),

@@ -39,8 +39,9 @@ struct StillParams {
     Param<std::string> cutTriggers, pulseTriggers;
     Param<float> pulsePower;
     // the lift (event "lift"): camera height added, camera speed factor added,
-    // and how far the horizon band turns towards "horizonwarmcolor"
-    Param<float> cameraLift, cameraLiftSpeed, horizonWarmth;
+    // and how far the horizon band and the sky above the horizon turn
+    // towards "horizonwarmcolor"
+    Param<float> cameraLift, cameraLiftSpeed, horizonWarmth, skyWarmth;
     Param<demomath::Color3> horizonWarmColor;
     // element counts
     Param<int> starCount, totemCount, rainTotemCount, dustCount;

@@ -210,6 +210,10 @@ void Still::drawDome() {
     sky->setUniform3f("dawnzenith", dawnZenith.r, dawnZenith.g, dawnZenith.b);
     sky->setUniform3f("dawnhorizon", dawnHorizon.r, dawnHorizon.g, dawnHorizon.b);
     sky->setUniform1f("sunrise", democore::eventValueAt(sunriseEvent_, base::demoTime()));
+    // The lift warms the sky above the horizon a step towards the band's warm colour.
+    const demomath::Color3 warm = params.horizonWarmColor();
+    sky->setUniform3f("warmhorizon", warm.r, warm.g, warm.b);
+    sky->setUniform1f("warmth", params.skyWarmth() * liftAt(drawTime_));
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);
