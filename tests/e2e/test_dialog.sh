@@ -2,7 +2,8 @@
 # The start-up dialog: titled "Velmora", modal, kept above and centred, with
 # the production's icon. Escape and "-" end the program with exit code 0
 # before any window opens; Enter starts the production; with no display at
-# all the program cannot start and says so.
+# all the program cannot start and says so. The script's quality is the
+# dialog's preselection.
 source "$(dirname "$0")/lib.sh"
 
 # A working folder with the dialog's pictures, when the content has them.
@@ -62,6 +63,18 @@ wait_velmora "$E2E_WAIT"
 [ "$VRC" -eq 0 ] || { cat "$WORK/log.txt" >&2; fail "Enter: exit code $VRC"; }
 expect_log_order "initializing demo" "sound loaded, creating window" \
     "creating window ${SCREEN_W}x${SCREEN_H}x32 fsaa = 8" "starting demo now!" "demo quitting.."
+rm -rf "$WORK"
+
+# The script's quality is the preselection: "low" opens the window without
+# multisampling and draws with the post passes at half resolution.
+dialog_workdir
+sed -i '/^democonfig/,/^}/ s/^{$/{\n\tquality = low/' "$WORK/data/script.txt"
+grep -q "quality = low" "$WORK/data/script.txt" || fail "no democonfig block in the fixture"
+start_velmora
+accept_dialog
+wait_velmora "$E2E_WAIT"
+[ "$VRC" -eq 0 ] || { cat "$WORK/log.txt" >&2; fail "quality low: exit code $VRC"; }
+expect_log_order "creating window ${SCREEN_W}x${SCREEN_H}x32 fsaa = 0" "starting demo now!" "quality: low" "demo quitting.."
 rm -rf "$WORK"
 
 # No display: nothing can be shown, start-up fails with a reason.

@@ -5,6 +5,7 @@
 
 #include "demomath/Random.h"
 #include "render/DrawOps.h"
+#include "render/PassTimes.h"
 #include "render/PostProcess.h"
 #include "render/RenderStatistics.h"
 #include "render/ShaderManager.h"
@@ -341,4 +342,77 @@ TEST_F(PostProcessGL, GlowBlurStepsUseScalesFromZeroUpToOneStepShortOfTheArgumen
     EXPECT_NEAR(small[centre], 0.15 * 255, 2);
     EXPECT_NEAR(small[centre + 1], 0.30 * 255, 2);
     EXPECT_TRUE(lines().empty()) << log_.str();
+}
+
+TEST_F(PostProcessGL, HalfResolutionDrawsTheStackAtHalfSizeAndFullRestoresIt) {
+    PostProcess& pp = PostProcess::instance();
+    TextureManager& tm = TextureManager::instance();
+    const auto sizes = [&] {
+        std::vector<int> out;
+        for (const char* name : {"postprocess_1024", "postprocess_1024_2", "postprocess_1024_3", "postprocess_512"})
+            out.push_back(tm.getImage(name)->width());
+        return out;
+    };
+    pp.setHalfResolution(true);
+    EXPECT_EQ(sizes(), (std::vector<int>{512, 512, 512, 512})) << "the glow's own targets keep their size";
+    pp.pushTarget();
+    pp.pushTarget();
+    glClearColor(1, 0, 0, 1);
+    pp.beginTargets();
+    glClearColor(0, 0, 0, 1);
+    EXPECT_EQ(attachedTexture(), glName("postprocess_1024_2"));
+    GLint vp[4] = {};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    EXPECT_EQ(vp[2], 512);
+    // The picture still walks down the stack into the whole window.
+    pp.stillPass();
+    pp.stillPass();
+    unsigned char px[4] = {};
+    glReadPixels(kWidth / 2, kHeight / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    EXPECT_EQ(std::vector<int>(px, px + 3), (std::vector<int>{255, 0, 0}));
+
+    // A script reload declares a target anew at full size: the next frame halves it again.
+    tm.addImage("postprocess_1024", TextureManager::createBlankImage(1024, 1024));
+    pp.pushTarget();
+    pp.beginTargets();
+    pp.popTarget();
+    EXPECT_EQ(sizes()[0], 512);
+
+    pp.setHalfResolution(false);
+    EXPECT_EQ(sizes(), (std::vector<int>{1024, 1024, 1024, 512}));
+    EXPECT_TRUE(lines().empty()) << log_.str();
+}
+
+TEST_F(PostProcessGL, PassTimesCountEachPassWhereItsTimeIsSpent) {
+    PassTimes& times = PassTimes::instance();
+    PostProcess& pp = PostProcess::instance();
+    // Off, nothing is measured.
+    times.beginFrame();
+    pp.pushTarget();
+    pp.beginTargets();
+    pp.stillPass();
+    times.endFrame();
+    EXPECT_TRUE(times.lastFrame().empty());
+
+    times.setEnabled(true);
+    times.beginFrame();
+    {
+        PassSpan scene("scene");
+        pp.pushTarget();
+        pp.pushTarget();
+        pp.beginTargets();
+        pp.invertPass(1.0f);
+        pp.stillPass();
+    }
+    times.endFrame();
+    std::vector<std::string> names;
+    for (const auto& [name, ms] : times.lastFrame()) {
+        names.push_back(name);
+        EXPECT_GE(ms, 0.0) << name;
+    }
+    // The passes inside the scene's span are counted as their own.
+    EXPECT_EQ(names, (std::vector<std::string>{"other", "scene", "post: invert", "post: still"}));
+    EXPECT_GT(times.lastFrameTotal(), 0.0);
+    times.setEnabled(false);
+    EXPECT_FALSE(times.enabled());
 }

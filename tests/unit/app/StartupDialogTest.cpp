@@ -126,3 +126,20 @@ TEST(StartupDialog, WithoutADisplayNothingIsShownAndTheAnswerIsNo) {
 }
 
 } // namespace
+
+TEST(StartupDialog, QualityStartsAtTheScriptsChoiceAndAcceptTakesTheBox) {
+    StartupDialog dialog({1280, 1024, 32, 0}, {{1280, 1024, 32, 0}});
+    const auto v = dialog.initialise(false, base::Quality::Auto);
+    EXPECT_EQ(v.qualityTexts, (std::vector<std::string>{"full quality", "half-resolution effects",
+                                                         "low: half effects, no multisampling",
+                                                         "automatic quality"}));
+    EXPECT_EQ(v.qualitySelection, 3);
+    EXPECT_EQ(dialog.settings().quality, base::Quality::Auto);
+    // Untouched, the preselection stands; a choice outside the list keeps it.
+    dialog.accept(v.modeSelection, v.multisampleSelection, v.fullscreen, v.sound, v.alwaysOnTop, 7);
+    EXPECT_EQ(dialog.settings().quality, base::Quality::Auto);
+    dialog.accept(v.modeSelection, v.multisampleSelection, v.fullscreen, v.sound, v.alwaysOnTop, 2);
+    EXPECT_EQ(dialog.settings().quality, base::Quality::Low);
+    EXPECT_EQ(StartupDialog(platform::DisplayMode{1280, 1024, 32, 0}, {}).initialise(false).qualitySelection, 0)
+        << "full without a script choice";
+}
