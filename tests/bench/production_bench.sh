@@ -72,7 +72,7 @@ for run in 1 2 3; do
     total=$(sed 's/.*shown \([0-9-]*\) ms.*/\1/' <<<"$first")
     bar_total=$(sed 's/.*, \([0-9-]*\) ms)$/\1/' <<<"$first")
     bar_frames=$(sed 's/.*frames: \([0-9-]*\),.*/\1/' <<<"$first")
-    stage "loading the song";              song=$STAGE_WORK
+    stage "the song's first buffer";         song=$STAGE_WORK
     stage "waiting for the song";          wait_song=$STAGE_WORK
     stage "decoding the images";           images=$STAGE_WORK
     stage "meshes, fonts, GUI and scenes"; rest=$STAGE_WORK
