@@ -18,9 +18,17 @@ void setDepthTest(bool on) { enable(GL_DEPTH_TEST, on); }
 void setDepthWrites(bool on) { glDepthMask(on ? GL_TRUE : GL_FALSE); }
 void setTexturing(bool on) { enable(GL_TEXTURE_2D, on); }
 
-void enableAlphaBlending() {
+void setBlendFunction(Blend blend) {
+    switch (blend) {
+    case Blend::Alpha: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
+    case Blend::Additive: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
+    case Blend::SourceOnly: glBlendFunc(GL_SRC_ALPHA, GL_ZERO); break;
+    }
+}
+
+void enableBlending(Blend blend) {
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    setBlendFunction(blend);
 }
 
 void disableBlending() { glDisable(GL_BLEND); }
@@ -30,5 +38,12 @@ void clearScreen(float r, float g, float b) {
     glClearColor(r, g, b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
+
+void clearColour(float r, float g, float b) {
+    glClearColor(r, g, b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void clearDepth() { glClear(GL_DEPTH_BUFFER_BIT); }
 
 } // namespace render

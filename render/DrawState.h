@@ -15,12 +15,24 @@ void setDepthTest(bool on);
 void setDepthWrites(bool on);
 // 2D texturing on texture unit 0's target.
 void setTexturing(bool on);
+// How blending weighs the incoming colour (always by its alpha) against the
+// colour already there: kept by one minus the source alpha (Alpha), kept
+// whole (Additive), or dropped (SourceOnly).
+enum class Blend { Alpha, Additive, SourceOnly };
+// Blending on with the given weights.
+void enableBlending(Blend blend);
 // Blending on, source alpha over one minus source alpha.
-void enableAlphaBlending();
+inline void enableAlphaBlending() { enableBlending(Blend::Alpha); }
+// The weights alone; blending stays on or off as it was.
+void setBlendFunction(Blend blend);
 void disableBlending();
 // Line width in pixels as given (setLineWidth in DrawOps.h scales it).
 void setExactLineWidth(float width);
 // Clears colour (to the opaque r, g, b) and depth of the bound framebuffer.
 void clearScreen(float r, float g, float b);
+// Clears only the colour (to the opaque r, g, b) of the bound framebuffer.
+void clearColour(float r, float g, float b);
+// Clears only the depth of the bound framebuffer.
+void clearDepth();
 
 } // namespace render

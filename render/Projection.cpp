@@ -48,6 +48,10 @@ void setPerspectiveProjection() { view().perspective(); }
 void setPerspectiveLookAt(const demomath::Vector3& eye, const demomath::Vector3& centre,
                           const demomath::Vector3& up) {
     setPerspectiveProjection();
+    setLookAt(eye, centre, up);
+}
+
+void setLookAt(const demomath::Vector3& eye, const demomath::Vector3& centre, const demomath::Vector3& up) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(eye.x, eye.y, eye.z, centre.x, centre.y, centre.z, up.x, up.y, up.z);

@@ -30,8 +30,10 @@ void setOrthoProjection(float width, float height);
 void setScreenProjection();
 // The view's perspective.
 void setPerspectiveProjection();
-// The view's perspective, and a model-view that looks from eye at centre
-// with up pointing upwards on screen.
+// Model-view = identity, then looking from eye at centre with up pointing
+// upwards on screen; the projection stays.
+void setLookAt(const demomath::Vector3& eye, const demomath::Vector3& centre, const demomath::Vector3& up);
+// The view's perspective, then setLookAt.
 void setPerspectiveLookAt(const demomath::Vector3& eye, const demomath::Vector3& centre,
                           const demomath::Vector3& up);
 
