@@ -7,8 +7,6 @@
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
 
-#include <GL/glew.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>

@@ -18,12 +18,11 @@
 #include "demogui/GUIManager.h"
 #endif
 #include "platform/Signals.h"
+#include "render/DrawState.h"
 #include "render/GLCheck.h"
 #include "render/RenderStatistics.h"
 #include "render/ScreenTarget.h"
 #include "render/ShaderManager.h"
-
-#include <GL/glew.h>
 
 namespace {
 // Clear colour of every frame.
@@ -73,8 +72,7 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     if (live) live->show();
     // The window, or the framebuffer object a capture draws into.
     render::bindScreenFramebuffer();
-    glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    render::clearScreen(kClearColor[0], kClearColor[1], kClearColor[2]);
     // A capture's pre-roll frame is never seen: it draws only the trail the
     // frames after it show, and is not presented.
     const bool trailOnly = capture && capture->trailOnly();
