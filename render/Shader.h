@@ -6,7 +6,7 @@
 // setters find their locations by name through a cache kept per program and
 // emptied whenever the program is rebuilt, so the GL is asked once per name;
 // names the program lacks are reported in the log on every call.
-#include <GL/glew.h>
+#include "render/GLTypes.h"
 
 #include <functional>
 #include <string>

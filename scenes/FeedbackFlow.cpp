@@ -5,6 +5,7 @@
 #include "render/DrawOps.h"
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
+#include "render/DrawState.h"
 
 #include <GL/glew.h>
 
@@ -39,7 +40,7 @@ void FeedbackFlow::beginCapture() {
     // The colour is the effect's memory and stays. The depth buffer is shared
     // with every other target of the same size and holds whatever the last
     // pass left there, which would hide parts of the new geometry at random.
-    glClear(GL_DEPTH_BUFFER_BIT);
+    render::clearDepth();
 }
 
 namespace {
@@ -62,8 +63,7 @@ int FeedbackFlow::passTime(int now, int due, int i) {
 
 void FeedbackFlow::clear() {
     TextureManager::instance().bindTextureFBO(targetName_);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    render::clearColour(0.0f, 0.0f, 0.0f);
     TextureManager::instance().unbindFBO();
 }
 
@@ -88,7 +88,7 @@ void FeedbackFlow::applyFeedback(float time, int passTime, int passMs) {
         shader->setUniform1f("vorticity", vorticity);
         shader->setUniform1f("passms", static_cast<float>(passMs));
     }
-    glDisable(GL_DEPTH_TEST);
+    render::setDepthTest(false);
     const bool pingPong = !partnerName_.empty() && textures.hasTexture(partnerName_);
     if (pingPong) {
         copyTextureToTarget(targetName_, partnerName_);
@@ -97,7 +97,7 @@ void FeedbackFlow::applyFeedback(float time, int passTime, int passMs) {
         copyTextureToTarget(targetName_, targetName_);
     }
     shaders.unbindShader();
-    glEnable(GL_DEPTH_TEST);
+    render::setDepthTest(true);
     TextureManager::resetTextureUnits();
 }
 
@@ -127,17 +127,16 @@ void FeedbackFlow::drawFlow() {
     TextureManager& textures = TextureManager::instance();
     textures.bindTextureFBO("feedbackflow");
     textures.bindTexture(sourceTexture_, GL_TEXTURE0);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ZERO);
+    render::setDepthTest(false);
+    render::setTexturing(true);
+    render::enableBlending(render::Blend::SourceOnly);
     render::setOrthoProjection(1, 1);
     const auto quad = drawUnitQuad;
-    glColor4f(1, 1, 1, 1.0f - fade_);
+    render::setColour(1, 1, 1, 1.0f - fade_);
     quad();
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    render::setBlendFunction(render::Blend::Additive);
     textures.bindTexture(nextTexture_, GL_TEXTURE0);
-    glColor4f(1, 1, 1, fade_);
+    render::setColour(1, 1, 1, fade_);
     quad();
     textures.unbindFBO();
     render::setPerspectiveProjection();

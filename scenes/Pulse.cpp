@@ -18,6 +18,7 @@
 #include "render/TextureManager.h"
 #include "scenes/SceneParams.h"
 #include "scenes/SceneUtil.h"
+#include "render/DrawState.h"
 
 #include <GL/glew.h>
 
@@ -62,8 +63,8 @@ void Pulse::draw() {
     Shader* shader = ShaderManager::instance().getShader("pulse");
     if (!shader) return; // logged by the shader manager
     render::setOrthoProjection(1.0f, 1.0f);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
+    render::setDepthTest(false);
+    render::disableBlending();
     TextureManager& textures = TextureManager::instance();
     textures.bindTexture("noise1.png", GL_TEXTURE0);
     textures.bindTexture("moon.png", GL_TEXTURE1);
@@ -84,7 +85,7 @@ void Pulse::draw() {
     drawUnitQuad();
     ShaderManager::instance().unbindShader();
     TextureManager::resetTextureUnits();
-    glEnable(GL_DEPTH_TEST);
+    render::setDepthTest(true);
 }
 
 } // namespace

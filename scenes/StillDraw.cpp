@@ -24,12 +24,14 @@
 
 namespace scenes {
 
-void Still::draw() {
+void Still::drawTrail() {
     if (!ground_) return; // not initialised yet
-    const StillParams& params = *params_;
-    PostProcess& post = PostProcess::instance();
+    runTrail();
+    drawTime_ = base::demoTime();
+}
 
-    std::optional<PassSpan> span(std::in_place, "scene: trail");
+void Still::runTrail() {
+    PassSpan span("scene: trail");
     // The caustic target as the last step left it, before anything samples it.
     feedback_->drawFlow();
     TextureManager::resetTextureUnits();
@@ -53,10 +55,18 @@ void Still::draw() {
         TextureManager::instance().unbindFBO();
         feedback_->applyFeedback(position, passTime, due * FeedbackFlow::kPassMs / passes);
     }
+}
+
+void Still::draw() {
+    if (!ground_) return; // not initialised yet
+    const StillParams& params = *params_;
+    PostProcess& post = PostProcess::instance();
+    runTrail();
+    const int now = base::demoTime();
     drawTime_ = now;
     applyCamera();
 
-    span.emplace("scene");
+    std::optional<PassSpan> span(std::in_place, "scene");
     post.pushTarget();
     post.pushTarget();
     post.pushTarget();

@@ -11,6 +11,8 @@
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
 
+#include <GL/glew.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
