@@ -50,7 +50,7 @@ void AirParticles::spawn() {
 }
 
 void AirParticles::draw() const {
-    TextureManager::instance().bindTexture("drop1.png", GL_TEXTURE0);
+    TextureManager::instance().bindTexture(drop_, GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);

@@ -12,7 +12,7 @@ namespace scenes {
 void Ground::init(const StillParams& params) {
     squareSize_ = params.groundSquareSize();
     squareCount_ = params.groundSquareCount();
-    textureName_ = params.groundTexture();
+    texture_.setName(params.groundTexture());
     lastCamera_ = demomath::Vector3();
     offset_ = demomath::Vector3();
 }
@@ -35,14 +35,13 @@ void Ground::squareOrigin(int i, int j, int count, float size, float& x0, float&
 }
 
 void Ground::draw(const StillParams& params, float caustics) const {
-    ShaderManager& shaders = ShaderManager::instance();
     glPushMatrix();
-    Shader* shader = shaders.getShader("ground");
+    Shader* shader = program_.get();
     if (shader) shader->bind();
     glDisable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
-    TextureManager::instance().bindTexture(textureName_, GL_TEXTURE0);
+    TextureManager::instance().bindTexture(texture_, GL_TEXTURE0);
     if (shader) {
         shader->setUniform3f("cameraposition", lastCamera_.x, lastCamera_.y, lastCamera_.z);
         shader->setUniform1f("fogstart", params.fogStart());
@@ -51,7 +50,7 @@ void Ground::draw(const StillParams& params, float caustics) const {
         shader->setUniform1f("caustics", caustics);
         if (caustics > 0.0f) {
             const demomath::Color3 c = params.causticColor();
-            TextureManager::instance().bindTexture("feedbackflow", GL_TEXTURE1);
+            TextureManager::instance().bindTexture(caustic_, GL_TEXTURE1);
             shader->setUniform1i("caustictexture", 1);
             shader->setUniform3f("causticcolor", c.r, c.g, c.b);
         }
@@ -76,7 +75,7 @@ void Ground::draw(const StillParams& params, float caustics) const {
         }
     }
     glEnd();
-    shaders.unbindShader();
+    ShaderManager::instance().unbindShader();
     glPopMatrix();
 }
 
