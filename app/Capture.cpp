@@ -1,5 +1,6 @@
 #include "app/Capture.h"
 
+#include "base/NumberParse.h"
 #include "base/Logger.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -17,11 +18,7 @@
 
 namespace {
 
-bool parseInt(const std::string& text, int& out) {
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && p == end;
-}
+bool parseInt(const std::string& text, int& out) { return base::parseNumber(text, out); }
 
 bool parseSize(const std::string& text, int& w, int& h) {
     const auto x = text.find('x');
