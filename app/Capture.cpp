@@ -45,8 +45,8 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
         } else if (a == "--frame") {
             if (!need(i + 2, "--frame")) return std::nullopt;
             o.mode = Mode::SingleFrame;
-            if (!parseInt(args[++i], o.frameMs) || o.frameMs < 0) {
-                error = "--frame needs a time in ms: " + args[i];
+            if (!parseInt(args[++i], o.frameMs) || o.frameMs < 0 || o.frameMs > Capture::kMaxTimeMs) {
+                error = "--frame needs a time in ms from 0 to " + std::to_string(Capture::kMaxTimeMs) + ": " + args[i];
                 return std::nullopt;
             }
             o.framePath = args[++i];
@@ -114,8 +114,8 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
         } else if (a == "--from" || a == "--to") {
             if (!need(i + 1, a.c_str())) return std::nullopt;
             int v = 0;
-            if (!parseInt(args[++i], v) || v < 0) {
-                error = a + " needs a time in ms: " + args[i];
+            if (!parseInt(args[++i], v) || v < 0 || v > Capture::kMaxTimeMs) {
+                error = a + " needs a time in ms from 0 to " + std::to_string(Capture::kMaxTimeMs) + ": " + args[i];
                 return std::nullopt;
             }
             if (a == "--from") o.fromMs = v;
@@ -267,7 +267,7 @@ bool Capture::begin(int endTime, const std::string& songName, const std::string&
         writer_ = std::make_unique<FrameWriter>(nullptr);
         return true;
     }
-    toMs_ = options_.toMs.value_or(endTime);
+    toMs_ = options_.toMs.value_or(std::min(endTime, Capture::kMaxTimeMs));
     if (toMs_ <= options_.fromMs) {
         report("nothing to capture between " + std::to_string(options_.fromMs) + " and " + std::to_string(toMs_) +
                " ms");

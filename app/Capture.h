@@ -99,6 +99,10 @@ public:
     // scenes' fixed steps, which run without drawing. With this pre-roll a
     // capture from any moment shows what a capture from 0 shows there.
     static constexpr int kPreRollMs = 500;
+    // The latest moment a capture reaches (--from, --to, --frame, and an end
+    // time taken from the script), about 23 days: the frame after it (at
+    // most a second later, at 1 fps) is still a demo time an int holds.
+    static constexpr int kMaxTimeMs = 2'000'000'000;
 
     // Creates the output folder and checks that every output path can be
     // written, before anything is loaded or rendered. False with the reason

@@ -31,7 +31,7 @@ FrameWatchdog& frameWatchdog() {
     return *watchdog;
 }
 
-bool takeWatchdogOption(std::vector<std::string>& args, std::string& error) {
+bool takeWatchdogOption(std::vector<std::string>& args, double& limitMs, std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] != "--watchdog") continue;
         if (i + 1 >= args.size()) {
@@ -45,7 +45,7 @@ bool takeWatchdogOption(std::vector<std::string>& args, std::string& error) {
             error = "--watchdog needs a number of seconds above 0, not " + args[i + 1];
             return false;
         }
-        frameWatchdog().setLimitMs(s * 1000.0);
+        limitMs = s * 1000.0;
         args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
         --i;
     }

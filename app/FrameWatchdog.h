@@ -36,7 +36,9 @@ private:
 // The process's watchdog (the frame loop and the live reload share it).
 FrameWatchdog& frameWatchdog();
 
-// Takes "--watchdog SECONDS" (a number above 0, fractions allowed) out of a
-// command line and sets the process's limit; false with the reason in error
-// for a missing or bad value. Other arguments are left for their parser.
-bool takeWatchdogOption(std::vector<std::string>& args, std::string& error);
+// Takes "--watchdog SECONDS" (a number above 0 up to a day, fractions
+// allowed) out of a command line and sets limitMs to it (the last one given
+// wins); false with the reason in error for a missing or bad value. Other
+// arguments are left for their parser; limitMs is left alone when there is
+// no --watchdog.
+bool takeWatchdogOption(std::vector<std::string>& args, double& limitMs, std::string& error);

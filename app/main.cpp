@@ -1,5 +1,6 @@
 // Entry point of the timeline production: start-up, the frame loop and shutdown.
 #include "app/Capture.h"
+#include "app/CommandLine.h"
 #include "app/DataCheck.h"
 #include "app/DemoSystem.h"
 #include "base/Logger.h"
@@ -101,8 +102,9 @@ constexpr const char* kHelp =
     "                       --fps grid at or before it)\n"
     "  --fps N              frames per second of demo time (1-1000; default 60)\n"
     "  --size WxH           picture size in pixels (default 1920x1080)\n"
-    "  --from MS, --to MS   range of demo time to capture (default 0 to the script's end time);\n"
-    "                       frame k is shown at k*1000/fps ms, so neighbouring ranges join\n"
+    "  --from MS, --to MS   range of demo time to capture (default 0 to the script's end time;\n"
+    "                       times up to 2000000000); frame k is shown at k*1000/fps ms, so\n"
+    "                       neighbouring ranges join\n"
     "  --render-only        capture: render every frame but write nothing (for timing)\n"
     "  --no-audio           capture without audio.wav (otherwise a missing song is an error)\n"
     "  --no-video           capture without velmora.mp4 even when ffmpeg is installed\n"
@@ -260,13 +262,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string error;
-    std::vector<std::string> args(argv + 1, argv + argc);
-    takeWatchdogOption(args, error);
-    const auto capture = error.empty() ? CaptureOptions::parse(args, error) : std::nullopt;
-    if (!error.empty()) {
+    const auto line = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!line) {
         std::cerr << "velmora: " << error << "\n" << kUsage;
         return 2;
     }
+    frameWatchdog().setLimitMs(line->watchdogLimitMs);
+    const std::optional<CaptureOptions>& capture = line->capture;
     // A capture or a single frame has nobody to answer a message box.
     if (capture) platform::setMessageBoxesAllowed(false);
     startProcess();

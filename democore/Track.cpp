@@ -68,7 +68,11 @@ float Track::value(double row) const {
     const TrackKey& a = *(next - 1);
     const TrackKey& b = *next;
     const float t = static_cast<float>((row - a.row) / static_cast<double>(b.row - a.row));
-    return a.value + (b.value - a.value) * easeFraction(a.interpolation, t);
+    // In double: the difference of two finite floats far apart (-3e38 and
+    // 3e38) overflows a float, and infinity times a step's 0 is not a number.
+    // The result lies between the two values, so it is a float again.
+    const double from = a.value;
+    return static_cast<float>(from + (static_cast<double>(b.value) - from) * easeFraction(a.interpolation, t));
 }
 
 } // namespace democore

@@ -3,10 +3,13 @@
 # moving strokes and grain:
 # - --video-only feeds the video the very pictures a PNG capture writes:
 #   its frames.txt is the PNG capture's, it leaves no PNG file, and its
-#   video decodes to the frames of the PNG capture's own video; against the
-#   PNG frames themselves the decoded pictures are close (4:2:0 chroma on
-#   single-pixel grain keeps this well below lossless; a flipped, shifted or
-#   miscoloured frame falls far below the bound).
+#   video decodes to the frames of the PNG capture's own video. Against the
+#   PNG frames themselves the decoded pictures agree to >= 45 dB in every
+#   frame, measured in the video's own colour space (the PNG frames taken
+#   to BT.709 4:2:0 as the encoder takes them): that is what the encoder
+#   loses. Compared in RGB the 4:2:0 chroma on single-pixel grain costs far
+#   more than the encoding, so there only a sanity bound holds (a flipped,
+#   shifted or miscoloured frame falls far below it).
 # - H.264 is yuv420p with BT.709 tags and its index at the front
 #   (+faststart); --codec ffv1 decodes to exactly the captured frames.
 # - --motion-blur 4 differs from the plain frames, and two chunks of a
@@ -26,8 +29,8 @@ capture() { # folder from to options...
     "$VELMORA_BIN/velmora" --capture "$out" --fps 10 --size 192x108 --from "$from" --to "$to" "$@" \
         >/dev/null 2>"$out.err" || { cat "$out.err" >&2; fail "capture $out failed"; }
 }
-capture png "$a" "$c" --crf 18
-capture vo "$a" "$c" --video-only --crf 18
+capture png "$a" "$c" --crf 12
+capture vo "$a" "$c" --video-only --crf 12
 capture ll "$a" "$c" --codec ffv1
 capture blur "$a" "$c" --motion-blur 4 --no-video
 capture blur1 "$a" "$b" --motion-blur 4 --no-video
@@ -56,6 +59,19 @@ while at + 8 <= len(data):
 sys.exit(0 if order.index(b'moov') < order.index(b'mdat') else 1)
 PY
 
+# The PNG frames to 4:2:0 BT.709 limited range, on the video's clock, beside
+# the decoded video: one PSNR line per frame in yuv.txt.
+ffmpeg -loglevel error -i vo/velmora.mp4 -framerate 10 -i png/frames/%06d.png -lavfi \
+    "[1:v]settb=1/10240,setpts=N*1024,scale=out_color_matrix=bt709:out_range=tv,format=yuv420p[ref];[0:v][ref]psnr=stats_file=yuv.txt" \
+    -f null - || fail "ffmpeg could not compare the video with the PNG frames"
+python3 - <<'PY' || fail "the video-only capture lost more than the encoder should"
+values = [dict(f.split(':') for f in line.split()) for line in open('yuv.txt') if line.strip()]
+assert len(values) == 6, '%d frames compared' % len(values)
+for v in values:
+    print('frame %s: video-only %s dB against the PNG frame in 4:2:0' % (v['n'], v['psnr_avg']))
+    assert float(v['psnr_avg']) >= 45.0, 'frame %s: %s dB' % (v['n'], v['psnr_avg'])
+PY
+
 mkdir -p dec/png dec/vo dec/ll
 ffmpeg -loglevel error -i png/velmora.mp4 dec/png/%06d.png
 ffmpeg -loglevel error -i vo/velmora.mp4 dec/vo/%06d.png
@@ -74,7 +90,7 @@ def pixels(path):
 for i in range(6):
     name, decoded = '%06d.png' % i, '%06d.png' % (i + 1)
     p = psnr('png/frames/' + name, 'dec/vo/' + decoded)
-    print('frame %d: video-only %.1f dB against the PNG frame' % (i, p))
+    print('frame %d: video-only %.1f dB against the PNG frame in RGB' % (i, p))
     assert p >= 30.0, 'video-only frame %d: %.1f dB' % (i, p)
     assert psnr('dec/png/' + decoded, 'dec/vo/' + decoded) == float('inf'), \
         'video-only frame %d differs from the PNG capture video' % i

@@ -164,6 +164,7 @@ while IFS= read -r row; do
     present=$(trim "$present") absent=$(trim "$absent")
 
     W="$ROOT/row$((++n))"
+    row_start=$(date +%s%N)
     mkdir -p "$W"
     cp -r "$VELMORA_FIXTURES/capture" "$W/data"
     # Each row runs in a subshell of its own: its environment and X server stay there.
@@ -219,7 +220,7 @@ while IFS= read -r row; do
         echo "--- stderr:" >&2; tr '\r' '\n' <stderr.txt | tail -n 5 >&2
         failures=$((failures + 1))
     else
-        echo "ok   [$name]"
+        echo "ok   [$name] ($((($(date +%s%N) - row_start) / 1000000)) ms)"
     fi
     cd "$ROOT" || exit 1
 done <<<"$ROWS"

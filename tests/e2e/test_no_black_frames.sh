@@ -15,6 +15,9 @@
 # Each section also keeps its light: until the master fade begins no sampled
 # frame's mean luma falls below the floor of its section (a night that sinks
 # into a murky dark reads as black on a projector).
+# The captures draw every second of the production from 20 s, so they also
+# stand for the whole production drawing without a missing resource or an
+# OpenGL error in the log.
 source "$(dirname "$0")/lib.sh"
 WORK=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
@@ -32,6 +35,11 @@ capture() { # OUTDIR FPS FROM [TO]
     VPID=$!
     wait_velmora 900 30
     [ "$VRC" = 0 ] || { cat "$1.err" >&2; tail -n 20 log.txt >&2; fail "capture $1 failed with exit code $VRC"; }
+    # Each run starts its own log.txt.
+    local bad
+    bad=$(cut -c25- log.txt | grep -E "Cannot find|does not exist|doesn't exist|can't load|OpenGL error!" | sort | uniq -c || true)
+    [ -z "$bad" ] || fail "capture $1: log reports missing resources or GL errors:
+$bad"
 }
 capture whole 1 20000
 capture cut 5 "$last_cut" "$((last_cut + 1000))"

@@ -1,33 +1,31 @@
 #!/usr/bin/env bash
-# The whole production with its real content, rendered offline at 1280 x 720
-# and one frame per second of demo time from start to end: the program exits
-# 0, the log holds no missing-resource or OpenGL error line, and the pictures
-# at the group logo, the title, the first poem line, the second stanza and the
-# sunrise are not black and differ from each other.
+# The production with its real content at full size, 1280 x 720: the
+# pictures at the group logo, the title, the first poem line, the second
+# stanza and the sunrise, each drawn by `--frame` as it is at that second
+# (the trail's passes and the scenes' steps replayed up to it), exit 0, the
+# log holds no missing-resource or OpenGL error line, and the pictures are
+# not black and differ from each other. Every second of the production is
+# drawn, and its log checked, by e2e.no_black_frames at a small size.
 source "$(dirname "$0")/lib.sh"
 WORK=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 cp -r "$VELMORA_SOURCE/data" "$WORK/data"
 cd "$WORK"
 
-# A long run: a progress line every ten seconds.
-"$VELMORA_BIN/velmora" --capture out --fps 1 --size 1280x720 >out.txt 2>err.txt &
-VPID=$!
-while kill -0 "$VPID" 2>/dev/null; do
-    for ((i = 0; i < 100; i++)); do kill -0 "$VPID" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$VPID" 2>/dev/null && echo "... $(ls out/frames 2>/dev/null | wc -l) frames captured"
-done
-wait "$VPID" || { cat err.txt log.txt >&2; fail "capture of the production failed"; }
-VPID=
-
-bad=$(cut -c25- log.txt | grep -E "Cannot find|does not exist|doesn't exist|can't load|OpenGL error!" | sort | uniq -c || true)
-[ -z "$bad" ] || fail "log reports missing resources or GL errors:
+frames="5 14 25 140 205"
+mkdir -p out/frames
+for s in $frames; do
+    png=out/frames/$(printf %06d "$s").png
+    "$VELMORA_BIN/velmora" --frame "$((s * 1000))" "$png" --fps 1 --size 1280x720 >out.txt 2>err.txt ||
+        { cat err.txt >&2; tail -n 20 log.txt >&2; fail "the frame at $s s failed"; }
+    bad=$(cut -c25- log.txt | grep -E "Cannot find|does not exist|doesn't exist|can't load|OpenGL error!" | sort | uniq -c || true)
+    [ -z "$bad" ] || fail "the frame at $s s: log reports missing resources or GL errors:
 $bad"
-grep -q 'added scene "title" to the demo' log.txt || fail "title scene not registered"
-grep -q 'added scene "still" to the demo' log.txt || fail "still scene not registered"
+    grep -q 'added scene "title" to the demo' log.txt || fail "title scene not registered"
+    grep -q 'added scene "still" to the demo' log.txt || fail "still scene not registered"
+done
 
 # Frame k shows demo time k s. Keep copies outside the repository when asked.
-frames="5 14 25 140 205"
 if [ -n "${VELMORA_SCREENSHOTS:-}" ]; then
     mkdir -p "$VELMORA_SCREENSHOTS"
     for s in $frames; do cp "out/frames/$(printf %06d "$s").png" "$VELMORA_SCREENSHOTS/scene_${s}s.png"; done

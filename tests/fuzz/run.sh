@@ -7,7 +7,9 @@
 #       -DVELMORA_BUILD_TOOLS=OFF -DVELMORA_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 #   cmake --build build/fuzz -j2
 # The corpus grows in build/fuzz/corpus/<target>/ and is seeded from the
-# shipped data and the test fixtures. Crashes land in build/fuzz/crashes/.
+# shipped data, the test fixtures and tests/fuzz/seeds/<target>/ (inputs in
+# the target's own layout, and inputs that once failed, named for what they
+# were). Crashes land in build/fuzz/crashes/.
 #
 # Inputs are capped at 4 KiB: every reader is line based, so a longer input
 # reaches no new code, and the shipped fonts (60 KiB) would otherwise make
@@ -26,7 +28,9 @@ spline) seeds=("$root/data/splines" "$root/tests/fixtures/splines") ;;
 obj) seeds=("$root/data/meshes" "$root/tests/fixtures/meshes") ;;
 poetry) seeds=("$root/tests/fixtures/poetry/data") ;;
 poem) seeds=("$root/data/poems" "$root/tests/fixtures/poetry/data/poems") ;;
-live_reload) seeds=("$root/tests/fixtures/live" "$root/tests/fixtures/script") ;;
+live_reload) seeds=("$root/tests/fuzz/seeds/live_reload") ;;
+track) seeds=("$root/data/tracks" "$root/tests/fuzz/seeds/track") ;;
+command_line) seeds=("$root/tests/fuzz/seeds/command_line") ;;
 *) echo "run.sh: unknown target $target" >&2; exit 2 ;;
 esac
 

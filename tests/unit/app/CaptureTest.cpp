@@ -31,13 +31,14 @@ TEST(Capture, FrameTimesAreExactWithoutDrift) {
 TEST(Capture, FirstFrameOfARangeIsOnTheGrid) {
     struct Case { int ms, fps; int64_t k; };
     for (const Case c : {Case{0, 60, 0}, Case{16, 60, 1}, Case{17, 60, 2}, Case{200, 10, 2}, Case{201, 10, 3},
-                         Case{20000, 60, 1200}, Case{333, 3, 1}, Case{334, 3, 2}}) {
+                         Case{20000, 60, 1200}, Case{333, 3, 1}, Case{334, 3, 2}, Case{Capture::kMaxTimeMs, 7, 14000000}}) {
         const int64_t k = Capture::firstFrameAtOrAfter(c.ms, c.fps);
         EXPECT_EQ(k, c.k) << c.ms << " at " << c.fps;
         EXPECT_GE(Capture::frameTime(c.fps, k), c.ms);
         if (k > 0) {
             EXPECT_LT(Capture::frameTime(c.fps, k - 1), c.ms);
         }
+        EXPECT_GT(Capture::frameTime(c.fps, k + 1), Capture::frameTime(c.fps, k)); // still inside demo time
     }
 }
 
@@ -64,7 +65,10 @@ TEST(Capture, CommandLine) {
 
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
              {"--capture"}, {"--capture", "o", "--fps", "0"}, {"--capture", "o", "--size", "640"},
-             {"--capture", "o", "--from", "-3"}, {"--frame", "x", "a.png"}, {"--fps", "30"}, {"--bogus"}}) {
+             {"--capture", "o", "--from", "-3"}, {"--frame", "x", "a.png"}, {"--fps", "30"}, {"--bogus"},
+             // past the latest capturable moment: the next frame's time would not fit demo time
+             {"--capture", "o", "--from", "2147483000", "--to", "2147483647", "--fps", "7"},
+             {"--frame", "2000000001", "a.png"}}) {
         error.clear();
         EXPECT_FALSE(CaptureOptions::parse(bad, error).has_value()) << bad[0];
         EXPECT_FALSE(error.empty()) << bad[0];

@@ -6,7 +6,6 @@
 #include <sstream>
 
 TEST(FrameWatchdog, OptionSetsTheLimitAndLeavesOtherArguments) {
-    const double before = frameWatchdog().limitMs();
     const struct {
         std::vector<std::string> args;
         bool ok;
@@ -15,25 +14,29 @@ TEST(FrameWatchdog, OptionSetsTheLimitAndLeavesOtherArguments) {
     } cases[] = {
         {{"--capture", "out", "--watchdog", "0.5"}, true, 500.0, {"--capture", "out"}},
         {{"--watchdog", "10"}, true, 10000.0, {}},
+        {{"--watchdog", "10", "--watchdog", "2"}, true, 2000.0, {}},
+        {{"--capture", "out"}, true, 1234.0, {"--capture", "out"}}, // none given: the limit is left alone
         {{"--watchdog"}, false, 0, {}},
         {{"--watchdog", "0"}, false, 0, {}},
         {{"--watchdog", "-1"}, false, 0, {}},
         {{"--watchdog", "2s"}, false, 0, {}},
         {{"--watchdog", "nan"}, false, 0, {}},
+        {{"--watchdog", "86401"}, false, 0, {}},
     };
     for (const auto& c : cases) {
-        frameWatchdog().setLimitMs(FrameWatchdog::kDefaultLimitMs);
         auto args = c.args;
         std::string error;
-        EXPECT_EQ(takeWatchdogOption(args, error), c.ok) << (c.args.size() > 1 ? c.args[1] : "");
+        double limitMs = 1234.0;
+        EXPECT_EQ(takeWatchdogOption(args, limitMs, error), c.ok) << (c.args.size() > 1 ? c.args[1] : "");
         if (c.ok) {
-            EXPECT_EQ(frameWatchdog().limitMs(), c.limitMs);
+            EXPECT_EQ(limitMs, c.limitMs);
             EXPECT_EQ(args, c.left);
         } else {
             EXPECT_NE(error.find("--watchdog needs"), std::string::npos);
         }
     }
-    frameWatchdog().setLimitMs(before);
+    // Reading a command line sets nothing of the process.
+    EXPECT_EQ(frameWatchdog().limitMs(), FrameWatchdog::kDefaultLimitMs);
 }
 
 TEST(FrameWatchdog, ASlowFrameIsLogged) {

@@ -52,6 +52,27 @@ TEST(Track, InterpolatesEachTypeAndHoldsItsEnds) {
     EXPECT_EQ(one.value(100), 7.0f);
 }
 
+// Keys at the ends of the float range: the difference of the two values
+// does not fit a float, yet every value between them does (a step gave "not
+// a number", a linear span infinity).
+TEST(Track, KeysFarApartPlayFiniteValuesBetweenThem) {
+    const struct {
+        Interpolation interpolation;
+        double row;
+        float value;
+    } cases[] = {
+        {Interpolation::Step, 5, -3e38f},   {Interpolation::Step, 0, -3e38f},  {Interpolation::Linear, 5, 0.0f},
+        {Interpolation::Linear, 2.5, -1.5e38f}, {Interpolation::Smooth, 5, 0.0f}, {Interpolation::Ramp, 5, -1.5e38f},
+    };
+    for (const auto& c : cases) {
+        Track track("t");
+        track.setKeys({{0, -3e38f, c.interpolation}, {10, 3e38f, Interpolation::Step}});
+        const float v = track.value(c.row);
+        EXPECT_TRUE(std::isfinite(v)) << interpolationName(c.interpolation) << " at row " << c.row;
+        EXPECT_NEAR(v, c.value, 1e32f) << interpolationName(c.interpolation) << " at row " << c.row;
+    }
+}
+
 TEST(Track, KeysStaySortedOnePerRow) {
     Track track("t");
     track.setKey({8, 1.0f, Interpolation::Linear});
