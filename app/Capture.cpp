@@ -10,7 +10,6 @@
 
 #include <GL/glew.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -93,8 +92,7 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
             if (!need(i + 1, "--shutter")) return std::nullopt;
             const std::string& v = args[++i];
             double shutter = 0;
-            const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), shutter);
-            if (ec != std::errc() || p != v.data() + v.size() || !(shutter > 0.0 && shutter <= 1.0)) {
+            if (!base::parseNumber(v, shutter) || !(shutter > 0.0 && shutter <= 1.0)) {
                 error = "--shutter needs the part of a frame the shutter is open, above 0 up to 1: " + v;
                 return std::nullopt;
             }
