@@ -8,8 +8,6 @@
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
 
-#include <GL/glew.h>
-
 #include <cmath>
 #include <cstdio>
 #include <iostream>

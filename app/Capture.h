@@ -116,6 +116,13 @@ public:
     bool begin(int endTime, const std::string& songName, const std::string& songPath);
     // The demo time the next frame must show.
     int nextFrameTime() const;
+    // Whether the next frame is a pre-roll frame: no picture of it is taken,
+    // so it draws only what later pictures build on (the scenes' trails). The
+    // pictures after the pre-roll match a capture from the start to within
+    // the trail's 8-bit rounding (over 60 dB PSNR), as a chunk's pictures do
+    // anyway. The kept frames of a resumed capture are drawn whole: the
+    // resumed frames are byte for byte those of an uninterrupted capture.
+    bool trailOnly() const { return !done() && frame_ < firstFrameToWrite_; }
     // Starts reading the finished frame back from the capture's framebuffer
     // object; the oldest frame still being read back, whose pixels have
     // arrived meanwhile, is queued for writing. False once a frame could not

@@ -14,9 +14,8 @@
 #include "render/DebugText.h"
 #include "render/DrawOps.h"
 #include "render/GLCheck.h"
+#include "render/GLEntryPoints.h"
 #include "render/Projection.h"
-
-#include <GL/glew.h>
 
 #include <cmath>
 #include <optional>
@@ -69,7 +68,7 @@ bool DemoSystem::startWindow(const DisplaySettings& s) {
     }
     clock().setSoundAllowed(s.sound);
     logLine() << "openGL started, starting up GLEW" << std::endl;
-    if (glewInit() != GLEW_OK) logLine() << "cannot initialize GLEW!" << std::endl;
+    if (!render::loadGLEntryPoints()) logLine() << "cannot initialize GLEW!" << std::endl;
     setDrawScaleFactors();
     stageclock::logStage("opening the window", opening);
     return true;

@@ -18,12 +18,11 @@
 #include "demogui/GUIManager.h"
 #endif
 #include "platform/Signals.h"
+#include "render/DrawState.h"
 #include "render/GLCheck.h"
 #include "render/RenderStatistics.h"
 #include "render/ScreenTarget.h"
 #include "render/ShaderManager.h"
-
-#include <GL/glew.h>
 
 namespace {
 // Clear colour of every frame.
@@ -73,20 +72,26 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     if (live) live->show();
     // The window, or the framebuffer object a capture draws into.
     render::bindScreenFramebuffer();
-    glClearColor(kClearColor[0], kClearColor[1], kClearColor[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    demo.draw();
-    // The developer GUI is made for the timeline production (initGUI takes
-    // it); the poetry disk has none, whatever Tab did to the flag.
+    render::clearScreen(kClearColor[0], kClearColor[1], kClearColor[2]);
+    // A capture's pre-roll frame is never seen: it draws only the trail the
+    // frames after it show, and is not presented.
+    const bool trailOnly = capture && capture->trailOnly();
+    if (trailOnly) {
+        demo.drawTrail();
+    } else {
+        demo.draw();
+        // The developer GUI is made for the timeline production (initGUI takes
+        // it); the poetry disk has none, whatever Tab did to the flag.
 #if VELMORA_DEVTOOLS
-    if (sys.guiVisible() && demo.type() == base::ProductionType::Timeline) demogui::GUIManager::instance().draw();
+        if (sys.guiVisible() && demo.type() == base::ProductionType::Timeline) demogui::GUIManager::instance().draw();
 #endif
-    DebugPrinter::instance().draw();
+        DebugPrinter::instance().draw();
+    }
     if (capture) capture->grab();
     if (beforePresent) beforePresent();
     const double t2 = nowMs();
     // A software rasteriser finishes the frame's drawing inside the swap.
-    sys.swapBuffers();
+    if (!trailOnly) sys.swapBuffers();
     if (live) live->presented();
     frameWatchdog().frameDone(nowMs() - t0);
     // A GPU reset (where the driver reports one) leaves nothing to draw with.

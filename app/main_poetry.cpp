@@ -19,10 +19,9 @@
 #include "platform/Signals.h"
 #include "platform/Window.h"
 #include "poemdisk/PoetryDisk.h"
+#include "render/BackBufferRead.h"
 #include "render/FontManager.h"
 #include "render/TextureManager.h"
-
-#include <GL/glew.h>
 
 #include <iostream>
 #include <map>
@@ -69,10 +68,8 @@ public:
         // page (faded out); the new page is complete once both are 1.
         if (taken_ || disk.changePending() || disk.fadeIn() * disk.fadeOut() < 1.0f) return true;
         taken_ = true;
-        std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_BACK);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        std::vector<uint8_t> rgba;
+        render::readBackBuffer(width, height, rgba);
         const std::string path =
             folder_ + "/page" + std::to_string(page) + "-" + std::to_string(++visits_[page]) + ".png";
         std::string error;

@@ -51,7 +51,7 @@ void noteSongLoad(double loadMs, double waitMs) {
 
 void logSongLoad() {
     if (songMs < 0.0) return;
-    logLine() << "timing: loading the song took " << std::lround(songMs) << " ms, loading-bar frames 0 ms"
+    logLine() << "timing: the song's first buffer took " << std::lround(songMs) << " ms, loading-bar frames 0 ms"
               << std::endl;
     logLine() << "timing: waiting for the song took " << std::lround(songWaitMs) << " ms, loading-bar frames 0 ms"
               << std::endl;

@@ -32,10 +32,11 @@ void addLoadingBar(double ms);
 double loadingBarMs();
 int loadingBarFrames();
 
-// The song is read and decoded on a worker thread while the rest loads; its
-// figures are noted when the main thread takes the song (songMs: reading and
-// decoding, waitMs: how long the main thread waited for it) and logged by
-// logSongLoad as "timing: loading the song took N ms, ..." and "timing:
+// The song is opened and its first buffer decoded on a worker thread while
+// the rest loads (the rest of it is decoded while it plays); its figures are
+// noted when the main thread takes the song (songMs: opening and the first
+// buffer, waitMs: how long the main thread waited for it) and logged by
+// logSongLoad as "timing: the song's first buffer took N ms, ..." and "timing:
 // waiting for the song took W ms, ...".
 void noteSongLoad(double songMs, double waitMs);
 void logSongLoad();

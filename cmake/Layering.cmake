@@ -147,3 +147,13 @@ function(velmora_add_layer folder)
         target_compile_definitions(velmora_${folder} INTERFACE ${macro}=1)
     endif()
 endfunction()
+
+# The layers above render/ draw through render/'s operations and call no
+# OpenGL themselves: their include path starts with a folder of stand-in
+# OpenGL headers (cmake/gl-off-limits/GL/), each of which stops the compile
+# with that reason, so #include <GL/…> fails there whether it is written in
+# the layer's own file or reached through a header. render/'s headers name
+# OpenGL's types through render/GLTypes.h, not OpenGL's header.
+function(velmora_gl_off_limits target)
+    target_include_directories(${target} BEFORE PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/gl-off-limits)
+endfunction()

@@ -185,13 +185,21 @@ void Demo::update() {
     SyncManager::instance().clearBeatFlags();
 }
 
-void Demo::draw() {
+std::vector<TimelineEntry*> Demo::drawOrder() const {
     const int t = DemoClock::instance().time();
     std::vector<TimelineEntry*> active;
     for (auto& entry : timeline_)
         if (entry->scene && entry->isActive(t)) active.push_back(entry.get());
     std::stable_sort(active.begin(), active.end(), [](auto* a, auto* b) { return a->priority < b->priority; });
-    for (auto* entry : active) entry->scene->draw();
+    return active;
+}
+
+void Demo::draw() {
+    for (auto* entry : drawOrder()) entry->scene->draw();
+}
+
+void Demo::drawTrail() {
+    for (auto* entry : drawOrder()) entry->scene->drawTrail();
 }
 
 std::string Demo::enterTiming(bool enterHeld, int now) {

@@ -31,6 +31,7 @@ public:
     void stop() override;
     void update() override;
     void draw() override;
+    void drawTrail() override;
 
     // What F1 does: the timeline is discarded, the script read again, every
     // shader compiled again, then init. Returns the script's first parse
@@ -69,6 +70,8 @@ public:
     static std::string enterTiming(bool enterHeld, int now);
 
 private:
+    // The entries active now, in drawing order (ascending priority).
+    std::vector<TimelineEntry*> drawOrder() const;
     // Reads the script at scriptPath_ into this production; the first parse
     // error or why it could not be read ("" when clean).
     std::string readScript();

@@ -27,6 +27,8 @@ public:
     virtual void stop() = 0;       // once after the last frame
     virtual void update() = 0;     // advance one frame
     virtual void draw() = 0;       // draw one frame
+    // A frame not shown: only what later frames build on (Scene::drawTrail).
+    virtual void drawTrail() {}
 
     // The kind of production. Decides which
     // script blocks are accepted and whether the GUI takes input.

@@ -3,6 +3,8 @@
 #include "base/Logger.h"
 #include "democore/Sound.h"
 #include "platform/Audio.h"
+#include "platform/AudioDecoder.h"
+#include "platform/AudioRing.h"
 #include "platform/Files.h"
 
 #include <chrono>
@@ -20,8 +22,27 @@ double nowMs() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The song being prefetched: its path, when its file has been read (the
-// milliseconds that took, or -1 when it could not be read), and its decoding.
+// The longest a start or a seek waits for the song's first buffer there; past
+// it the song is silent until the buffer comes and the clock runs free.
+constexpr std::chrono::milliseconds kFirstBufferWait{1000};
+
+// Opens the song and starts its ring (the worker decodes from frame 0 at
+// once), then waits for the first buffer: what playing needs before it starts.
+SoundStream::Decoded openStream(const std::string& path) {
+    SoundStream::Decoded out;
+    const double t0 = nowMs();
+    auto decoder = platform::AudioDecoder::openFile(path, out.error);
+    if (decoder) {
+        const auto ahead = static_cast<std::size_t>(decoder->sampleRate()) * SoundStream::kAheadSeconds;
+        out.ring = std::make_shared<platform::AudioRing>(std::move(decoder), ahead, path);
+        out.ring->waitReady(kFirstBufferWait);
+    }
+    out.ms = nowMs() - t0;
+    return out;
+}
+
+// The song being prefetched: its path, whether its file exists (0) or not
+// (-1), and the opened stream.
 struct Prefetch {
     std::string path;
     std::future<double> read;
@@ -38,29 +59,23 @@ void SoundStream::prefetch(const std::string& path) {
     Prefetch& slot = prefetched();
     if (slot.decoded.valid()) slot.decoded.wait();
     slot.path = path;
-    auto readDone = std::make_shared<std::promise<double>>();
-    slot.read = readDone->get_future();
-    // The worker owns its bytes; it hands back only through the two futures.
-    slot.decoded = std::async(std::launch::async, [path, readDone] {
-        Decoded out;
-        const double start = nowMs();
-        std::string data;
-        if (!platform::fileExists(path) || !platform::readFile(path, data)) {
-            readDone->set_value(-1.0);
-            return out;
+    auto found = std::make_shared<std::promise<double>>();
+    slot.read = found->get_future();
+    // The worker hands back only through the two futures.
+    slot.decoded = std::async(std::launch::async, [path, found] {
+        if (!platform::fileExists(path)) {
+            found->set_value(-1.0);
+            return Decoded{};
         }
-        readDone->set_value(nowMs() - start);
-        const double t0 = nowMs();
-        out.sound = platform::AudioSound::decode(data.data(), data.size(), out.error);
-        out.ms = nowMs() - t0;
-        return out;
+        found->set_value(0.0);
+        return openStream(path);
     });
 }
 
 bool SoundStream::load(const std::string& path) { return beginLoad(path) && finishLoad(); }
 
 bool SoundStream::beginLoad(const std::string& path) {
-    finishLoad(); // a decoding still running belongs to the previous song
+    finishLoad(); // a worker still running belongs to the previous song
     length_ = 0;
     loaded_ = false;
     loadMs_ = -1.0;
@@ -68,9 +83,9 @@ bool SoundStream::beginLoad(const std::string& path) {
     Prefetch& slot = prefetched();
     if (slot.decoded.valid() && slot.path == path) {
         // Taken over in the same order of checks and log lines as below.
-        const double readMs = slot.read.get();
+        const bool found = slot.read.get() >= 0.0;
         std::future<Decoded> decoded = std::move(slot.decoded);
-        if (readMs < 0.0) {
+        if (!found) {
             logLine() << "Cannot load sound stream " << path << std::endl;
             return false;
         }
@@ -78,52 +93,43 @@ bool SoundStream::beginLoad(const std::string& path) {
             abandoned_ = std::move(decoded);
             return false;
         }
-        readMs_ = readMs;
         pending_ = std::move(decoded);
         return true;
     }
-    const double start = nowMs();
-    auto data = std::make_shared<std::string>();
     // A folder (the script named no song) is no song either.
-    if (!platform::fileExists(path) || !platform::readFile(path, *data)) {
+    if (!platform::fileExists(path)) {
         logLine() << "Cannot load sound stream " << path << std::endl;
         return false;
     }
     // Without an output there is nothing to play: the song stays unloaded,
     // its length 0, and the clock runs free (Sound::init() said why).
     if (!Sound::system()) return false;
-    readMs_ = nowMs() - start;
-    // The decoder works on its own copy of the bytes and reports back only
-    // through the future: nothing else is shared with the worker.
-    pending_ = std::async(std::launch::async, [data] {
-        Decoded out;
-        const double t0 = nowMs();
-        out.sound = platform::AudioSound::decode(data->data(), data->size(), out.error);
-        out.ms = nowMs() - t0;
-        return out;
-    });
+    pending_ = std::async(std::launch::async, [path] { return openStream(path); });
     return true;
 }
 
 bool SoundStream::finishLoad() {
     if (!pending_.valid()) return loaded_;
     Decoded decoded = pending_.get();
-    loadMs_ = readMs_ + decoded.ms;
-    if (!decoded.sound) {
+    loadMs_ = decoded.ms;
+    if (!decoded.ring) {
         logLine() << "SoundStream::load() - cannot decode " << path_ << ": " << decoded.error << std::endl;
         return false;
     }
-    sound_ = std::move(decoded.sound);
-    length_ = sound_->lengthMs();
+    ring_ = std::move(decoded.ring);
+    length_ = static_cast<unsigned>(static_cast<uint64_t>(ring_->frames()) * 1000u /
+                                    static_cast<uint64_t>(ring_->sampleRate()));
     loaded_ = true;
     return true;
 }
 
 void SoundStream::play() {
     platform::AudioSystem* system = Sound::system();
-    if (!system || !sound_) return;
+    if (!system || !ring_) return;
     channel_.reset();
-    channel_ = system->play(sound_, true, volume_);
+    if (ring_->position() != 0) ring_->seek(0);
+    ring_->waitReady(kFirstBufferWait);
+    channel_ = system->play(ring_, true, volume_);
     if (channel_) {
         channel_->setVolume(volume_);
         channel_->setPaused(false);
@@ -136,7 +142,7 @@ void SoundStream::pause(bool paused) {
 }
 
 void SoundStream::setPosition(int ms) {
-    if (channel_) channel_->setPosition(static_cast<unsigned>(ms < 0 ? 0 : ms));
+    if (channel_ && channel_->setPosition(static_cast<unsigned>(ms < 0 ? 0 : ms))) ring_->waitReady(kFirstBufferWait);
 }
 
 void SoundStream::seek(int d) {
@@ -146,6 +152,10 @@ void SoundStream::seek(int d) {
 }
 
 int SoundStream::position() const {
+    if (ring_) {
+        const std::string failure = ring_->takeFailure();
+        if (!failure.empty()) logLine() << "SoundStream: " << failure << std::endl;
+    }
     unsigned ms = 0;
     if (!channel_ || !channel_->position(ms)) return 0;
     return static_cast<int>(ms);
@@ -157,9 +167,9 @@ void SoundStream::setVolume(float v) {
 }
 
 void SoundStream::release() {
-    if (!sound_) return;
+    if (!ring_) return;
     // The library's own release stops the channels playing the sound.
     channel_.reset();
-    sound_.reset();
+    ring_.reset();
     length_ = 0;
 }

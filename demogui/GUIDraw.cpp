@@ -1,10 +1,9 @@
 #include "demogui/GUIDraw.h"
 
-#include "render/Projection.h"
 #include "demogui/GUIPalette.h"
+#include "render/DrawState.h"
 #include "render/Font.h"
-
-#include <GL/glew.h>
+#include "render/ImmediateBatch.h"
 
 #include <cmath>
 #include <numbers>
@@ -24,7 +23,10 @@ DrawState& state() {
     return *s;
 }
 
-void apply(const Color4& c) { glColor4f(c.r, c.g, c.b, c.a); }
+using render::ImmediateBatch;
+using render::Primitive;
+
+void apply(const Color4& c) { render::setColour(c.r, c.g, c.b, c.a); }
 
 } // namespace
 
@@ -42,28 +44,6 @@ int guiScreenHeight() { return state().height; }
 void setGUIFont(Font* font) { state().font = font; }
 Font* guiFont() { return state().font; }
 
-void beginGUIDrawing() {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, state().width, state().height, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    // Pixel centres: integer coordinates then hit whole pixels for lines
-    // and for filled areas alike.
-    glTranslatef(0.375f, 0.375f, 0.0f);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_DEPTH_TEST);
-    palette().reset();
-}
-
-void endGUIDrawing() {
-    render::setPerspectiveProjection();
-    glDepthMask(GL_TRUE);
-}
-
 void drawText(int x, int y, const std::string& text, unsigned flags) {
     drawTextColoured(x, y, text, Color4(0.0f, 0.0f, 0.0f, 1.0f), flags);
 }
@@ -74,7 +54,7 @@ void drawTextColoured(int x, int y, const std::string& text, const Color4& colou
     apply(colour);
     // The font's own scale (0.5) sizes GUI text; the GUI adds nothing to it.
     font->drawText(static_cast<float>(x), static_cast<float>(y), text, 1.0f, flags, false);
-    glDepthMask(GL_FALSE);
+    render::setDepthWrites(false);
 }
 
 int textWidth(const std::string& text) {
@@ -91,12 +71,11 @@ int lineHeight(int n) { return n * (fontHeight() + 4); }
 
 void fillRect(int x, int y, int w, int h, const Color4& colour) {
     apply(colour);
-    glBegin(GL_QUADS);
-    glVertex2i(x, y);
-    glVertex2i(x + w, y);
-    glVertex2i(x + w, y + h);
-    glVertex2i(x, y + h);
-    glEnd();
+    ImmediateBatch quad(Primitive::Quads);
+    quad.vertex(x, y);
+    quad.vertex(x + w, y);
+    quad.vertex(x + w, y + h);
+    quad.vertex(x, y + h);
 }
 
 void fillRect(int x, int y, int w, int h, const Color3& c, float alpha) {
@@ -113,12 +92,11 @@ void drawRect(int x, int y, int w, int h, const Color4& colour) {
     if (!rectOutlineVisible(x, y, w, h)) return;
     apply(colour);
     // The outline runs along the rectangle's outermost pixels.
-    glBegin(GL_LINE_LOOP);
-    glVertex2i(x, y);
-    glVertex2i(x + w - 1, y);
-    glVertex2i(x + w - 1, y + h - 1);
-    glVertex2i(x, y + h - 1);
-    glEnd();
+    ImmediateBatch loop(Primitive::LineLoop);
+    loop.vertex(x, y);
+    loop.vertex(x + w - 1, y);
+    loop.vertex(x + w - 1, y + h - 1);
+    loop.vertex(x, y + h - 1);
 }
 
 void drawRect(int x, int y, int w, int h, const Color3& c, float alpha) {
@@ -136,33 +114,30 @@ void drawLine(int x1, int y1, int x2, int y2, const Color3& c, float alpha) {
 }
 
 void drawGradientLine(int x1, int y1, const Color4& colour1, int x2, int y2, const Color4& colour2) {
-    glBegin(GL_LINES);
-    apply(colour1);
-    glVertex2i(x1, y1);
-    apply(colour2);
-    glVertex2i(x2, y2);
-    glEnd();
+    ImmediateBatch line(Primitive::Lines);
+    line.colour(colour1);
+    line.vertex(x1, y1);
+    line.colour(colour2);
+    line.vertex(x2, y2);
 }
 
 void drawCircle(int cx, int cy, float r, const Color4& colour) {
     apply(colour);
-    glBegin(GL_LINE_LOOP);
+    ImmediateBatch loop(Primitive::LineLoop);
     for (int i = 0; i < 32; ++i) {
         const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / 32.0f;
-        glVertex2f(static_cast<float>(cx) + r * std::cos(a), static_cast<float>(cy) + r * std::sin(a));
+        loop.vertex(static_cast<float>(cx) + r * std::cos(a), static_cast<float>(cy) + r * std::sin(a));
     }
-    glEnd();
 }
 
 void fillCircle(int cx, int cy, float r, const Color4& colour) {
     apply(colour);
-    glBegin(GL_TRIANGLE_FAN);
-    glVertex2i(cx, cy);
+    ImmediateBatch fan(Primitive::TriangleFan);
+    fan.vertex(cx, cy);
     for (int i = 0; i < 32; ++i) {
         const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / 31.0f;
-        glVertex2f(static_cast<float>(cx) + r * std::cos(a), static_cast<float>(cy) + r * std::sin(a));
+        fan.vertex(static_cast<float>(cx) + r * std::cos(a), static_cast<float>(cy) + r * std::sin(a));
     }
-    glEnd();
 }
 
 } // namespace demogui

@@ -2,10 +2,11 @@
 #ifndef VELMORA_SEES_DEMOGUI
 #error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
 #endif
-// Drawing primitives of the developer GUI: immediate-mode OpenGL in window
-// pixels, integer coordinates, origin top-left. Only valid between
-// beginGUIDrawing and endGUIDrawing (the layout helpers textWidth, lineHeight
-// and fontHeight work at any time and need no OpenGL).
+// Drawing primitives of the developer GUI, through render/'s immediate
+// batches: window pixels, integer coordinates, origin top-left. Only valid
+// while GUIManager::draw holds its render::PixelDrawingScope (the layout
+// helpers textWidth, lineHeight and fontHeight work at any time and draw
+// nothing).
 #include "demogui/GUIColor.h"
 #include "demogui/GUIComponent.h"
 
@@ -28,12 +29,8 @@ int guiScreenHeight();
 void setGUIFont(Font* font);
 Font* guiFont();
 
-// Orthographic window-pixel projection, depth off, texturing off, alpha
-// blending on, palette re-applied.
-void beginGUIDrawing();
-// Perspective projection back, depth writes on.
-void endGUIDrawing();
-
+// Text in the GUI font; depth writes are off again after it (the font turns
+// them on when it is done).
 void drawText(int x, int y, const std::string& text, unsigned flags);
 void drawTextColoured(int x, int y, const std::string& text, const Color4& colour, unsigned flags);
 // Width of text in the GUI font in whole pixels (0 without a font).

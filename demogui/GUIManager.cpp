@@ -14,6 +14,7 @@
 #include "demogui/SplineEditorWindow.h"
 #include "demogui/TimelineWindow.h"
 #include "render/FontManager.h"
+#include "render/PixelDrawingScope.h"
 
 #include <algorithm>
 
@@ -109,12 +110,12 @@ bool GUIManager::handleInput() {
 }
 
 void GUIManager::draw() {
-    beginGUIDrawing();
+    const render::PixelDrawingScope pixels(guiScreenWidth(), guiScreenHeight());
+    palette().reset();
     for (GUIWindow* w : views_.at(currentView_ - 1)) w->draw();
     const GUIInput& in = GUIInput::instance();
     fillRect(in.mouseX - 2, in.mouseY - 2, 4, 4, Color4(1.0f, 0.0f, 0.0f, 1.0f));
     if (activeDialog_) activeDialog_->draw();
-    endGUIDrawing();
 }
 
 GUIDialog* GUIManager::openDialog(GUIWindow* requester, DialogKind kind, const std::string& message) {

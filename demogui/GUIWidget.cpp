@@ -3,8 +3,7 @@
 #include "demogui/GUIDraw.h"
 #include "demogui/GUIPalette.h"
 #include "demogui/GUIWindow.h"
-
-#include <GL/glew.h>
+#include "render/DrawState.h"
 
 namespace demogui {
 
@@ -15,7 +14,7 @@ void GUIWidget::setBounds(int x, int y, int width, int height) {
 }
 
 void GUIWidget::drawFrame() {
-    glLineWidth(1.0f);
+    render::setExactLineWidth(1.0f);
     drawRect(rect(), textColour());
 }
 

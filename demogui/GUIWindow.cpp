@@ -10,8 +10,7 @@
 #include "demogui/GUIRadioButton.h"
 #include "demogui/GUISlider.h"
 #include "demogui/GUITextField.h"
-
-#include <GL/glew.h>
+#include "render/DrawState.h"
 
 namespace demogui {
 
@@ -70,7 +69,7 @@ bool GUIWindow::isMouseOverWidget() const {
 }
 
 void GUIWindow::drawFrame() {
-    glLineWidth(1.0f);
+    render::setExactLineWidth(1.0f);
     const GUIInput& in = GUIInput::instance();
     fillRect(rect(), contains(in.mouseX, in.mouseY) ? palette().windowBackgroundHover : palette().windowBackground);
     drawRect(rect(), palette().windowBorder);

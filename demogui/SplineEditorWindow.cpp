@@ -18,8 +18,8 @@
 #include "script/SplineManager.h"
 #include "platform/CaptureOutput.h"
 #include "platform/Files.h"
-
-#include <GL/glew.h>
+#include "render/DrawState.h"
+#include "render/ImmediateBatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -400,13 +400,14 @@ void SplineEditorWindow::draw() {
     const int n = spline_->pointCount();
     if (n > 0) {
         // One vertex per millisecond of the visible part of the curve.
-        glLineWidth(2.0f);
-        glColor4f(kCurve.r, kCurve.g, kCurve.b, kCurve.a);
-        glBegin(GL_LINE_STRIP);
-        for (int t = a; t < b; ++t)
-            glVertex2i(v.timeToX(t), v.valueToY(spline_->evaluate(t)));
-        glEnd();
-        glLineWidth(1.0f);
+        render::setExactLineWidth(2.0f);
+        render::setColour(kCurve.r, kCurve.g, kCurve.b, kCurve.a);
+        {
+            render::ImmediateBatch strip(render::Primitive::LineStrip);
+            for (int t = a; t < b; ++t)
+                strip.vertex(v.timeToX(t), v.valueToY(spline_->evaluate(t)));
+        }
+        render::setExactLineWidth(1.0f);
     }
 
     if (findCheckbox("checkbox_showcontrolpoints")->checked()) {

@@ -13,8 +13,7 @@
 #include "demogui/TrackStrip.h"
 #include "demogui/TimelineMusicStrip.h"
 #include "platform/Files.h"
-
-#include <GL/glew.h>
+#include "render/DrawState.h"
 
 #include <algorithm>
 #include <string>
@@ -67,7 +66,7 @@ void TimelineWindow::draw() {
     const int fh = fontHeight();
 
     drawFrame();
-    glLineWidth(1.0f);
+    render::setExactLineWidth(1.0f);
     // The song first, under everything else.
     TimelineMusicStrip::instance().draw(y + kMusicStrip, kMusicHeight, y + 15, now, W);
 

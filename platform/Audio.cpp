@@ -1,5 +1,7 @@
 #include "platform/Audio.h"
 
+#include "platform/AudioRing.h"
+
 #include <SDL.h>
 #include <sndfile.h>
 
@@ -96,7 +98,19 @@ std::shared_ptr<const AudioSound> AudioSound::decode(const void* data, std::size
 // Channel state shared with the callback
 
 struct AudioChannel::State {
+    // The song: whole in memory, or streamed through a ring.
     std::shared_ptr<const AudioSound> sound;
+    std::shared_ptr<AudioRing> ring;
+    int rate = 0;
+    int channels = 0;
+    std::size_t frames = 0; // the stated length
+    // A streamed song's frames taken from the ring and not yet mixed past:
+    // song frames [stageStart, stageStart + stageFrames). The ring's read
+    // position is always stageStart + stageFrames.
+    static constexpr std::size_t kStageFrames = 2048;
+    std::vector<float> stage;
+    std::size_t stageStart = 0;
+    std::size_t stageFrames = 0;
     double cursor = 0;    // next source frame the callback reads (fractional)
     double step = 1;      // source frames per device frame
     float volume = 1;
@@ -121,7 +135,35 @@ struct AudioChannel::State {
     double seekSource = 0;
     uint64_t seekDevice = 0;     // first device frame carrying the new position
     double lastReported = 0;     // keeps the reported position from moving back
+
+    // Source frame idx (and idx + 1 when next, for interpolation) of a
+    // streamed song, taking more from the ring when the stage runs out.
+    // Missing: the ring has not decoded them yet. Ended: the stream ended
+    // before idx.
+    enum class Source { Ready, Missing, Ended };
+    Source streamed(std::size_t idx, bool next, const float*& a, const float*& b);
 };
+
+AudioChannel::State::Source AudioChannel::State::streamed(std::size_t idx, bool next, const float*& a,
+                                                          const float*& b) {
+    const auto ch = static_cast<std::size_t>(channels);
+    auto have = [&](std::size_t f) { return f >= stageStart && f < stageStart + stageFrames; };
+    if (!have(idx) || (next && !have(idx + 1))) {
+        const std::size_t drop = std::min(idx - stageStart, stageFrames);
+        if (drop) {
+            std::memmove(stage.data(), stage.data() + drop * ch, (stageFrames - drop) * ch * sizeof(float));
+            stageStart += drop;
+            stageFrames -= drop;
+        }
+        stageFrames += ring->read(stage.data() + stageFrames * ch, kStageFrames - stageFrames);
+    }
+    if (!have(idx)) return ring->atEnd() ? Source::Ended : Source::Missing;
+    a = stage.data() + (idx - stageStart) * ch;
+    b = a;
+    if (have(idx + 1)) b = a + ch;
+    else if (next && !ring->atEnd()) return Source::Missing;
+    return Source::Ready;
+}
 
 struct AudioSystem::Impl {
     SDL_AudioDeviceID device = 0;
@@ -162,17 +204,31 @@ void AudioSystem::Impl::mix(AudioChannel::State& s, float* out, uint32_t frames)
     if (!s.valid || s.consumedToEnd) return;
     AudioChannel::State::Fill fill{consumed, frames, s.cursor, s.cursor};
     if (!s.paused) {
-        const AudioSound& sound = *s.sound;
-        const std::size_t n = sound.frames();
-        const int sc = sound.channels();
+        double n = static_cast<double>(s.frames);
+        const std::size_t whole = s.frames;
+        const int sc = s.channels;
         const int dc = spec.channels;
-        const float* src = sound.samples().data();
+        const float* src = s.sound ? s.sound->samples().data() : nullptr;
         uint32_t i = 0;
-        for (; i < frames && s.cursor < static_cast<double>(n); ++i) {
+        for (; i < frames && s.cursor < n; ++i) {
             const std::size_t idx = static_cast<std::size_t>(s.cursor);
             const double frac = s.cursor - static_cast<double>(idx);
-            const float* a = src + idx * sc;
-            const float* b = idx + 1 < n ? a + sc : a;
+            const float* a = nullptr;
+            const float* b = nullptr;
+            if (src) {
+                a = src + idx * sc;
+                b = idx + 1 < whole ? a + sc : a;
+            } else {
+                using Source = AudioChannel::State::Source;
+                const Source got = s.streamed(idx, frac != 0.0 && idx + 1 < whole, a, b);
+                if (got == Source::Ended) {
+                    n = s.cursor; // the file held fewer frames than it stated
+                    break;
+                }
+                // Not decoded yet: the rest of this buffer is silent and the
+                // position waits (fill.frames below ends where the song stopped).
+                if (got == Source::Missing) break;
+            }
             auto sample = [&](int c) {
                 return frac == 0.0 ? a[c] : static_cast<float>(a[c] + (b[c] - a[c]) * frac);
             };
@@ -189,11 +245,11 @@ void AudioSystem::Impl::mix(AudioChannel::State& s, float* out, uint32_t frames)
             }
             s.cursor += s.step;
         }
-        if (s.cursor >= static_cast<double>(n)) {
-            s.cursor = static_cast<double>(n);
+        fill.frames = i;
+        if (s.cursor >= n) {
+            s.cursor = n;
             s.consumedToEnd = true;
             s.endDevice = consumed + i;
-            fill.frames = i;
         }
         fill.sourceEnd = s.cursor;
     }
@@ -299,7 +355,29 @@ std::unique_ptr<AudioChannel> AudioSystem::play(std::shared_ptr<const AudioSound
     if (!impl_->device || !sound || sound->frames() == 0) return nullptr;
     auto state = std::make_shared<AudioChannel::State>();
     state->step = static_cast<double>(sound->sampleRate()) / static_cast<double>(impl_->spec.freq);
+    state->rate = sound->sampleRate();
+    state->channels = sound->channels();
+    state->frames = sound->frames();
     state->sound = std::move(sound);
+    state->paused = paused;
+    state->volume = volume;
+    impl_->lock();
+    impl_->channels.push_back(state);
+    impl_->unlock();
+    return std::make_unique<AudioChannel>(impl_.get(), std::move(state));
+}
+
+std::unique_ptr<AudioChannel> AudioSystem::play(std::shared_ptr<AudioRing> ring, bool paused, float volume) {
+    if (!impl_->device || !ring || ring->frames() == 0) return nullptr;
+    auto state = std::make_shared<AudioChannel::State>();
+    state->step = static_cast<double>(ring->sampleRate()) / static_cast<double>(impl_->spec.freq);
+    state->rate = ring->sampleRate();
+    state->channels = ring->channels();
+    state->frames = ring->frames();
+    state->stage.resize(AudioChannel::State::kStageFrames * static_cast<std::size_t>(ring->channels()));
+    state->stageStart = ring->position();
+    state->cursor = state->startSource = state->lastReported = static_cast<double>(state->stageStart);
+    state->ring = std::move(ring);
     state->paused = paused;
     state->volume = volume;
     impl_->lock();
@@ -367,8 +445,14 @@ bool AudioChannel::setPosition(unsigned ms) {
     system_->lock();
     const bool ok = system_->alive(s, system_->audibleFrame(nowNs()));
     if (ok) {
-        const double frames = static_cast<double>(s.sound->frames());
-        const double target = std::min(frames, static_cast<double>(ms) * s.sound->sampleRate() / 1000.0);
+        const double frames = static_cast<double>(s.frames);
+        const double target = std::min(frames, static_cast<double>(ms) * s.rate / 1000.0);
+        if (s.ring) {
+            // The ring restarts its decoding there; the stage starts empty.
+            s.stageStart = static_cast<std::size_t>(target);
+            s.stageFrames = 0;
+            s.ring->seek(s.stageStart);
+        }
         s.cursor = target;
         s.consumedToEnd = false;
         s.endDevice = kNever;
@@ -406,7 +490,7 @@ bool AudioChannel::position(unsigned& ms) const {
         }
         pos = std::max(pos, s.lastReported);
         s.lastReported = pos;
-        ms = static_cast<unsigned>(pos * 1000.0 / s.sound->sampleRate());
+        ms = static_cast<unsigned>(pos * 1000.0 / s.rate);
     }
     system_->unlock();
     return ok;

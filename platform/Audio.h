@@ -3,7 +3,8 @@
 #error "platform/ is not visible here: link velmora_platform, and include only layers below"
 #endif
 // Audio output for the engine: an output system, songs decoded whole from
-// memory, and channels that play them.
+// memory or streamed through a decode-ahead ring (AudioRing), and channels
+// that play them.
 //
 // The output is an SDL audio device whose callback mixes every live channel,
 // converting each song's rate and channel layout to the device's. All calls
@@ -15,6 +16,11 @@
 // is mapped back from the device frame being heard now (frames consumed minus
 // the buffer the device still holds, interpolated between callbacks with the
 // monotonic clock). While a channel plays its position never moves backwards.
+//
+// A streamed channel takes its frames from its ring inside the callback. Where
+// the ring has not decoded them yet (just after a start or a seek) the channel
+// is silent and its position stays where it is, so a clock following it waits
+// for the first buffer instead of running ahead of the sound.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -48,6 +54,7 @@ private:
 };
 
 class AudioChannel;
+class AudioRing;
 
 // What init() asks of the output device.
 struct AudioOutputRequest {
@@ -93,6 +100,9 @@ public:
     // Starts sound on a new channel from its beginning. nullptr when the
     // system is not open or sound is null.
     std::unique_ptr<AudioChannel> play(std::shared_ptr<const AudioSound> sound, bool paused, float volume);
+    // The same for a song streamed through ring, played from the ring's
+    // position; the channel seeks the ring when its position is set.
+    std::unique_ptr<AudioChannel> play(std::shared_ptr<AudioRing> ring, bool paused, float volume);
 
     struct Impl;
 

@@ -1,7 +1,5 @@
 #include "platform/SongReader.h"
 
-#include <sndfile.h>
-
 #include <filesystem>
 
 namespace platform {
@@ -17,40 +15,28 @@ std::unique_ptr<SongReader> SongReader::open(const std::string& path, std::strin
         error = "not a file";
         return nullptr;
     }
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) {
-        error = std::string("not audio (") + sf_strerror(nullptr) + ")";
+    std::string reason;
+    auto decoder = AudioDecoder::openFile(path, reason);
+    if (!decoder) {
+        error = "not audio (" + reason + ")";
         return nullptr;
     }
-    if (info.channels <= 0 || info.samplerate <= 0) {
-        sf_close(file);
-        error = "not audio (no channels or no sample rate)";
-        return nullptr;
-    }
-    std::unique_ptr<SongReader> reader(new SongReader());
-    reader->file_ = file;
-    reader->rate_ = info.samplerate;
-    reader->channels_ = info.channels;
-    return reader;
-}
-
-SongReader::~SongReader() {
-    if (file_) sf_close(static_cast<SNDFILE*>(file_));
+    return std::unique_ptr<SongReader>(new SongReader(std::move(decoder)));
 }
 
 std::size_t SongReader::read(float* out, std::size_t count) {
-    const std::size_t need = count * static_cast<std::size_t>(channels_);
+    const auto channels = static_cast<std::size_t>(decoder_->channels());
+    const std::size_t need = count * channels;
     if (capacity_ < need) {
         frames_ = std::make_unique<float[]>(need);
         capacity_ = need;
     }
-    const sf_count_t got = sf_readf_float(static_cast<SNDFILE*>(file_), frames_.get(), static_cast<sf_count_t>(count));
+    const long got = decoder_->read(frames_.get(), count);
     if (got <= 0) return 0;
-    const float scale = 1.0f / static_cast<float>(channels_);
-    for (sf_count_t i = 0; i < got; ++i) {
+    const float scale = 1.0f / static_cast<float>(channels);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(got); ++i) {
         float sum = 0.0f;
-        for (int c = 0; c < channels_; ++c) sum += frames_[static_cast<std::size_t>(i * channels_ + c)];
+        for (std::size_t c = 0; c < channels; ++c) sum += frames_[i * channels + c];
         out[i] = sum * scale;
     }
     return static_cast<std::size_t>(got);

@@ -2,11 +2,9 @@
 
 #include "render/Projection.h"
 #include "poemdisk/Poem.h"
+#include "render/DrawState.h"
 #include "render/Font.h"
-#include "render/TextureManager.h"
-
-#include <GL/glew.h>
-#include <GL/glu.h>
+#include "render/ImmediateBatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,84 +93,81 @@ WordStyle PoemView::styleOf(const std::string& word) const {
 }
 
 void PoemView::draw(const Font& font) const {
-    render::setPerspectiveProjection();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(eye_.x, eye_.y, eye_.z, centre_.x, centre_.y, centre_.z, up_.x, up_.y, up_.z);
+    render::setPerspectiveLookAt(eye_, centre_, up_);
 
-    TextureManager::instance().bindTexture(font.textureName(), GL_TEXTURE0);
+    font.bindPicture();
     // Overlapping glyph quads are blended, not depth-sorted.
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    render::setDepthTest(false);
+    render::setDepthWrites(false);
+    render::enableAlphaBlending();
 
     const float u = kUnitsPerPixel;
     const Glyph* blank = font.glyph(Font::charId(' '));
     const float blankAdvance = blank ? static_cast<float>(blank->xadvance) * u : 0.0f;
     float y = 0.0f;
-    glBegin(GL_QUADS);
-    for (const std::string& line : poem_.lines) {
-        // The pen runs in the units of the z = 0 plane as the camera sees
-        // them: a word raised or sunk (its z) is seen larger or smaller and
-        // shifted towards or away from the centre, so it is placed where its
-        // picture starts at the pen, and the pen moves on by its picture's
-        // width: one blank between every two words at any depth.
-        float pen = -3.5f;
-        for (const std::string& word : splitWords(line)) {
-            const WordStyle style = styleOf(word);
-            glColor4f(style.color.r, style.color.g, style.color.b, alpha_ * style.alpha);
-            const float z = style.z;
-            const float k = depthScale(eye_.z, z);
-            float x = pen / k;
-            for (char c : word) {
-                const Glyph* g = font.glyph(Font::charId(c));
-                if (!g) continue;
-                const float left = static_cast<float>(g->xoffset) * u;
-                const float right = static_cast<float>(g->xoffset + g->width) * u;
-                const float top = y - static_cast<float>(g->yoffset) * u;
-                const float bottom = y - static_cast<float>(g->yoffset + g->height) * u;
-                glTexCoord2f(g->uLeft, g->vTop);
-                glVertex3f(x + left * style.scale, top, z);
-                glTexCoord2f(g->uRight, g->vTop);
-                glVertex3f(x + right * style.scale, top, z);
-                glTexCoord2f(g->uRight, g->vBottom);
-                glVertex3f(x + right, bottom, z);
-                glTexCoord2f(g->uLeft, g->vBottom);
-                glVertex3f(x + left, bottom, z);
-                x += static_cast<float>(g->xadvance) * u;
+    {
+        render::ImmediateBatch quads(render::Primitive::Quads);
+        for (const std::string& line : poem_.lines) {
+            // The pen runs in the units of the z = 0 plane as the camera sees
+            // them: a word raised or sunk (its z) is seen larger or smaller and
+            // shifted towards or away from the centre, so it is placed where its
+            // picture starts at the pen, and the pen moves on by its picture's
+            // width: one blank between every two words at any depth.
+            float pen = -3.5f;
+            for (const std::string& word : splitWords(line)) {
+                const WordStyle style = styleOf(word);
+                quads.colour(style.color.r, style.color.g, style.color.b, alpha_ * style.alpha);
+                const float z = style.z;
+                const float k = depthScale(eye_.z, z);
+                float x = pen / k;
+                for (char c : word) {
+                    const Glyph* g = font.glyph(Font::charId(c));
+                    if (!g) continue;
+                    const float left = static_cast<float>(g->xoffset) * u;
+                    const float right = static_cast<float>(g->xoffset + g->width) * u;
+                    const float top = y - static_cast<float>(g->yoffset) * u;
+                    const float bottom = y - static_cast<float>(g->yoffset + g->height) * u;
+                    quads.texCoord(g->uLeft, g->vTop);
+                    quads.vertex(x + left * style.scale, top, z);
+                    quads.texCoord(g->uRight, g->vTop);
+                    quads.vertex(x + right * style.scale, top, z);
+                    quads.texCoord(g->uRight, g->vBottom);
+                    quads.vertex(x + right, bottom, z);
+                    quads.texCoord(g->uLeft, g->vBottom);
+                    quads.vertex(x + left, bottom, z);
+                    x += static_cast<float>(g->xadvance) * u;
+                }
+                pen = x * k + blankAdvance;
             }
-            pen = x * k + blankAdvance;
+            y -= font.lineHeight() * u * 1.1f;
         }
-        y -= font.lineHeight() * u * 1.1f;
     }
-    glEnd();
-    glDepthMask(GL_TRUE);
+    render::setDepthWrites(true);
     drawScrollBar();
 }
 
 void PoemView::drawScrollBar() const {
     render::setOrthoProjection(1.0f, 1.0f);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    render::setDepthTest(false);
+    render::setTexturing(false);
+    render::enableAlphaBlending();
     const float b = (1.0f - scrollFraction_) * 0.65f + 0.1f;
     // Light on this production's black clear colour: a black bar would
     // never be seen.
     const float c = kScrollBarGrey;
-    glBegin(GL_QUADS);
-    glColor4f(c, c, c, 0.1f * alpha_);
-    glVertex2f(0.94f, 0.1f);
-    glVertex2f(0.95f, 0.1f);
-    glVertex2f(0.95f, 0.9f);
-    glVertex2f(0.94f, 0.9f);
-    glColor4f(c, c, c, 0.15f * alpha_);
-    glVertex2f(0.94f, b);
-    glVertex2f(0.95f, b);
-    glVertex2f(0.95f, b + 0.15f);
-    glVertex2f(0.94f, b + 0.15f);
-    glEnd();
+    {
+        render::ImmediateBatch quads(render::Primitive::Quads);
+        quads.colour(c, c, c, 0.1f * alpha_);
+        quads.vertex(0.94f, 0.1f);
+        quads.vertex(0.95f, 0.1f);
+        quads.vertex(0.95f, 0.9f);
+        quads.vertex(0.94f, 0.9f);
+        quads.colour(c, c, c, 0.15f * alpha_);
+        quads.vertex(0.94f, b);
+        quads.vertex(0.95f, b);
+        quads.vertex(0.95f, b + 0.15f);
+        quads.vertex(0.94f, b + 0.15f);
+    }
     render::setPerspectiveProjection();
 }
 

@@ -11,8 +11,8 @@
 #include "render/FontManager.h"
 #include "render/Projection.h"
 #include "script/ScriptLoader.h"
-
-#include <GL/glew.h>
+#include "render/AlphaBlendScope.h"
+#include "render/DrawState.h"
 
 #include <algorithm>
 #include <string>
@@ -205,11 +205,9 @@ void PoetryDisk::draw() {
     if (!font) return;
     const float previousScale = font->getScale();
     const float alpha = fadeIn_ * fadeOut_;
-    auto beginText = [&] {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glColor4f(1.0f, 1.0f, 1.0f, alpha);
-    };
+    // Blending is off again after the page, whichever page it was.
+    const render::AlphaBlendScope blending;
+    auto beginText = [&] { render::setColour(1.0f, 1.0f, 1.0f, alpha); };
     switch (currentPage_) {
     case kTitle: {
         // Scale 2, unless the font's line would then be taller than the gap
@@ -248,7 +246,6 @@ void PoetryDisk::draw() {
     default:
         break;
     }
-    glDisable(GL_BLEND);
     // The debug text shares this font.
     font->setScale(previousScale);
 }

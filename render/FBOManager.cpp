@@ -4,6 +4,8 @@
 #include "render/ScreenTarget.h"
 #include "base/Logger.h"
 
+#include <GL/glew.h>
+
 #include <cstdio>
 
 namespace {

@@ -6,7 +6,7 @@
 // (2048 down to 32), each with its own depth renderbuffer, plus one 1024 x 1024
 // framebuffer object with a depth texture. Owned by the texture manager,
 // created once after the window and GLEW exist, never deleted.
-#include <GL/glew.h>
+#include "render/GLTypes.h"
 
 #include <array>
 #include <string>

@@ -70,6 +70,8 @@ std::vector<Font::Quad> Font::layout(float x, float y, const std::string& text, 
     return quads;
 }
 
+void Font::bindPicture() const { TextureManager::instance().bindTexture(texture_, GL_TEXTURE0); }
+
 void Font::drawText(float x, float y, const std::string& text, float scale, unsigned flags,
                     bool screenProjection) const {
     glDisable(GL_DEPTH_TEST);

@@ -43,6 +43,9 @@ public:
     // projection is restored afterwards. Colour and blending are the caller's.
     void drawText(float x, float y, const std::string& text, float scale, unsigned flags,
                   bool screenProjection) const;
+    // Binds the font's picture on texture unit 0, for callers that lay out
+    // glyph quads themselves (glyph() gives their texture coordinates).
+    void bindPicture() const;
 
     const std::string& name() const { return name_; }
     const std::string& textureName() const { return texture_.name(); }

@@ -1,6 +1,7 @@
 #include "render/Projection.h"
 
 #include <GL/glew.h>
+#include <GL/glu.h>
 
 namespace render {
 
@@ -43,5 +44,17 @@ void setScreenProjection() {
 }
 
 void setPerspectiveProjection() { view().perspective(); }
+
+void setPerspectiveLookAt(const demomath::Vector3& eye, const demomath::Vector3& centre,
+                          const demomath::Vector3& up) {
+    setPerspectiveProjection();
+    setLookAt(eye, centre, up);
+}
+
+void setLookAt(const demomath::Vector3& eye, const demomath::Vector3& centre, const demomath::Vector3& up) {
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(eye.x, eye.y, eye.z, centre.x, centre.y, centre.z, up.x, up.y, up.z);
+}
 
 } // namespace render

@@ -7,6 +7,7 @@
 // view. The window's size is read through a source the frame installs, so
 // this layer never needs to know the window.
 #include "render/GLView.h"
+#include "demomath/Vector3.h"
 
 #include <functional>
 #include <utility>
@@ -29,5 +30,11 @@ void setOrthoProjection(float width, float height);
 void setScreenProjection();
 // The view's perspective.
 void setPerspectiveProjection();
+// Model-view = identity, then looking from eye at centre with up pointing
+// upwards on screen; the projection stays.
+void setLookAt(const demomath::Vector3& eye, const demomath::Vector3& centre, const demomath::Vector3& up);
+// The view's perspective, then setLookAt.
+void setPerspectiveLookAt(const demomath::Vector3& eye, const demomath::Vector3& centre,
+                          const demomath::Vector3& up);
 
 } // namespace render

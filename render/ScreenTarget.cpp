@@ -2,6 +2,8 @@
 
 #include "render/FBOManager.h"
 
+#include <GL/glew.h>
+
 #include <cstring>
 
 namespace render {

@@ -9,7 +9,7 @@
 // (a driver may leave the pixels of a window nobody sees undefined).
 // Everything that returns drawing "to the window" (FBOManager::unbindFBO)
 // binds the current screen.
-#include <GL/glew.h>
+#include "render/GLTypes.h"
 
 #include <array>
 #include <cstdint>

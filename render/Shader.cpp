@@ -5,6 +5,8 @@
 #include "base/NameLookups.h"
 #include "render/RenderStatistics.h"
 
+#include <GL/glew.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>

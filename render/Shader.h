@@ -14,7 +14,7 @@
 // (base/NameLookups.h), and the GL is asked once per name. Every build of
 // the program (compile, swapProgram, release) forgets all of it. Names the
 // program lacks are reported in the log on every call.
-#include <GL/glew.h>
+#include "render/GLTypes.h"
 
 #include <functional>
 #include <string>

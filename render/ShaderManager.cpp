@@ -6,6 +6,8 @@
 #include "base/NameLookups.h"
 #include "platform/Files.h"
 
+#include <GL/glew.h>
+
 #include <iostream>
 #include <vector>
 

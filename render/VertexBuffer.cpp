@@ -2,6 +2,8 @@
 
 #include "base/Logger.h"
 
+#include <GL/glew.h>
+
 VertexBuffer::~VertexBuffer() {
     if (created_ && glDeleteBuffersARB) glDeleteBuffersARB(3, buffers_);
 }

@@ -5,7 +5,7 @@
 // A mesh's triangles in three OpenGL vertex buffer objects: positions
 // (3 floats per vertex), texture coordinates (2) and normals (3), vertex
 // after vertex, triangle after triangle. Owns the buffer objects.
-#include <GL/glew.h>
+#include "render/GLTypes.h"
 
 #include <vector>
 

@@ -3,6 +3,7 @@
 #include "demomath/Random.h"
 #include "render/TextureManager.h"
 #include "scenes/SceneUtil.h"
+#include "render/DrawState.h"
 
 #include <GL/glew.h>
 
@@ -51,9 +52,8 @@ void AirParticles::spawn() {
 
 void AirParticles::draw() const {
     TextureManager::instance().bindTexture(drop_, GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    render::setTexturing(true);
+    render::enableBlending(render::Blend::Additive);
     const demomath::Color3 colour = params_->airParticleColor();
     demomath::Vector3 right, up;
     cameraRightUp(right, up);

@@ -6,6 +6,7 @@
 #include "render/ShaderHandle.h"
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
+#include "render/DrawState.h"
 
 #include <GL/glew.h>
 
@@ -45,7 +46,7 @@ void FeedbackFlow::beginCapture() {
     // The colour is the effect's memory and stays. The depth buffer is shared
     // with every other target of the same size and holds whatever the last
     // pass left there, which would hide parts of the new geometry at random.
-    glClear(GL_DEPTH_BUFFER_BIT);
+    render::clearDepth();
 }
 
 namespace {
@@ -68,8 +69,7 @@ int FeedbackFlow::passTime(int now, int due, int i) {
 
 void FeedbackFlow::clear() {
     TextureManager::instance().bindTextureFBO(target_);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    render::clearColour(0.0f, 0.0f, 0.0f);
     TextureManager::instance().unbindFBO();
 }
 
@@ -95,7 +95,7 @@ void FeedbackFlow::applyFeedback(float time, int passTime, int passMs) {
         shader->setUniform1f("vorticity", vorticity);
         shader->setUniform1f("passms", static_cast<float>(passMs));
     }
-    glDisable(GL_DEPTH_TEST);
+    render::setDepthTest(false);
     const bool pingPong = !partner_.name().empty() && partner_.texture();
     if (pingPong) {
         copyTextureToTarget(target_, partner_);
@@ -104,7 +104,7 @@ void FeedbackFlow::applyFeedback(float time, int passTime, int passMs) {
         copyTextureToTarget(target_, target_);
     }
     shaders.unbindShader();
-    glEnable(GL_DEPTH_TEST);
+    render::setDepthTest(true);
     TextureManager::resetTextureUnits();
 }
 
@@ -135,17 +135,16 @@ void FeedbackFlow::drawFlow() {
     for (render::TextureHandle& texture : flowTextures_) texture.refresh(); // the cycle's next frames
     textures.bindTextureFBO(flowTarget_);
     textures.bindTexture(flowTextures_[source_], GL_TEXTURE0);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ZERO);
+    render::setDepthTest(false);
+    render::setTexturing(true);
+    render::enableBlending(render::Blend::SourceOnly);
     render::setOrthoProjection(1, 1);
     const auto quad = drawUnitQuad;
-    glColor4f(1, 1, 1, 1.0f - fade_);
+    render::setColour(1, 1, 1, 1.0f - fade_);
     quad();
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    render::setBlendFunction(render::Blend::Additive);
     textures.bindTexture(flowTextures_[next_], GL_TEXTURE0);
-    glColor4f(1, 1, 1, fade_);
+    render::setColour(1, 1, 1, fade_);
     quad();
     textures.unbindFBO();
     render::setPerspectiveProjection();

@@ -2,6 +2,9 @@
 
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
+#include "render/DrawState.h"
+#include "render/ImmediateBatch.h"
+#include "render/MatrixScope.h"
 
 #include <GL/glew.h>
 
@@ -35,12 +38,13 @@ void Ground::squareOrigin(int i, int j, int count, float size, float& x0, float&
 }
 
 void Ground::draw(const StillParams& params, float caustics) const {
-    glPushMatrix();
+    ShaderManager& shaders = ShaderManager::instance();
+    const render::MatrixScope matrix;
     Shader* shader = program_.get();
     if (shader) shader->bind();
-    glDisable(GL_BLEND);
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_DEPTH_TEST);
+    render::disableBlending();
+    render::setTexturing(true);
+    render::setDepthTest(false);
     TextureManager::instance().bindTexture(texture_, GL_TEXTURE0);
     if (shader) {
         shader->setUniform3f("cameraposition", lastCamera_.x, lastCamera_.y, lastCamera_.z);
@@ -55,28 +59,28 @@ void Ground::draw(const StillParams& params, float caustics) const {
             shader->setUniform3f("causticcolor", c.r, c.g, c.b);
         }
     }
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    render::setColour(1.0f, 1.0f, 1.0f, 1.0f);
 
     const float s = squareSize_;
     const demomath::Vector3& o = offset_;
-    glBegin(GL_QUADS);
-    for (int i = 0; i < squareCount_; ++i) {
-        for (int j = 0; j < squareCount_; ++j) {
-            float x0 = 0.0f, z0 = 0.0f;
-            squareOrigin(i, j, squareCount_, s, x0, z0);
-            glTexCoord2f(0, 0);
-            glVertex3f(x0 - o.x, -o.y, z0 - o.z);
-            glTexCoord2f(1, 0);
-            glVertex3f(x0 + s - o.x, -o.y, z0 - o.z);
-            glTexCoord2f(1, 1);
-            glVertex3f(x0 + s - o.x, -o.y, z0 + s - o.z);
-            glTexCoord2f(0, 1);
-            glVertex3f(x0 - o.x, -o.y, z0 + s - o.z);
+    {
+        render::ImmediateBatch quads(render::Primitive::Quads);
+        for (int i = 0; i < squareCount_; ++i) {
+            for (int j = 0; j < squareCount_; ++j) {
+                float x0 = 0.0f, z0 = 0.0f;
+                squareOrigin(i, j, squareCount_, s, x0, z0);
+                quads.texCoord(0, 0);
+                quads.vertex(x0 - o.x, -o.y, z0 - o.z);
+                quads.texCoord(1, 0);
+                quads.vertex(x0 + s - o.x, -o.y, z0 - o.z);
+                quads.texCoord(1, 1);
+                quads.vertex(x0 + s - o.x, -o.y, z0 + s - o.z);
+                quads.texCoord(0, 1);
+                quads.vertex(x0 - o.x, -o.y, z0 + s - o.z);
+            }
         }
     }
-    glEnd();
-    ShaderManager::instance().unbindShader();
-    glPopMatrix();
+    shaders.unbindShader();
 }
 
 } // namespace scenes

@@ -9,8 +9,8 @@
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
 #include "scenes/SceneUtil.h"
-
-#include <GL/glew.h>
+#include "render/DrawState.h"
+#include "render/ImmediateBatch.h"
 
 #include <algorithm>
 #include <cctype>
@@ -133,23 +133,22 @@ void drawBacking(float left, float top, float right, float bottom, float pad, fl
     const float xs[4] = {left - pad, left, right, right + pad};
     const float ys[4] = {top - pad, top, bottom, bottom + pad};
     const auto alpha = [](int i, int j) { return (i == 1 || i == 2) && (j == 1 || j == 2) ? 1.0f : 0.0f; };
-    glBegin(GL_QUADS);
+    render::ImmediateBatch quads(render::Primitive::Quads);
     for (int j = 0; j < 3; ++j) {
         for (int i = 0; i < 3; ++i) {
             const int corners[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
             for (const auto& c : corners) {
-                glColor4f(0.0f, 0.0f, 0.0f, strength * alpha(c[0], c[1]));
-                glVertex2f(xs[c[0]], ys[c[1]]);
+                quads.colour(0.0f, 0.0f, 0.0f, strength * alpha(c[0], c[1]));
+                quads.vertex(xs[c[0]], ys[c[1]]);
             }
         }
     }
-    glEnd();
 }
 } // namespace
 
 void PoemOverlay::draw(const PoemLayout& layout, float backing) const {
     const int now = base::demoTime();
-    glDisable(GL_BLEND);
+    render::disableBlending();
     ShaderManager& shaders = ShaderManager::instance();
     for (const PoemLine& line : lines_) {
         const float a = lineAlpha(line, now);
@@ -167,26 +166,22 @@ void PoemOverlay::draw(const PoemLayout& layout, float backing) const {
             const float width = font->textWidth(upper) * where.scale;
             shaders.unbindShader();
             TextureManager::resetTextureUnits();
-            glDisable(GL_TEXTURE_2D);
-            glDisable(GL_DEPTH_TEST);
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            render::setTexturing(false);
+            render::setDepthTest(false);
+            render::enableBlending(render::Blend::Alpha);
             render::setScreenProjection();
-            glLoadIdentity();
             drawBacking(where.x - 0.2f * lineHeight, where.y, where.x + width + 0.2f * lineHeight,
                         where.y + lineHeight, 0.6f * lineHeight, backing * std::max(a, 0.0f));
             render::setPerspectiveProjection();
-            glLoadIdentity();
         }
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        render::enableBlending(render::Blend::Additive);
         Shader* shader = fontProgram_.get();
         if (shader) {
             shader->bind();
             shader->setUniform1i("tex0", 0);
             shader->setUniform1f("alpha", a);
         }
-        glColor4f(1.0f, 1.0f, 1.0f, a);
+        render::setColour(1.0f, 1.0f, 1.0f, a);
         if (font) {
             std::string upper = line.text;
             std::transform(upper.begin(), upper.end(), upper.begin(),
@@ -200,7 +195,7 @@ void PoemOverlay::draw(const PoemLayout& layout, float backing) const {
             font->drawText(where.x, where.y, upper, where.scale, 10, true);
         }
         shaders.unbindShader();
-        glDisable(GL_BLEND);
+        render::disableBlending();
     }
 }
 

@@ -20,6 +20,7 @@
 #include "render/TextureManager.h"
 #include "scenes/SceneParams.h"
 #include "scenes/SceneUtil.h"
+#include "render/DrawState.h"
 
 #include <GL/glew.h>
 
@@ -66,8 +67,8 @@ void Pulse::draw() {
     Shader* shader = program_.get();
     if (!shader) return; // logged by the shader manager
     render::setOrthoProjection(1.0f, 1.0f);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
+    render::setDepthTest(false);
+    render::disableBlending();
     TextureManager& textures = TextureManager::instance();
     textures.bindTexture(grain_, GL_TEXTURE0);
     textures.bindTexture(picture_, GL_TEXTURE1);
@@ -88,7 +89,7 @@ void Pulse::draw() {
     drawUnitQuad();
     ShaderManager::instance().unbindShader();
     TextureManager::resetTextureUnits();
-    glEnable(GL_DEPTH_TEST);
+    render::setDepthTest(true);
 }
 
 } // namespace

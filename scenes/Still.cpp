@@ -5,9 +5,7 @@
 #include "demomath/Random.h"
 #include "scenes/MusicCues.h"
 #include "scenes/SceneUtil.h"
-
-#include <GL/glew.h>
-#include <GL/glu.h>
+#include "render/Projection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -205,10 +203,8 @@ void Still::applyCameraAt(int ms) const {
         }
     }
     const float lift = params_ ? params_->cameraLift() * liftAt(ms) : 0.0f;
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(position.x, position.y + lift, position.z, target.x, target.y + lift, target.z, cameraUp_.x,
-              cameraUp_.y, cameraUp_.z);
+    render::setLookAt(demomath::Vector3(position.x, position.y + lift, position.z),
+                      demomath::Vector3(target.x, target.y + lift, target.z), cameraUp_);
 }
 
 } // namespace scenes

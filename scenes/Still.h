@@ -56,6 +56,7 @@ public:
     void deinit() override {}
     void update() override;
     void draw() override;
+    void drawTrail() override;
 
     // The envelope of a shot: sin(pi timeLeft / length)^exponent, 0 at both
     // ends of the shot and 1 at its middle; 0 outside the shot.
@@ -99,6 +100,9 @@ public:
 
 private:
     void startCameraShot();
+    // The caustic target and the feedback passes due now: everything of a
+    // frame that the next frames see.
+    void runTrail();
     void applyCamera() const;
     // The camera as it was at the step of demo time ms (the latest recorded
     // step at or before it, else the current one), lifted by the lift: the

@@ -22,11 +22,13 @@
 
 namespace scenes {
 
-void Still::draw() {
+void Still::drawTrail() {
     if (!ground_) return; // not initialised yet
-    const StillParams& params = *params_;
-    PostProcess& post = PostProcess::instance();
+    runTrail();
+    drawTime_ = base::demoTime();
+}
 
+void Still::runTrail() {
     // The caustic target as the last step left it, before anything samples it.
     feedback_->drawFlow();
     TextureManager::resetTextureUnits();
@@ -50,6 +52,14 @@ void Still::draw() {
         TextureManager::instance().unbindFBO();
         feedback_->applyFeedback(position, passTime, due * FeedbackFlow::kPassMs / passes);
     }
+}
+
+void Still::draw() {
+    if (!ground_) return; // not initialised yet
+    const StillParams& params = *params_;
+    PostProcess& post = PostProcess::instance();
+    runTrail();
+    const int now = base::demoTime();
     drawTime_ = now;
     applyCamera();
 

@@ -1,6 +1,8 @@
 #include "scenes/Title.h"
 
 #include "base/DemoTime.h"
+#include "render/DrawState.h"
+#include "render/ImmediateBatch.h"
 #include "render/Image.h"
 #include "render/PostProcess.h"
 #include "render/TextureManager.h"
@@ -51,23 +53,23 @@ void Title::drawLogo(render::TextureHandle& logo, float alpha) {
     const demomath::Vector3& p = q.centre;
     const float hw = q.width / 2.0f, hh = q.height / 2.0f;
 
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    render::setDepthTest(false);
+    render::enableBlending(render::Blend::Additive);
+    render::setColour(1.0f, 1.0f, 1.0f, alpha);
     // The camera looks along +z from z = -10, so world x runs to the left on
     // screen and the texture's horizontal axis runs against it.
-    glBegin(GL_QUADS);
-    glTexCoord2f(1, 1);
-    glVertex3f(p.x - hw, p.y - hh, p.z);
-    glTexCoord2f(0, 1);
-    glVertex3f(p.x + hw, p.y - hh, p.z);
-    glTexCoord2f(0, 0);
-    glVertex3f(p.x + hw, p.y + hh, p.z);
-    glTexCoord2f(1, 0);
-    glVertex3f(p.x - hw, p.y + hh, p.z);
-    glEnd();
-    glEnable(GL_DEPTH_TEST);
+    {
+        render::ImmediateBatch quad(render::Primitive::Quads);
+        quad.texCoord(1, 1);
+        quad.vertex(p.x - hw, p.y - hh, p.z);
+        quad.texCoord(0, 1);
+        quad.vertex(p.x + hw, p.y - hh, p.z);
+        quad.texCoord(0, 0);
+        quad.vertex(p.x + hw, p.y + hh, p.z);
+        quad.texCoord(1, 0);
+        quad.vertex(p.x - hw, p.y + hh, p.z);
+    }
+    render::setDepthTest(true);
 }
 
 void Title::draw() {

@@ -6,10 +6,10 @@
 #
 # Prints, each figure measured three times in this one run, the medians of:
 #  1. start-up: dialog accept to the first frame shown, divided by its
-#     unavoidable work, each stage timed alone in the same start-up (reading
-#     and decoding the song, decoding the images, uploading the textures,
-#     compiling the shaders; the loading-bar frames inside a stage are not
-#     part of its work). The production is played at 1280 x 720 and quit
+#     unavoidable work, each stage timed alone in the same start-up (the
+#     song's first buffer: opening it and decoding its first frames, decoding
+#     the images, uploading the textures, compiling the shaders; the
+#     loading-bar frames inside a stage are not part of its work). The production is played at 1280 x 720 and quit
 #     with Escape after 3 s of frames; the resident memory (VmRSS) and its
 #     peak (VmHWM) are read just before.
 #  2. the clock: |demo clock - audible position|, median and 95th
@@ -18,6 +18,13 @@
 #  3. frames: the median frame at 1280 x 720 next to the number of
 #     full-screen-pass equivalents a frame draws times the time of one
 #     full-screen pass (frame_bench), and their ratio.
+#  4. seek: `velmora --frame 200000` at 1280 x 720, the whole process
+#     (start-up, stepping the scenes to the moment, the pre-roll, the frame),
+#     wall-clock and CPU time.
+#  5. resident memory: the peak (VmHWM) while playing at 1920 x 1080 (3 s of
+#     frames, on a display of that size) and while capturing 1 s at 1280 x 720
+#     and 1920 x 1080, with where it goes (the largest mappings of /proc/PID/smaps
+#     while playing at 1080p).
 # With STARTUP_ONLY=1 it stops after the start-up figure.
 # With PERF=1 it then plays the whole production under `perf record`: the
 # frame figures of a real run, where the CPU time goes by shared object, and
@@ -72,7 +79,11 @@ for run in 1 2 3; do
     total=$(sed 's/.*shown \([0-9-]*\) ms.*/\1/' <<<"$first")
     bar_total=$(sed 's/.*, \([0-9-]*\) ms)$/\1/' <<<"$first")
     bar_frames=$(sed 's/.*frames: \([0-9-]*\),.*/\1/' <<<"$first")
-    stage "loading the song";              song=$STAGE_WORK
+    # The song's first buffer; a build that decodes the song whole before
+    # the first frame logs that as "loading the song".
+    stage "the song's first buffer"
+    [ "$STAGE_ALL" = 0 ] && stage "loading the song"
+    song=$STAGE_WORK
     stage "waiting for the song";          wait_song=$STAGE_WORK
     stage "decoding the images";           images=$STAGE_WORK
     stage "meshes, fonts, GUI and scenes"; rest=$STAGE_WORK
@@ -88,6 +99,62 @@ done
 echo "   median start-up / unavoidable work: $(median3 "${ratios[@]}")"
 echo "   median resident memory while playing: $(median3 "${rss_all[@]}") MB, peak $(median3 "${hwm_all[@]}") MB"
 [ "${STARTUP_ONLY:-0}" = 1 ] && exit 0
+
+# --- 4: seek cost, three times ----------------------------------------------------
+echo "== seek: --frame 200000 at 1280 x 720 (load $(cut -d' ' -f1 /proc/loadavg))"
+seeks=()
+for run in 1 2 3; do
+    rm -f "$WORK/log.txt"
+    TIMEFORMAT='%R %U %S'
+    t=$( { time ( cd "$WORK" && "$VELMORA_BIN/velmora" --frame 200000 "$WORK/seek.png" --size 1280x720 \
+        >/dev/null 2>&1 ) ; } 2>&1 ) || fail "--frame 200000 failed"
+    read -r wall user sys <<<"$t"
+    ms=$(awk -v w="$wall" 'BEGIN { printf "%d", w * 1000 }')
+    seeks+=("$ms")
+    echo "   run $run: $ms ms wall, CPU $(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }') s;" \
+        "$(timing | grep -m1 'frames, median' | sed 's/^timing: //; s/;.*//')"
+done
+echo "   median --frame 200000: $(median3 "${seeks[@]}") ms"
+
+# --- 5: resident memory ----------------------------------------------------------
+# The peak resident memory of process $1 until it ends: VmHWM, polled.
+peak_of() {
+    local pid=$1 hwm=0 v
+    while kill -0 "$pid" 2>/dev/null; do
+        v=$(awk '/^VmHWM:/ { printf "%d", $2 / 1024 }' "/proc/$pid/status" 2>/dev/null) && [ -n "$v" ] && hwm=$v
+        sleep 0.1
+    done
+    echo "$hwm"
+}
+echo "== resident memory (load $(cut -d' ' -f1 /proc/loadavg))"
+for size in 1280x720 1920x1080; do
+    ( cd "$WORK" && exec "$VELMORA_BIN/velmora" --capture "$WORK/mem-$size" --size "$size" --from 100000 --to 101000 \
+        --no-video >/dev/null 2>&1 ) &
+    echo "   capturing 1 s at $size: peak $(peak_of $!) MB"
+done
+# Playing at 1080p: a display of that size, whose desktop mode the dialog offers first.
+OWN_DISPLAY=$DISPLAY
+Xvfb -displayfd 4 -screen 0 1920x1080x24 -nolisten tcp 4>"$WORK/display1080" 2>/dev/null &
+X1080=$!
+for ((i = 0; i < 100; i++)); do [ -s "$WORK/display1080" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$WORK/display1080")"
+rm -f "$WORK/log.txt"
+start_velmora
+accept_dialog 60
+wait_until 120 "no first frame at 1080p" grep -q 'timing: first frame shown' "$WORK/log.txt"
+wait_window 60
+sleep 3
+hwm=$(awk '/^VmHWM:/ { printf "%d", $2 / 1024 }' "/proc/$VPID/status")
+rss=$(awk '/^VmRSS:/ { printf "%d", $2 / 1024 }' "/proc/$VPID/status")
+echo "   playing at 1920 x 1080 after 3 s: resident $rss MB, peak $hwm MB; the largest parts (MB):"
+awk '/^[0-9a-f]+-[0-9a-f]+ / { name = (NF >= 6) ? $6 : "[anonymous]"; sub(/.*\//, "", name) }
+     /^Rss:/ { rss[name] += $2 }
+     END { for (n in rss) if (rss[n] >= 2048) printf "%d %s\n", rss[n] / 1024, n }' "/proc/$VPID/smaps" |
+    sort -rn | head -8 | sed 's/^/      /'
+xdotool windowfocus --sync "$WID" key Escape
+wait_velmora 60
+kill "$X1080" 2>/dev/null
+export DISPLAY=$OWN_DISPLAY
 
 # --- 2: the clock, three times on each driver -----------------------------------
 echo "== clock vs audible position (60 s, frames of 16 ms)"

@@ -48,7 +48,10 @@ done
 # Moving pictures: the production itself.
 rm -rf data
 cp -r "$VELMORA_SOURCE/data" data
-opts=(--fps 10 --size 192x108 --from 145000 --to 147400)
+# Long enough that the capture is still running when frames.txt is first
+# rewritten (after a second of frames): pre-roll frames draw only the trail.
+count=52
+opts=(--fps 10 --size 192x108 --from 145000 --to $((145000 + count * 100)))
 "$VELMORA_BIN/velmora" --capture whole "${opts[@]}" >/dev/null 2>whole.err || { cat whole.err >&2; fail "capture failed"; }
 ( exec "$VELMORA_BIN/velmora" --capture part "${opts[@]}" 2>/dev/null ) &
 pid=$!
@@ -59,7 +62,7 @@ done
 kill -9 "$pid"
 wait "$pid" 2>/dev/null
 listed=$(wc -l <part/frames.txt)
-[ "$listed" -lt 24 ] || fail "the capture had finished when it was killed"
+[ "$listed" -lt "$count" ] || fail "the capture had finished when it was killed"
 list_true part 10 145000 >/dev/null || fail "frames.txt not true after the kill"
 "$VELMORA_BIN/velmora" --capture part "${opts[@]}" --resume >/dev/null 2>resume.err ||
     { cat resume.err >&2; fail "--resume failed"; }
@@ -70,10 +73,10 @@ cmp whole/audio.wav part/audio.wav || fail "audio.wav differs after the resume"
 for f in whole/frames/*.png; do
     cmp -s "$f" "part/frames/${f##*/}" || fail "frame ${f##*/} differs after the resume"
 done
-[ "$(ls part/frames | wc -l)" = 24 ] || fail "$(ls part/frames | wc -l) frames after the resume"
+[ "$(ls part/frames | wc -l)" = "$count" ] || fail "$(ls part/frames | wc -l) frames after the resume"
 if command -v ffprobe >/dev/null; then
     n=$(ffprobe -v error -select_streams v -show_entries stream=nb_frames -of default=nw=1:nk=1 part/velmora.mp4)
-    [ "$n" = 24 ] || fail "the resumed video holds $n frames"
+    [ "$n" = "$count" ] || fail "the resumed video holds $n frames"
 fi
 # A folder written with other settings is not continued.
 if "$VELMORA_BIN/velmora" --capture part --fps 20 --size 192x108 --from 145000 --to 147400 --resume \

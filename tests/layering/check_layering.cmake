@@ -83,7 +83,8 @@ file(WRITE ${layered}/CMakeLists.txt
     "include(${SOURCE}/cmake/Layering.cmake)\n"
     "foreach(folder base render scenes)\n    velmora_add_layer(\${folder})\nendforeach()\n"
     "target_link_libraries(velmora_render PUBLIC velmora_base)\n"
-    "target_link_libraries(velmora_scenes PUBLIC velmora_render)\n")
+    "target_link_libraries(velmora_scenes PUBLIC velmora_render)\n"
+    "velmora_gl_off_limits(velmora_scenes)\n")
 # render/Draw.cpp per case: its extra include, and the text the failed build
 # must show ("" for one that must build).
 set(draw_cases downward upward_quoted upward_angled upward_relative)
@@ -101,6 +102,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -S ${layered} -B ${layered}/build
 if(NOT rc EQUAL 0)
     list(APPEND failures "configure of the layered fixture: exit ${rc}: ${err}")
 else()
+    set(layered_configured TRUE)
     foreach(name IN LISTS draw_cases)
         file(WRITE ${layered}/render/Draw.cpp
             "#include \"render/Draw.h\"\n${${name}_include}\nint draw() { return logLevel(); }\n")
@@ -116,6 +118,39 @@ else()
             if(rc EQUAL 0 OR found EQUAL -1)
                 list(APPEND failures "${name}: expected a failed build naming \"${expect}\", got exit ${rc}: ${out}${err}")
             endif()
+        endif()
+    endforeach()
+endif()
+
+# OpenGL's headers: render/ may include them; scenes/ (given
+# velmora_gl_off_limits) may not, neither in its own file nor through a
+# header of render/. Per case: the extra line of render/Draw.cpp, of
+# render/Draw.h and of scenes/Scene.cpp, and the text the failed build must
+# show ("" for one that builds).
+set(gl_cases gl_in_render gl_in_upper gl_through_header)
+set(gl_in_render_draw "#include <GL/gl.h>")
+set(gl_in_render_expect "")
+set(gl_in_upper_scene "#include <GL/gl.h>")
+set(gl_in_upper_expect "OpenGL is called only in render/")
+set(gl_through_header_header "#include <GL/glew.h>")
+set(gl_through_header_expect "OpenGL is called only in render/")
+if(layered_configured)
+    foreach(name IN LISTS gl_cases)
+        set(in_draw "${${name}_draw}")
+        set(in_header "${${name}_header}")
+        set(in_scene "${${name}_scene}")
+        write_guarded(render/Draw.h render "#include \"base/Log.h\"\n${in_header}\nint draw();")
+        file(WRITE ${layered}/render/Draw.cpp "#include \"render/Draw.h\"\n${in_draw}\nint draw() { return logLevel(); }\n")
+        file(WRITE ${layered}/scenes/Scene.cpp
+            "#include \"scenes/Scene.h\"\n${in_scene}\nint scene() { return draw() + logLevel(); }\n")
+        execute_process(COMMAND ${CMAKE_COMMAND} --build ${layered}/build
+            RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+        set(expect "${${name}_expect}")
+        string(FIND "${out}${err}" "${expect}" found)
+        if(expect STREQUAL "" AND NOT rc EQUAL 0)
+            list(APPEND failures "${name}: expected the fixture to build, got exit ${rc}: ${out}${err}")
+        elseif(NOT expect STREQUAL "" AND (rc EQUAL 0 OR found EQUAL -1))
+            list(APPEND failures "${name}: expected a failed build naming \"${expect}\", got exit ${rc}: ${out}${err}")
         endif()
     endforeach()
 endif()

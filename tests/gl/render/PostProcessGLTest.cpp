@@ -10,6 +10,8 @@
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
 
+#include <GL/glew.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -5,6 +5,8 @@
 
 #include "render/ScreenTarget.h"
 
+#include <GL/glew.h>
+
 using ScreenTargetGL = RenderGLTest;
 
 TEST_F(ScreenTargetGL, TwoStepReadsArriveInOrderWithTheirOwnFrame) {

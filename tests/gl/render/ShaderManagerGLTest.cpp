@@ -6,6 +6,8 @@
 #include "render/RenderStatistics.h"
 #include "render/ShaderManager.h"
 
+#include <GL/glew.h>
+
 #include <fstream>
 
 namespace {

@@ -7,6 +7,8 @@
 #include "render/RenderStatistics.h"
 #include "render/TextureManager.h"
 
+#include <GL/glew.h>
+
 namespace {
 GLint texParam(GLuint tex, GLenum pname) {
     glBindTexture(GL_TEXTURE_2D, tex);

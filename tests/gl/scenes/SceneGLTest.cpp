@@ -8,6 +8,8 @@
 #include "render/TextureManager.h"
 #include "scenes/FeedbackFlow.h"
 
+#include <GL/glew.h>
+
 #include <map>
 #include <numeric>
 

@@ -1,6 +1,8 @@
 // The audio layer against SDL's disk driver: what reaches the output file is
-// the song's own samples, in order, wherever playback was moved to.
+// the song's own samples, in order, wherever playback was moved to, for a song
+// decoded whole and for one streamed through a decode-ahead ring.
 #include "platform/Audio.h"
+#include "platform/AudioRing.h"
 #include "tests/unit/audio/AudioFixture.h"
 
 #include <gtest/gtest.h>
@@ -16,17 +18,30 @@ struct Player {
     std::shared_ptr<const platform::AudioSound> sound;
     std::unique_ptr<platform::AudioChannel> channel;
 
-    Player(int rate, int channels, const std::vector<int16_t>& samples) {
+    std::shared_ptr<platform::AudioRing> ring;
+
+    // streamed: the song is played from a file through a ring of 4096 frames.
+    Player(int rate, int channels, const std::vector<int16_t>& samples, bool streamed = false) {
         const std::string wav = wavBytes(rate, channels, samples);
         std::string error;
         sound = platform::AudioSound::decode(wav.data(), wav.size(), error);
         EXPECT_TRUE(sound) << error;
+        if (streamed) {
+            const std::string path = tempFolder() + "/streamed.wav";
+            writeFile(path, wav);
+            auto decoder = platform::AudioDecoder::openFile(path, error);
+            EXPECT_TRUE(decoder) << error;
+            if (decoder) ring = std::make_shared<platform::AudioRing>(std::move(decoder), 4096, "streamed.wav");
+        }
         platform::AudioOutputRequest request;
         request.rate = 48000;
         request.bufferFrames = 1024;
         EXPECT_TRUE(system.init(request)) << system.error();
         EXPECT_EQ(system.deviceRate(), 48000);
         EXPECT_EQ(system.deviceChannels(), 2);
+    }
+    std::unique_ptr<platform::AudioChannel> play(float volume) {
+        return ring ? system.play(ring, false, volume) : system.play(sound, false, volume);
     }
     void waitForEnd() {
         for (int i = 0; i < 500 && channel->isPlaying(); ++i) sleepMs(10);
@@ -70,56 +85,75 @@ TEST(AudioLayer, DecodesWavFromMemoryAndRefusesGarbage) {
     EXPECT_FALSE(platform::AudioSound::decode(wav.data(), 30, error)); // truncated header
 }
 
+// A streamed song is silent where its ring has not decoded yet (after the
+// start and the seek), never anything else: without those gaps the output is
+// the same song frames, in order.
 TEST(AudioLayer, WritesTheSongInOrderFromTheStartAndAfterASeek) {
-    DiskOutput disk;
-    const auto song = rampStereo(24000); // 500 ms
-    {
-        Player p(48000, 2, song);
-        p.channel = p.system.play(p.sound, false, 1.0f);
-        ASSERT_TRUE(p.channel);
-        ASSERT_GE(waitForPosition(*p.channel, 50), 50u);
-        ASSERT_TRUE(p.channel->setPosition(300)); // frame 14400
-        p.waitForEnd();
+    for (const bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed ? "streamed" : "whole");
+        DiskOutput disk;
+        const auto song = rampStereo(24000); // 500 ms
+        {
+            Player p(48000, 2, song, streamed);
+            p.channel = p.play(1.0f);
+            ASSERT_TRUE(p.channel);
+            ASSERT_GE(waitForPosition(*p.channel, 50), 50u);
+            ASSERT_TRUE(p.channel->setPosition(300)); // frame 14400
+            p.waitForEnd();
+        }
+        auto out = disk.samples();
+        if (streamed) { // the ramp is never silent: drop the gaps
+            std::vector<float> heard;
+            for (std::size_t i = 0; i + 1 < out.size(); i += 2)
+                if (out[i] != 0.0f || out[i + 1] != 0.0f) heard.insert(heard.end(), {out[i], out[i + 1]});
+            out = heard;
+        }
+        const long start = firstSound(out);
+        ASSERT_GE(start, 0);
+        const long frames = static_cast<long>(out.size() / 2);
+        // song[0..cut) then song[14400..24000), then silence.
+        long cut = 0;
+        while (start + cut < frames && cut < 14400 && frameIs(out, start + cut, song, cut)) ++cut;
+        EXPECT_GT(cut, 0) << "nothing played before the seek";
+        EXPECT_LT(cut, 14400) << "the seek did not take effect";
+        for (long i = 14400; i < 24000; ++i) {
+            const long at = start + cut + (i - 14400);
+            ASSERT_LT(at, frames);
+            ASSERT_TRUE(frameIs(out, at, song, i)) << "output frame " << at << " is not song frame " << i;
+        }
+        for (long at = start + cut + 9600; at < frames; ++at) ASSERT_EQ(out[2 * at], 0.0f) << at;
     }
-    const auto out = disk.samples();
-    const long start = firstSound(out);
-    ASSERT_GE(start, 0);
-    const long frames = static_cast<long>(out.size() / 2);
-    // song[0..cut) then song[14400..24000), then silence.
-    long cut = 0;
-    while (start + cut < frames && cut < 14400 && frameIs(out, start + cut, song, cut)) ++cut;
-    EXPECT_GT(cut, 0) << "nothing played before the seek";
-    EXPECT_LT(cut, 14400) << "the seek did not take effect";
-    for (long i = 14400; i < 24000; ++i) {
-        const long at = start + cut + (i - 14400);
-        ASSERT_LT(at, frames);
-        ASSERT_TRUE(frameIs(out, at, song, i)) << "output frame " << at << " is not song frame " << i;
-    }
-    for (long at = start + cut + 9600; at < frames; ++at) ASSERT_EQ(out[2 * at], 0.0f) << at;
 }
 
 TEST(AudioLayer, ConvertsTheSongsRateAndLayoutToTheDevices) {
-    DiskOutput disk(false);
-    std::vector<int16_t> mono;
-    for (int i = 0; i < 2400; ++i) mono.push_back(static_cast<int16_t>(100 + 7 * i));
-    {
-        Player p(24000, 1, mono);
-        p.channel = p.system.play(p.sound, false, 1.0f);
-        ASSERT_TRUE(p.channel);
-        p.waitForEnd();
-    }
-    const auto out = disk.samples();
-    const long start = firstSound(out);
-    ASSERT_GE(start, 0);
-    ASSERT_GE(out.size(), static_cast<std::size_t>(2 * (start + 4800)));
-    for (long i = 0; i < 2400; ++i) {
-        // Every second device frame is a source frame, on both channels; the
-        // frames between are the midpoints.
-        const long f = start + 2 * i;
-        ASSERT_EQ(out[2 * f], level(mono[i])) << i;
-        ASSERT_EQ(out[2 * f + 1], level(mono[i])) << i;
-        if (i + 1 < 2400) {
-            ASSERT_FLOAT_EQ(out[2 * (f + 1)], 0.5f * (level(mono[i]) + level(mono[i + 1]))) << i;
+    for (const bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed ? "streamed" : "whole");
+        DiskOutput disk(false);
+        std::vector<int16_t> mono;
+        for (int i = 0; i < 2400; ++i) mono.push_back(static_cast<int16_t>(100 + 7 * i));
+        {
+            Player p(24000, 1, mono, streamed);
+            // The ring has its first buffer before the device takes anything.
+            if (p.ring) {
+                ASSERT_TRUE(p.ring->waitReady(std::chrono::seconds(10)));
+            }
+            p.channel = p.play(1.0f);
+            ASSERT_TRUE(p.channel);
+            p.waitForEnd();
+        }
+        const auto out = disk.samples();
+        const long start = firstSound(out);
+        ASSERT_GE(start, 0);
+        ASSERT_GE(out.size(), static_cast<std::size_t>(2 * (start + 4800)));
+        for (long i = 0; i < 2400; ++i) {
+            // Every second device frame is a source frame, on both channels; the
+            // frames between are the midpoints.
+            const long f = start + 2 * i;
+            ASSERT_EQ(out[2 * f], level(mono[i])) << i;
+            ASSERT_EQ(out[2 * f + 1], level(mono[i])) << i;
+            if (i + 1 < 2400) {
+                ASSERT_FLOAT_EQ(out[2 * (f + 1)], 0.5f * (level(mono[i]) + level(mono[i + 1]))) << i;
+            }
         }
     }
 }

@@ -1,0 +1,13 @@
+#pragma once
+#ifndef VELMORA_SEES_RENDER
+#error "render/ is not visible here: link velmora_render, and include only layers below"
+#endif
+// OpenGL's functions beyond 1.1 (framebuffers, shaders, buffers) are found
+// at run time through GLEW, once a context is current.
+namespace render {
+
+// Loads the entry points for the current context; false when GLEW cannot
+// start (the drawing that needs them then fails, the program goes on).
+bool loadGLEntryPoints();
+
+} // namespace render

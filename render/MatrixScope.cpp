@@ -1,0 +1,10 @@
+#include "render/MatrixScope.h"
+
+#include <GL/glew.h>
+
+namespace render {
+
+MatrixScope::MatrixScope() { glPushMatrix(); }
+MatrixScope::~MatrixScope() { glPopMatrix(); }
+
+} // namespace render
