@@ -1,5 +1,6 @@
 #include "app/Capture.h"
 
+#include "base/NumberParse.h"
 #include "base/Logger.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -7,7 +8,6 @@
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -15,11 +15,7 @@
 
 namespace {
 
-bool parseInt(const std::string& text, int& out) {
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && p == end;
-}
+bool parseInt(const std::string& text, int& out) { return base::parseNumber(text, out); }
 
 bool parseSize(const std::string& text, int& w, int& h) {
     const auto x = text.find('x');
@@ -94,8 +90,7 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
             if (!need(i + 1, "--shutter")) return std::nullopt;
             const std::string& v = args[++i];
             double shutter = 0;
-            const auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), shutter);
-            if (ec != std::errc() || p != v.data() + v.size() || !(shutter > 0.0 && shutter <= 1.0)) {
+            if (!base::parseNumber(v, shutter) || !(shutter > 0.0 && shutter <= 1.0)) {
                 error = "--shutter needs the part of a frame the shutter is open, above 0 up to 1: " + v;
                 return std::nullopt;
             }

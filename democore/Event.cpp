@@ -1,7 +1,5 @@
 #include "democore/Event.h"
 
-#include "base/DemoTime.h"
-
 // Sums and differences are taken in 64 bits: script times may be anywhere in
 // the int range.
 float Event::value(int t) const {
@@ -12,7 +10,3 @@ float Event::value(int t) const {
 }
 
 bool Event::hasEnded(int t) const { return static_cast<long long>(t) >= static_cast<long long>(time) + length; }
-
-float Event::value() const { return value(base::demoTime()); }
-bool Event::hasStarted() const { return hasStarted(base::demoTime()); }
-bool Event::hasEnded() const { return hasEnded(base::demoTime()); }

@@ -3,7 +3,9 @@
 #error "democore/ is not visible here: link velmora_democore, and include only layers below"
 #endif
 // A named time span of the demo clock that yields a 0-to-1 progress value.
-// Filled from the script's event block; times are int milliseconds.
+// Filled from the script's event block; times are int milliseconds. Every
+// query takes the moment it is asked for (the caller's, e.g. the scene's
+// draw time): nothing here reads a clock.
 #include <string>
 
 class Event {
@@ -15,11 +17,6 @@ public:
     float value(int t) const;
     bool hasStarted(int t) const { return t >= time; }
     bool hasEnded(int t) const;
-
-    // The same queries at the demo clock's current time.
-    float value() const;
-    bool hasStarted() const;
-    bool hasEnded() const;
 
     std::string name;
     // A block that does not set them leaves 0 and 0: an event at the start of

@@ -1,6 +1,5 @@
 #include "democore/TriggerList.h"
 
-#include "base/DemoTime.h"
 #include "base/Logger.h"
 
 #include <algorithm>
@@ -57,7 +56,3 @@ void TriggerList::get(int index, int& time, int& length) const {
     time = triggers_[index].time;
     length = triggers_[index].length;
 }
-
-float TriggerList::value() const { return value(base::demoTime()); }
-float TriggerList::weightedValue() const { return weightedValue(base::demoTime()); }
-int TriggerList::countPassed() const { return countPassed(base::demoTime()); }

@@ -3,7 +3,8 @@
 #error "democore/ is not visible here: link velmora_democore, and include only layers below"
 #endif
 // Named sets of short decaying pulses: each trigger contributes
-// 1 - (t - time) / length while time <= t < time + length.
+// 1 - (t - time) / length while time <= t < time + length. Every query takes
+// the moment it is asked for: nothing here reads a clock.
 #include <string>
 #include <vector>
 
@@ -30,11 +31,6 @@ public:
     // The index-th trigger's time and length; a bad index is logged and
     // leaves the outputs unchanged.
     void get(int index, int& time, int& length) const;
-
-    // The same queries at the demo clock's current time.
-    float value() const;
-    float weightedValue() const;
-    int countPassed() const;
 
     const std::vector<Trigger>& triggers() const { return triggers_; }
 

@@ -25,8 +25,8 @@ std::vector<GUIKey> makeKeys() {
     keys.push_back({vk::kInsert, vk::kInsert});
     keys.push_back({vk::kPageUp, vk::kPageUp});
     keys.push_back({vk::kQuestion, '?'});
-    keys.push_back({vk::kPeriod, kGuiPeriod});
-    keys.push_back({vk::kMinus, kGuiMinus});
+    keys.push_back({vk::kPeriod, vk::kPeriod});
+    keys.push_back({vk::kMinus, vk::kMinus});
     return keys;
 }
 

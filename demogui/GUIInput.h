@@ -38,11 +38,9 @@ struct GUIKey {
 };
 // Letters, digits, then backspace, enter, page up/down, end, home, arrows,
 // insert, delete, space, the comma, semicolon and question-mark keys, and
-// the full stop and minus keys under the codes below (a text field inserts
-// '.' and '-' for them).
+// the full stop and minus keys under their own codes vk::kPeriod and
+// vk::kMinus (a text field inserts '.' and '-' for them).
 const GUIKey* guiKeys(int& count);
-constexpr int kGuiPeriod = vk::kPeriod;
-constexpr int kGuiMinus = vk::kMinus;
 
 // Snapshot from the frame's input (base::frameInput).
 void captureGUIInput();

@@ -100,8 +100,8 @@ void GUITextField::onKey(int code) {
         if (!wrapped_ && cursor_ < length) line.erase(cursor_, 1);
     } else {
         const unsigned char c = static_cast<unsigned char>(code);
-        const char ch = code == kGuiPeriod  ? '.'
-                        : code == kGuiMinus ? '-'
+        const char ch = code == vk::kPeriod  ? '.'
+                        : code == vk::kMinus ? '-'
                                             : static_cast<char>(guiShiftHeld() ? std::toupper(c) : std::tolower(c));
         line.insert(line.begin() + cursor_, ch);
         ++cursor_;

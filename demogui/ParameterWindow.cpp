@@ -3,6 +3,7 @@
 #include "base/DemoTime.h"
 #include "base/Logger.h"
 #include "base/Input.h"
+#include "base/VirtualKeys.h"
 #include "democore/Demo.h"
 #include "democore/TrackSet.h"
 #include "demogui/GUIButton.h"
@@ -22,7 +23,6 @@ namespace demogui {
 namespace {
 constexpr int kMargin = 5;
 constexpr int kButtonWidth = 60;
-constexpr int kDeleteKey = 46; // the window's code for Delete
 } // namespace
 
 void ParameterWindow::createWidgets() {
@@ -140,7 +140,7 @@ bool ParameterWindow::trackKeys() {
         if (in.isHit('S')) line = saveTracks();
     } else if (in.isHit('K')) {
         line = setKeyNow();
-    } else if (in.isHit(kDeleteKey)) {
+    } else if (in.isHit(vk::kDelete)) {
         line = deleteKeyNow();
     } else if (in.isHit('I')) {
         line = cycleInterpolationNow();

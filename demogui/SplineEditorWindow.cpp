@@ -39,7 +39,6 @@ constexpr unsigned kTextCentredAcross = 40; // centred horizontally
 constexpr float kDefaultTimeZoom = 8.0f;
 // "go to spline end" leaves this much time left of the last key.
 constexpr int kEndMargin = 5000;
-constexpr int kDeleteKey = vk::kDelete;
 // The file "reload spline" reads.
 const char* const kReloadName = "testispline";
 
@@ -162,7 +161,7 @@ bool SplineEditorWindow::update() {
 
     // 10. Delete removes the selected key, unless the key went to a widget
     // that holds the keyboard (typing in the name field must not delete keys).
-    if (!used && base::frameInput().isHit(kDeleteKey)) deleteSelectedWithRepick();
+    if (!used && base::frameInput().isHit(vk::kDelete)) deleteSelectedWithRepick();
 
     return used;
 }

@@ -1,13 +1,14 @@
 #include "render/DebugText.h"
 
-#include "render/FontManager.h"
+#include "render/FontHandle.h"
 
 #include <GL/glew.h>
 
 namespace render {
 
 void drawDebugLines(const std::vector<std::string>& lines) {
-    Font* font = lines.empty() ? nullptr : FontManager::instance().getFont("debugfont");
+    static FontHandle debugFont("debugfont"); // main thread only
+    Font* font = lines.empty() ? nullptr : debugFont.get();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

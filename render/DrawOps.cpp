@@ -1,6 +1,7 @@
 #include "render/DrawOps.h"
 
 #include "render/Projection.h"
+#include "render/TextureHandle.h"
 #include "render/TextureManager.h"
 
 #include <GL/glew.h>
@@ -29,13 +30,30 @@ void drawFullscreenTexture(const std::string& name) {
     render::setPerspectiveProjection();
 }
 
-void copyTextureToTarget(const std::string& source, const std::string& destination) {
+void drawFullscreenTexture(render::TextureHandle& texture) {
+    TextureManager::instance().bindTexture(texture, GL_TEXTURE0);
+    render::setOrthoProjection(1, 1);
+    unitQuad(true);
+    render::setPerspectiveProjection();
+}
+
+namespace {
+template <class Texture> void copyToTarget(Texture& source, Texture& destination) {
     TextureManager& tm = TextureManager::instance();
     tm.bindTextureFBO(destination);
     glDisable(GL_BLEND);
     glColor3f(1, 1, 1);
     drawFullscreenTexture(source);
     tm.unbindFBO();
+}
+} // namespace
+
+void copyTextureToTarget(const std::string& source, const std::string& destination) {
+    copyToTarget(source, destination);
+}
+
+void copyTextureToTarget(render::TextureHandle& source, render::TextureHandle& destination) {
+    copyToTarget(source, destination);
 }
 
 void drawFullscreenQuad(const demomath::Color4& colour) {

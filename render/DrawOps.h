@@ -11,16 +11,22 @@
 
 #include <string>
 
+namespace render {
+class TextureHandle;
+}
+
 // Binds the texture on unit 0 and draws it over the unit square (texture
 // coordinates equal to the vertices) in a 1 x 1 orthographic projection,
 // then restores the perspective. Colour, blending, depth and any bound
 // program are the caller's.
 void drawFullscreenTexture(const std::string& name);
+void drawFullscreenTexture(render::TextureHandle& texture);
 
 // Draws source full-screen into the render target destination (blending off,
 // white) and returns to the window framebuffer and viewport. A program bound
 // by the caller stays in use; source and destination may be the same texture.
 void copyTextureToTarget(const std::string& source, const std::string& destination);
+void copyTextureToTarget(render::TextureHandle& source, render::TextureHandle& destination);
 
 // The unit square (0,0)-(1,1) with matching texture coordinates, in the
 // current projection: a full-screen pass under setOrthoProjection(1, 1).

@@ -6,7 +6,7 @@
 #include <GL/glew.h>
 
 Font::Font(std::string name, std::string textureName)
-    : name_(std::move(name)), textureName_(std::move(textureName)) {}
+    : name_(std::move(name)), texture_(std::move(textureName)) {}
 
 float Font::lineHeight() const { return scale_ * static_cast<float>(lineValue_); }
 
@@ -70,7 +70,7 @@ std::vector<Font::Quad> Font::layout(float x, float y, const std::string& text, 
     return quads;
 }
 
-void Font::bindPicture() const { TextureManager::instance().bindTexture(textureName_, GL_TEXTURE0); }
+void Font::bindPicture() const { TextureManager::instance().bindTexture(texture_, GL_TEXTURE0); }
 
 void Font::drawText(float x, float y, const std::string& text, float scale, unsigned flags,
                     bool screenProjection) const {
@@ -81,7 +81,7 @@ void Font::drawText(float x, float y, const std::string& text, float scale, unsi
     }
     glDepthMask(GL_FALSE);
     TextureManager::resetTextureUnits();
-    TextureManager::instance().bindTexture(textureName_, GL_TEXTURE0);
+    TextureManager::instance().bindTexture(texture_, GL_TEXTURE0);
 
     glBegin(GL_QUADS);
     for (const Quad& q : layout(x, y, text, scale, flags)) {

@@ -4,6 +4,7 @@
 #endif
 // A bitmap font: glyphs read from a BMFont text description, drawn from one
 // texture of the texture manager as one textured quad per character.
+#include "render/TextureHandle.h"
 #include "render/Glyph.h"
 
 #include <cstdint>
@@ -47,7 +48,7 @@ public:
     void bindPicture() const;
 
     const std::string& name() const { return name_; }
-    const std::string& textureName() const { return textureName_; }
+    const std::string& textureName() const { return texture_.name(); }
     std::int32_t lineValue() const { return lineValue_; }
     void setLineValue(std::int32_t value) { lineValue_ = value; }
 
@@ -71,6 +72,7 @@ private:
     std::int32_t lineValue_ = 0;
     float scale_ = 1.0f;
     std::string name_;
-    std::string textureName_;
+    // Resolved on the first draw and again after the texture manager changed.
+    mutable render::TextureHandle texture_;
     std::map<std::int32_t, std::unique_ptr<Glyph>> glyphs_;
 };

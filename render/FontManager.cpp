@@ -3,6 +3,7 @@
 #include "base/Logger.h"
 #include "base/Tokenizer.h"
 #include "base/NameLookups.h"
+#include "base/NumberParse.h"
 #include "platform/Files.h"
 
 #include <locale>
@@ -50,15 +51,11 @@ FontManager& FontManager::instance() {
 }
 
 std::int32_t FontManager::parseNumberToken(const std::string& token) {
-    // The leading number of the value, the rest ignored, as stream input
-    // would read it; without a stream and a locale per token, which made
-    // reading a font slow.
+    // The value after the first '=' (the whole token without one), which
+    // must be a number through and through (base/NumberParse.h).
     const std::size_t eq = token.find('=');
-    const char* first = token.data() + (eq == std::string::npos ? 0 : eq + 1);
-    const char* last = token.data() + token.size();
-    if (last - first >= 2 && *first == '+' && first[1] >= '0' && first[1] <= '9') ++first;
     std::int32_t value = 0;
-    if (std::from_chars(first, last, value).ec != std::errc()) {
+    if (!base::parseNumber(std::string_view(token).substr(eq == std::string::npos ? 0 : eq + 1), value)) {
         logLine() << "FontManager::parseNumberToken() - cannot parse token " << token << std::endl;
         return -1;
     }
@@ -165,6 +162,7 @@ void FontManager::addFont(const std::string& name, const std::string& descriptio
         logLine() << "FontManager::addFont() - font " << name << " from " << descriptionFile
                   << " has no glyphs: its text will not show" << std::endl;
     fonts_[name] = std::move(font);
+    ++generation_;
 }
 
 Font* FontManager::getFont(const std::string& name) {

@@ -1,6 +1,7 @@
 #include "render/Mesh.h"
 
 #include "base/Logger.h"
+#include "base/NumberParse.h"
 #include "base/Tokenizer.h"
 
 #include <cmath>
@@ -11,13 +12,12 @@ namespace {
 
 using demomath::Vector3;
 
-// The leading number of text (trailing characters ignored); fallback when
-// nothing parses.
-template <typename T> T leadingNumber(const std::string& text, T fallback) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
+// The number the token holds (base/NumberParse.h); fallback when it holds
+// none, so that a damaged value reads as the default rather than stopping
+// the mesh.
+template <typename T> T numberOr(const std::string& text, T fallback) {
     T value{};
-    return (in >> value) ? value : fallback;
+    return base::parseNumber(text, value) ? value : fallback;
 }
 
 void skipLine(const std::string& mesh, int lineNumber, const std::string& why) {
@@ -35,7 +35,7 @@ void Mesh::parseCorner(const std::string& token, std::int32_t& position, std::in
         if (start > token.size()) continue;
         const std::size_t slash = token.find('/', start);
         const std::size_t end = slash == std::string::npos ? token.size() : slash;
-        *parts[i] = leadingNumber<std::int32_t>(token.substr(start, end - start), 0);
+        *parts[i] = numberOr<std::int32_t>(token.substr(start, end - start), 0);
         start = slash == std::string::npos ? token.size() + 1 : slash + 1;
     }
 }
@@ -53,20 +53,20 @@ void Mesh::parseObj(const std::string& contents) {
                 skipLine(name, lineNumber, t[0] + " needs three numbers");
                 continue;
             }
-            const float w = t.size() == 5 ? leadingNumber<float>(t[4], 1.0f) : 1.0f;
+            const float w = t.size() == 5 ? numberOr<float>(t[4], 1.0f) : 1.0f;
             if (w == 0.0f) {
                 skipLine(name, lineNumber, "w is 0");
                 continue;
             }
-            const Vector3 p(leadingNumber<float>(t[1], 0.0f) / w, leadingNumber<float>(t[2], 0.0f) / w,
-                            leadingNumber<float>(t[3], 0.0f) / w);
+            const Vector3 p(numberOr<float>(t[1], 0.0f) / w, numberOr<float>(t[2], 0.0f) / w,
+                            numberOr<float>(t[3], 0.0f) / w);
             (t[0] == "v" ? positions : normals).push_back(p);
         } else if (t[0] == "vt") {
             if (t.size() < 3) {
                 skipLine(name, lineNumber, "vt needs two numbers");
                 continue;
             }
-            texCoords.emplace_back(leadingNumber<float>(t[1], 0.0f), leadingNumber<float>(t[2], 0.0f));
+            texCoords.emplace_back(numberOr<float>(t[1], 0.0f), numberOr<float>(t[2], 0.0f));
         } else if (t[0] == "f") {
             MeshFace face;
             for (std::size_t i = 1; i < t.size(); ++i) {

@@ -19,11 +19,6 @@ namespace {
 // Salt of the post-processing's draws (see nextUnit).
 constexpr uint32_t kPostSalt = 0x706f7374;
 
-constexpr const char* kTarget1024 = "postprocess_1024";
-constexpr const char* kTarget512 = "postprocess_512";
-constexpr const char* kTarget256 = "postprocess_256";
-constexpr const char* kTarget128 = "postprocess_128";
-constexpr const char* kTarget128b = "postprocess_128_2";
 } // namespace
 
 PostProcess& PostProcess::instance() {
@@ -87,7 +82,7 @@ void PostProcess::beginTargets() {
         return;
     }
     if (half_) applyResolution();
-    TextureManager::instance().bindTextureFBO(targetName(stack_.back()));
+    TextureManager::instance().bindTextureFBO(stackTargets_[static_cast<std::size_t>(stack_.back())]);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
@@ -101,7 +96,7 @@ void PostProcess::popTarget(bool clearColour) {
     stack_.pop_back();
     TextureManager& tm = TextureManager::instance();
     if (!stack_.empty()) {
-        tm.bindTextureFBO(targetName(stack_.back()));
+        tm.bindTextureFBO(stackTargets_[static_cast<std::size_t>(stack_.back())]);
         // The depth buffer is shared by every target of this size and holds
         // the level above's geometry: always cleared for what is drawn next.
         glClear(clearColour ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
@@ -110,32 +105,31 @@ void PostProcess::popTarget(bool clearColour) {
     }
 }
 
-Shader* PostProcess::requireShader(const std::string& name) {
-    Shader* shader = ShaderManager::instance().findShader(name);
-    if (!shader) ShaderManager::instance().noteMissing(name);
-    if (!shader && reported_.insert("shader " + name).second)
-        logLine() << "PostProcess - shader " << name << " is missing, its effect draws nothing" << std::endl;
+Shader* PostProcess::requireShader(render::ShaderHandle& handle) {
+    Shader* shader = handle.get(); // a missing one is noted by the handle
+    if (!shader && reported_.insert("shader " + handle.name()).second)
+        logLine() << "PostProcess - shader " << handle.name() << " is missing, its effect draws nothing" << std::endl;
     return shader;
 }
 
-bool PostProcess::requireTarget(const std::string& name) {
-    if (TextureManager::instance().hasTexture(name)) return true;
-    if (reported_.insert("texture " + name).second)
-        logLine() << "PostProcess - texture " << name << " is missing, its effect draws nothing" << std::endl;
+bool PostProcess::requireTarget(render::TextureHandle& handle) {
+    if (handle.texture()) return true;
+    if (reported_.insert("texture " + handle.name()).second)
+        logLine() << "PostProcess - texture " << handle.name() << " is missing, its effect draws nothing" << std::endl;
     return false;
 }
 
 template <class SetUniforms>
-void PostProcess::simplePass(const char* program, bool noise, SetUniforms setUniforms) {
+void PostProcess::simplePass(render::ShaderHandle& program, bool noise, SetUniforms setUniforms) {
     // No source without a level: popTarget reports it.
     if (stack_.empty()) {
         popTarget();
         return;
     }
     const int source = stack_.back();
-    const std::string sourceName = targetName(source);
+    render::TextureHandle& sourceTarget = stackTargets_[static_cast<std::size_t>(source)];
     Shader* shader = requireShader(program);
-    if (!shader || !requireTarget(sourceName)) {
+    if (!shader || !requireTarget(sourceTarget)) {
         popTarget(); // keeps the stack balanced
         return;
     }
@@ -146,29 +140,30 @@ void PostProcess::simplePass(const char* program, bool noise, SetUniforms setUni
     setUniforms(*shader);
     if (noise) {
         // Chosen after the uniforms' random numbers, in the generator's order.
-        const char* noiseName = kNoiseTextures[nextIndex(3)];
-        if (!requireTarget(noiseName)) {
+        for (render::TextureHandle& texture : noiseTextures_) texture.refresh();
+        render::TextureHandle& noiseTexture = noiseTextures_[nextIndex(3)];
+        if (!requireTarget(noiseTexture)) {
             glDepthMask(GL_TRUE);
             ShaderManager::instance().unbindShader();
             popTarget();
             return;
         }
         glActiveTexture(GL_TEXTURE1);
-        TextureManager::instance().bindTexture(noiseName, GL_TEXTURE1);
+        TextureManager::instance().bindTexture(noiseTexture, GL_TEXTURE1);
     }
     glDisable(GL_BLEND);
     glColor3f(1, 1, 1);
     // The pass writes every pixel of the level below, unblended: clearing
     // its colour first would only cost a full write of the target.
     popTarget(false);
-    drawFullscreenTexture(sourceName);
+    drawFullscreenTexture(sourceTarget);
     glDepthMask(GL_TRUE);
     ShaderManager::instance().unbindShader();
 }
 
 void PostProcess::colorSplitPass(float red, float green, float blue, float power) {
     PassSpan span("post: colour split");
-    simplePass("postprocess_colorsplit", true, [&](Shader& s) {
+    simplePass(colorSplit_, true, [&](Shader& s) {
         s.setUniform1i("tex0", 0);
         s.setUniform1i("noisetex", 1);
         const float r1 = nextUnit(), r2 = nextUnit();
@@ -183,7 +178,7 @@ void PostProcess::colorSplitPass(float red, float green, float blue, float power
 
 void PostProcess::noisePass(float power) {
     PassSpan span("post: noise");
-    simplePass("postprocess_noise", true, [&](Shader& s) {
+    simplePass(noise_, true, [&](Shader& s) {
         s.setUniform1f("power", power);
         s.setUniform1i("tex0", 0);
         s.setUniform1i("noisetex", 1);
@@ -194,7 +189,7 @@ void PostProcess::noisePass(float power) {
 
 void PostProcess::invertPass(float blendFactor) {
     PassSpan span("post: invert");
-    simplePass("postprocess_invert", false, [&](Shader& s) {
+    simplePass(invert_, false, [&](Shader& s) {
         s.setUniform1f("blendfactor", blendFactor);
         s.setUniform1i("tex0", 0);
     });
@@ -202,7 +197,7 @@ void PostProcess::invertPass(float blendFactor) {
 
 void PostProcess::stillPass() {
     PassSpan span("post: still");
-    simplePass("postprocess_still", false, [](Shader& s) { s.setUniform1i("tex0", 0); });
+    simplePass(still_, false, [](Shader& s) { s.setUniform1i("tex0", 0); });
 }
 
 void PostProcess::downsample(int index) {
@@ -210,18 +205,17 @@ void PostProcess::downsample(int index) {
     // twice. A level of that size already is halved straight into the 512
     // target: copying it into postprocess_1024 first (a full-size pass)
     // would give the same 512 picture.
-    const std::string source = targetName(index);
-    TextureManager& tm = TextureManager::instance();
-    const Image* image = tm.getImage(source);
-    const Image* full = tm.getImage(kTarget1024);
+    render::TextureHandle& source = stackTargets_[static_cast<std::size_t>(index)];
+    const Image* image = source.image();
+    const Image* full = target1024_.image();
     const bool sameSize = image && full && image->width() == full->width() && image->height() == full->height();
     if (sameSize) {
-        copyTextureToTarget(source, kTarget512);
+        copyTextureToTarget(source, target512_);
     } else {
-        copyTextureToTarget(source, kTarget1024);
-        copyTextureToTarget(kTarget1024, kTarget512);
+        copyTextureToTarget(source, target1024_);
+        copyTextureToTarget(target1024_, target512_);
     }
-    copyTextureToTarget(kTarget512, kTarget256);
+    copyTextureToTarget(target512_, target256_);
 }
 
 void PostProcess::glowPass(int steps, float xStep, float yStep, float blurAlpha, float exponent) {
@@ -231,20 +225,20 @@ void PostProcess::glowPass(int steps, float xStep, float yStep, float blurAlpha,
         return;
     }
     const int source = stack_.back();
-    const std::string sourceName = targetName(source);
+    render::TextureHandle& sourceTarget = stackTargets_[static_cast<std::size_t>(source)];
     const bool useExp = exponent > 0.00001f;
     const bool blur = steps > 0;
 
     // Everything the effect needs, checked before anything is drawn.
     ShaderManager& sm = ShaderManager::instance();
     bool ready = true;
-    for (const char* t : {sourceName.c_str(), kTarget1024, kTarget512, kTarget256, kTarget128})
-        ready = requireTarget(t) && ready;
-    if (blur) ready = requireTarget(kTarget128b) && ready;
-    Shader* expShader = useExp ? requireShader("postprocess_exp") : nullptr;
-    Shader* blurx = blur ? requireShader("postprocess_blurx") : nullptr;
-    Shader* blury = blur ? requireShader("postprocess_blury") : nullptr;
-    Shader* combine = requireShader("postprocess_glowcombine");
+    for (render::TextureHandle* t : {&sourceTarget, &target1024_, &target512_, &target256_, &target128_})
+        ready = requireTarget(*t) && ready;
+    if (blur) ready = requireTarget(target128b_) && ready;
+    Shader* expShader = useExp ? requireShader(exp_) : nullptr;
+    Shader* blurx = blur ? requireShader(blurX_) : nullptr;
+    Shader* blury = blur ? requireShader(blurY_) : nullptr;
+    Shader* combine = requireShader(glowCombine_);
     if (!ready || (useExp && !expShader) || (blur && (!blurx || !blury)) || !combine) {
         popTarget();
         return;
@@ -264,7 +258,7 @@ void PostProcess::glowPass(int steps, float xStep, float yStep, float blurAlpha,
         expShader->setUniform1i("tex0", 0);
     }
     // With the exponent program this copy runs through it; it stays bound.
-    copyTextureToTarget(kTarget256, kTarget128);
+    copyTextureToTarget(target256_, target128_);
 
     for (int i = 0; i < steps; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(steps);
@@ -272,12 +266,12 @@ void PostProcess::glowPass(int steps, float xStep, float yStep, float blurAlpha,
         blurx->setUniform1f("blurscale", t * xStep);
         blurx->setUniform1f("bluralpha", blurAlpha);
         blurx->setUniform1i("tex", 0);
-        copyTextureToTarget(kTarget128, kTarget128b);
+        copyTextureToTarget(target128_, target128b_);
         blury->bind();
         blury->setUniform1f("blurscale", t * yStep);
         blury->setUniform1f("bluralpha", blurAlpha);
         blury->setUniform1i("tex", 0);
-        copyTextureToTarget(kTarget128b, kTarget128);
+        copyTextureToTarget(target128b_, target128_);
     }
 
     glEnable(GL_BLEND);
@@ -289,8 +283,8 @@ void PostProcess::glowPass(int steps, float xStep, float yStep, float blurAlpha,
     combine->bind();
     combine->setUniform1i("tex0", 0);
     combine->setUniform1i("tex1", 1);
-    tm.bindTexture(sourceName, GL_TEXTURE0);
-    tm.bindTexture(kTarget128, GL_TEXTURE1);
+    tm.bindTexture(sourceTarget, GL_TEXTURE0);
+    tm.bindTexture(target128_, GL_TEXTURE1);
     static constexpr float kCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     glBegin(GL_QUADS);
     for (const auto& c : kCorners) {

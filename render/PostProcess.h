@@ -7,6 +7,10 @@
 // the effects: each reads the top target, pops it and draws the processed
 // picture into the target below, or into the window after the last one.
 // A process-wide singleton, created empty on first use.
+#include "render/ShaderHandle.h"
+#include "render/TextureHandle.h"
+
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,7 +55,7 @@ private:
     // Shared frame of colour split, noise, invert and still. The uniform
     // setter runs with the program bound; noise = bind a noise texture on unit 1.
     template <class SetUniforms>
-    void simplePass(const char* program, bool noise, SetUniforms setUniforms);
+    void simplePass(render::ShaderHandle& program, bool noise, SetUniforms setUniforms);
     void downsample(int index);
     // popTarget, with the level below's colour kept when the caller is about
     // to overwrite all of it (its depth is cleared either way).
@@ -59,8 +63,8 @@ private:
 
     // A program / target that is missing is logged once per name; the effect
     // then draws nothing but still pops its level.
-    Shader* requireShader(const std::string& name);
-    bool requireTarget(const std::string& name);
+    Shader* requireShader(render::ShaderHandle& shader);
+    bool requireTarget(render::TextureHandle& texture);
 
     // The passes' random numbers (noise offsets, split offsets, noise
     // texture): the k-th number drawn at a demo time is a function of that
@@ -71,6 +75,21 @@ private:
 
     // Brings the stack's targets to the size the resolution asks for.
     void applyResolution();
+    // The targets and programs, resolved on first use and again after a
+    // reload, so that a frame of effects looks nothing up by name.
+    std::array<render::TextureHandle, 4> stackTargets_{render::TextureHandle(targetName(0)),
+                                                        render::TextureHandle(targetName(1)),
+                                                        render::TextureHandle(targetName(2)),
+                                                        render::TextureHandle(targetName(3))};
+    render::TextureHandle target1024_{"postprocess_1024"}, target512_{"postprocess_512"},
+        target256_{"postprocess_256"}, target128_{"postprocess_128"}, target128b_{"postprocess_128_2"};
+    std::array<render::TextureHandle, 3> noiseTextures_{render::TextureHandle(kNoiseTextures[0]),
+                                                        render::TextureHandle(kNoiseTextures[1]),
+                                                        render::TextureHandle(kNoiseTextures[2])};
+    render::ShaderHandle colorSplit_{"postprocess_colorsplit", true}, noise_{"postprocess_noise", true},
+        invert_{"postprocess_invert", true}, still_{"postprocess_still", true}, exp_{"postprocess_exp", true},
+        blurX_{"postprocess_blurx", true}, blurY_{"postprocess_blury", true},
+        glowCombine_{"postprocess_glowcombine", true};
 
     std::vector<int> stack_;
     bool half_ = false;

@@ -4,14 +4,18 @@
 #include "base/Logger.h"
 #include "base/NameLookups.h"
 #include "render/RenderStatistics.h"
-#include "render/ShaderManager.h"
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 namespace {
+// Main thread only, like every GL call.
+Shader* currentShader = nullptr;
+
 std::string firstLine(const std::string& text) {
     const auto end = text.find_first_of("\r\n");
     return end == std::string::npos ? text : text.substr(0, end);
@@ -31,7 +35,7 @@ void Shader::compile(const std::string& name, const char* vertexSource, const ch
     name_ = name;
     used_ = false;
     error_.clear();
-    uniformLocations_.clear();
+    forgetLocations();
 
     render::checkGLError("vertex1");
     vertex_ = glCreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
@@ -99,9 +103,9 @@ void Shader::swapProgram(Shader& fresh) {
     std::swap(fragment_, fresh.fragment_);
     std::swap(program_, fresh.program_);
     std::swap(error_, fresh.error_);
-    // Locations belong to a program: neither shader's cache is valid now.
-    uniformLocations_.clear();
-    fresh.uniformLocations_.clear();
+    // Locations belong to a program: neither shader's are valid now.
+    forgetLocations();
+    fresh.forgetLocations();
 }
 
 void Shader::release() {
@@ -109,14 +113,30 @@ void Shader::release() {
     glDeleteShader(fragment_);
     glDeleteProgram(program_);
     vertex_ = fragment_ = program_ = 0;
+    forgetLocations();
+}
+
+void Shader::forgetLocations() {
     uniformLocations_.clear();
+    byAddress_.clear();
+}
+
+Shader::~Shader() {
+    if (currentShader == this) currentShader = nullptr;
+}
+
+Shader* Shader::current() { return currentShader; }
+
+void Shader::clearCurrent() {
+    if (currentShader) currentShader->setBound(false);
+    currentShader = nullptr;
 }
 
 void Shader::bind() {
     ++RenderStatistics::instance().shadersBound;
     used_ = true;
     bound_ = true;
-    ShaderManager::instance().setCurrent(this);
+    currentShader = this;
     glUseProgramObjectARB(program_);
 }
 
@@ -126,13 +146,22 @@ void Shader::checkBound() {
 }
 
 GLint Shader::uniformLocation(const char* name) {
-    base::countNameLookup();
-    auto it = uniformLocations_.find(std::string_view(name));
-    if (it == uniformLocations_.end()) {
-        ++RenderStatistics::instance().uniformQueries;
-        it = uniformLocations_.emplace(name, glGetUniformLocationARB(program_, name)).first;
+    GLint location = -1;
+    const auto known = std::find_if(byAddress_.begin(), byAddress_.end(),
+                                    [name](const KnownAddress& k) { return k.address == name; });
+    if (known != byAddress_.end() && std::strcmp(known->name.c_str(), name) == 0) {
+        location = known->location;
+    } else {
+        base::countNameLookup();
+        auto it = uniformLocations_.find(std::string_view(name));
+        if (it == uniformLocations_.end()) {
+            ++RenderStatistics::instance().uniformQueries;
+            it = uniformLocations_.emplace(name, glGetUniformLocationARB(program_, name)).first;
+        }
+        location = it->second;
+        if (known != byAddress_.end()) *known = {name, name, location}; // the address now holds another name
+        else byAddress_.push_back({name, name, location});
     }
-    const GLint location = it->second;
     if (location == -1) logLine() << "Cannot find uniform variable " << name << " in shader " << name_ << std::endl;
     return location;
 }

@@ -2,16 +2,25 @@
 #ifndef VELMORA_SEES_RENDER
 #error "render/ is not visible here: link velmora_render, and include only layers below"
 #endif
-// One GLSL program: a vertex and a fragment shader object, linked. Uniform
-// setters find their locations by name through a cache kept per program and
-// emptied whenever the program is rebuilt, so the GL is asked once per name;
-// names the program lacks are reported in the log on every call.
+// One GLSL program: a vertex and a fragment shader object, linked.
+//
+// Uniform locations are resolved once per program build and kept here, so a
+// frame neither asks the GL nor searches a table of names. Setters are
+// called with the uniform's name as a string literal; the location is kept
+// under the literal's address (a remembered address is confirmed against the
+// name it was first seen with, so a reused buffer cannot pick a wrong
+// location). An address seen for the first time is resolved through the
+// program's name table, counted as a look-up by name
+// (base/NameLookups.h), and the GL is asked once per name. Every build of
+// the program (compile, swapProgram, release) forgets all of it. Names the
+// program lacks are reported in the log on every call.
 #include "render/GLTypes.h"
 
 #include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class Shader {
 public:
@@ -26,6 +35,13 @@ public:
 
     // Makes this the current program (counted in the render statistics).
     void bind();
+    // The shader whose program was made current by the last bind(); nullptr
+    // once clearCurrent() ran or that shader was destroyed.
+    static Shader* current();
+    // Forgets the current shader (its bound flag goes off); the GL program
+    // binding is the caller's.
+    static void clearCurrent();
+    ~Shader();
 
     // Setters: true when the variable was found and set.
     bool setUniform1f(const char* name, float x);
@@ -53,7 +69,7 @@ public:
     bool setVertexAttrib4f(const char* name, float x, float y, float z, float w);
 
     // Location of a uniform / attribute, -1 (logged) when the program lacks it.
-    // Uniform locations come from the cache after the first call per name.
+    // Uniform locations come from the kept ones after the first call per name.
     GLint uniformLocation(const char* name);
     GLint attribLocation(const char* name);
 
@@ -92,6 +108,15 @@ private:
     // Uniform name -> location (-1 kept too) of program_; valid until the
     // program changes (compile, swapProgram, release).
     std::unordered_map<std::string, GLint, NameHash, std::equal_to<>> uniformLocations_;
+    // The same locations by the address of the literal a caller passed: the
+    // frame's path. Few per program, so searched in order.
+    struct KnownAddress {
+        const char* address;
+        std::string name;
+        GLint location;
+    };
+    std::vector<KnownAddress> byAddress_;
+    void forgetLocations();
     std::string name_;
     std::string error_;
     GLuint vertex_ = 0;

@@ -103,9 +103,8 @@ void ShaderManager::loadShaders(const std::string& folder) {
         if (vertexSource && fragmentSource) {
             auto shader = std::make_unique<Shader>();
             shader->compile(name, vertexSource->c_str(), fragmentSource->c_str());
-            auto& slot = shaders_[name];
-            if (slot && current_ == slot.get()) current_ = nullptr; // never left dangling
-            slot = std::move(shader);
+            shaders_[name] = std::move(shader); // a replaced one that was current is forgotten by its destructor
+            ++generation_;
             reloadErrors_.erase(name);
         } else {
             logLine() << "can't load " << name << ", not compiled, will not work, sky will fall etc" << std::endl;
@@ -130,9 +129,8 @@ Shader* ShaderManager::getShader(const std::string& name) {
 }
 
 void ShaderManager::unbindShader() {
-    if (current_) {
-        current_->setBound(false);
-        current_ = nullptr;
+    if (Shader::current()) {
+        Shader::clearCurrent();
     } else {
         logLine() << "trying to unbind a shader when none are bound!" << std::endl;
     }
@@ -149,7 +147,8 @@ void ShaderManager::releaseAll() {
     reloadErrors_.clear();
     for (auto& [name, shader] : previous_) shader->release();
     previous_.clear();
-    current_ = nullptr;
+    Shader::clearCurrent();
+    ++generation_;
 }
 
 std::string ShaderManager::reloadShader(const std::string& name, const std::string& folder) {
@@ -175,6 +174,7 @@ std::string ShaderManager::reloadShader(const std::string& name, const std::stri
     const bool replace = !slot || !slot->error().empty() || error.empty();
     if (!slot) {
         slot = std::move(fresh);
+        ++generation_;
     } else if (replace) {
         const bool worked = slot->error().empty();
         slot->swapProgram(*fresh);
@@ -198,7 +198,7 @@ bool ShaderManager::restorePrevious(const std::string& name) {
     slot->second->swapProgram(*it->second);
     it->second->release(); // the reloaded program
     previous_.erase(it);
-    if (current_ == slot->second.get()) current_ = nullptr;
+    if (Shader::current() == slot->second.get()) Shader::clearCurrent();
     return true;
 }
 

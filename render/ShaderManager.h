@@ -3,8 +3,13 @@
 #error "render/ is not visible here: link velmora_render, and include only layers below"
 #endif
 // Every GLSL program of the production, loaded from pairs of source files in
-// data/shaders/ (x.vs with x.fs, paired by base name) and kept by name. Tracks which program is bound. A process-wide singleton,
-// created on first use and never destroyed.
+// data/shaders/ (x.vs with x.fs, paired by base name) and kept by name. A
+// process-wide singleton, created on first use and never destroyed.
+//
+// Users keep a ShaderHandle resolved at their initialisation instead of
+// asking by name every frame. A program rebuilt by reloadShader stays in the
+// same Shader object; loading the folder again or releasing everything makes
+// new objects, which generation() tells the handles.
 #include "render/Shader.h"
 
 #include <map>
@@ -77,17 +82,21 @@ public:
     // The whole file, byte for byte; nullopt (logged) when it cannot be read.
     static std::optional<std::string> readShaderSource(const std::string& path);
 
-    Shader* current() const { return current_; }
-    void setCurrent(Shader* shader) { current_ = shader; }
+    // The shader bound last (see Shader::current()).
+    Shader* current() const { return Shader::current(); }
     const std::map<std::string, std::unique_ptr<Shader>>& shaders() const { return shaders_; }
 
     static constexpr const char* kFolder = "data/shaders/";
+
+    // Changes whenever a Shader object is added, replaced or deleted: a
+    // pointer taken before may be stale and the name must be resolved again.
+    unsigned generation() const { return generation_; }
 
 private:
     ShaderManager() = default;
     ~ShaderManager() = delete; // never destroyed
 
-    Shader* current_ = nullptr;
+    unsigned generation_ = 1;
     // Programs replaced by a reload, until its first frame (see restorePrevious).
     std::map<std::string, std::unique_ptr<Shader>> previous_;
     std::map<std::string, std::unique_ptr<Shader>> shaders_;

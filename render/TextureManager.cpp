@@ -8,6 +8,7 @@
 #include "render/FBOManager.h"
 #include "render/ImageProblem.h"
 #include "render/RenderStatistics.h"
+#include "render/TextureHandle.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -36,13 +37,19 @@ Image* TextureManager::getImage(const std::string& name) {
 
 void TextureManager::addImage(const std::string& name, std::unique_ptr<Image> image) {
     images_[name] = std::move(image);
+    ++generation_;
 }
 
 void TextureManager::setTextureSettings(const std::string& name, const TextureSettings& settings) {
-    settings_[name] = settings;
+    const TextureSettings* entry = &(settings_[name] = settings);
+    ++generation_;
+    // A unit showing that texture compares its next bind against these.
+    for (std::size_t i = 0; i < boundName_.size(); ++i)
+        if (boundName_[i] == name) boundSettings_[i] = entry;
 }
 
 const TextureSettings* TextureManager::getTextureSettings(const std::string& name) const {
+    base::countNameLookup();
     auto it = settings_.find(name);
     return it == settings_.end() ? nullptr : &it->second;
 }
@@ -172,6 +179,7 @@ bool TextureManager::startUp() {
     fbo_ = std::make_unique<FBOManager>();
     const bool ok = fbo_->initialize();
     boundName_.fill(kNoTexture);
+    boundSettings_.fill(nullptr);
     // Start-up cannot go on: say so where the user looks, not only in the log.
     if (!ok) platform::messageBox("Error", "Framebuffer objects are not usable on this system (see log.txt).");
     return ok;
@@ -226,6 +234,7 @@ void TextureManager::uploadTextures() {
         render::LoadingBar::instance().addDone(1);
         render::LoadingBar::instance().draw();
     }
+    ++generation_;
     logLine() << "uploaded " << count << " textures, total video memory usage: " << total / 1000 << "k" << std::endl;
 }
 
@@ -250,6 +259,7 @@ std::string TextureManager::reloadImage(const std::string& name, const std::stri
     } else if (settings.upload) {
         // A picture added while the production runs.
         textures_[name] = createTexture(*image, settings);
+        ++generation_;
         if (!settings.retain) image->releasePixels();
     }
     // In place as well: callers may hold the image (for its aspect).
@@ -267,11 +277,23 @@ Texture* TextureManager::getTexture(const std::string& name) {
 
 void TextureManager::bindTexture(const std::string& name, unsigned int unit) {
     if (unit < GL_TEXTURE0 || unit >= GL_TEXTURE0 + kTextureUnits) {
+        bindResolved(name, nullptr, nullptr, unit); // logs the unit
+        return;
+    }
+    bindResolved(name, getTexture(name), getTextureSettings(name), unit);
+}
+
+void TextureManager::bindTexture(render::TextureHandle& texture, unsigned int unit) {
+    bindResolved(texture.name(), texture.texture(), texture.settings(), unit);
+}
+
+void TextureManager::bindResolved(const std::string& name, Texture* texture, const TextureSettings* nextPtr,
+                                  unsigned int unit) {
+    if (unit < GL_TEXTURE0 || unit >= GL_TEXTURE0 + kTextureUnits) {
         logLine() << "trying to bind texture " << name << " to an invalid texture unit << "
                   << static_cast<int>(unit - GL_TEXTURE0) << "!" << std::endl;
         return;
     }
-    Texture* texture = getTexture(name);
     if (!texture) {
         logLine() << "trying to bind texture " << name << " that does not exist!" << std::endl;
         missingBound_.insert(name);
@@ -280,8 +302,7 @@ void TextureManager::bindTexture(const std::string& name, unsigned int unit) {
     const std::size_t index = unit - GL_TEXTURE0;
     // Settings missing from the map (possible only before uploadTextures ran)
     // count as the defaults.
-    const TextureSettings* previousPtr = getTextureSettings(boundName_[index]);
-    const TextureSettings* nextPtr = getTextureSettings(name);
+    const TextureSettings* previousPtr = boundSettings_[index];
     const TextureSettings previous = previousPtr ? *previousPtr : TextureSettings();
     const TextureSettings next = nextPtr ? *nextPtr : TextureSettings();
 
@@ -300,6 +321,7 @@ void TextureManager::bindTexture(const std::string& name, unsigned int unit) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     }
     boundName_[index] = name;
+    boundSettings_[index] = nextPtr;
     ++RenderStatistics::instance().texturesBound;
 }
 
@@ -314,13 +336,17 @@ void TextureManager::resetTextureUnits() {
     }
 }
 
-void TextureManager::bindTextureFBO(const std::string& name) {
-    Image* image = getImage(name);
+void TextureManager::bindTextureFBO(const std::string& name) { bindFBOResolved(name, getImage(name), getTexture(name)); }
+
+void TextureManager::bindTextureFBO(render::TextureHandle& texture) {
+    bindFBOResolved(texture.name(), texture.image(), texture.texture());
+}
+
+void TextureManager::bindFBOResolved(const std::string& name, const Image* image, const Texture* texture) {
     if (!image) {
         logLine() << "TextureManager::bindTextureFBO - can't find image " << name << std::endl;
         return;
     }
-    Texture* texture = getTexture(name);
     if (!texture) {
         logLine() << "TextureManager::bindTextureFBO - can't find texture " << name << std::endl;
         return;

@@ -5,7 +5,9 @@
 // Every picture the production uses, by exact (case-sensitive) name: the
 // CPU-side images, the per-texture settings from the script's texture blocks
 // and the OpenGL textures made from them. A process-wide singleton, created
-// on first use and never destroyed.
+// on first use and never destroyed. Users that draw every frame keep a
+// render::TextureHandle resolved at their initialisation; the calls by name
+// below are for start-up, tools and tests.
 //
 // This file holds the registration side (filled by the script reader before
 // any OpenGL exists). The OpenGL side (start-up with the FBO manager, image
@@ -20,6 +22,9 @@
 #include <string>
 
 class FBOManager;
+namespace render {
+class TextureHandle;
+}
 
 // Five flags per texture name. A script texture block starts from these
 // defaults and sets the fields it names.
@@ -93,8 +98,10 @@ public:
     // (its texture keeps its name and settings). False, nothing changed, when
     // no uploaded texture is registered under name.
     bool resizeRenderTarget(const std::string& name, int width, int height);
+    void bindTexture(render::TextureHandle& texture, unsigned int unit);
     // The named texture becomes the colour target of the FBO of its size.
     void bindTextureFBO(const std::string& name);
+    void bindTextureFBO(render::TextureHandle& texture);
     void bindDepthTextureFBO();
     // Window framebuffer and window viewport again.
     void unbindFBO();
@@ -108,6 +115,11 @@ public:
 
     // The texture under name, or nullptr; nothing is logged.
     Texture* getTexture(const std::string& name);
+    // Changes whenever an image, texture record or settings entry is added or
+    // replaced (a script read, an upload, a picture reloaded or added):
+    // pointers taken before may be stale and names must be resolved again
+    // (render::TextureHandle does it).
+    unsigned generation() const { return generation_; }
     bool hasTexture(const std::string& name) const { return textures_.count(name) != 0; }
     const std::string& boundName(int unitIndex) const { return boundName_.at(static_cast<std::size_t>(unitIndex)); }
     FBOManager* fboManager() { return fbo_.get(); }
@@ -130,6 +142,13 @@ private:
     // Name of the texture last bound to each unit GL_TEXTURE0 ... GL_TEXTURE7;
     // "no texture" after startUp.
     std::array<std::string, kTextureUnits> boundName_;
+    // Settings entry of the texture last bound to each unit (nullptr: the
+    // defaults), so that a bind compares settings without a look-up.
+    std::array<const TextureSettings*, kTextureUnits> boundSettings_{};
+    unsigned generation_ = 1;
+
+    void bindResolved(const std::string& name, Texture* texture, const TextureSettings* settings, unsigned int unit);
+    void bindFBOResolved(const std::string& name, const Image* image, const Texture* texture);
 
     std::unique_ptr<FBOManager> fbo_; // created by startUp
 };

@@ -51,7 +51,7 @@ void AirParticles::spawn() {
 }
 
 void AirParticles::draw() const {
-    TextureManager::instance().bindTexture("drop1.png", GL_TEXTURE0);
+    TextureManager::instance().bindTexture(drop_, GL_TEXTURE0);
     render::setTexturing(true);
     render::enableBlending(render::Blend::Additive);
     const demomath::Color3 colour = params_->airParticleColor();

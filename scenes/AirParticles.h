@@ -5,6 +5,7 @@
 // Small additive sprites of the Still scene that spawn continuously above the
 // ground, sink, swell and fade over their life.
 #include "demomath/Vector3.h"
+#include "render/TextureHandle.h"
 #include "scenes/SceneParams.h"
 
 #include <vector>
@@ -41,6 +42,7 @@ private:
 
     const StillParams* params_;
     std::vector<AirParticle> particles_;
+    mutable render::TextureHandle drop_{"drop1.png"}; // resolved on the first draw
 };
 
 } // namespace scenes

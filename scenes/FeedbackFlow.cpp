@@ -3,6 +3,7 @@
 #include "render/Projection.h"
 #include "demomath/Random.h"
 #include "render/DrawOps.h"
+#include "render/ShaderHandle.h"
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
 #include "render/DrawState.h"
@@ -22,11 +23,16 @@ constexpr const char* kNoiseTextures[3] = {"kohina1.png", "kohina2.png", "kohina
 constexpr uint32_t kFeedbackSalt = 0x66656564;
 }
 
-FeedbackFlow::FeedbackFlow() = default;
+FeedbackFlow::FeedbackFlow() {
+    flowTextures_[0].setName("flowtest.png");
+    for (int n = 1; n < static_cast<int>(flowTextures_.size()); ++n)
+        flowTextures_[static_cast<std::size_t>(n)].setName(causticName(n));
+    for (std::size_t i = 0; i < noise_.size(); ++i) noise_[i].setName(kNoiseTextures[i]);
+}
 
 void FeedbackFlow::setTargetName(const std::string& name, const std::string& partner) {
-    targetName_ = name;
-    partnerName_ = partner;
+    target_.setName(name);
+    partner_.setName(partner);
 }
 
 std::string FeedbackFlow::causticName(int n) {
@@ -36,7 +42,7 @@ std::string FeedbackFlow::causticName(int n) {
 }
 
 void FeedbackFlow::beginCapture() {
-    TextureManager::instance().bindTextureFBO(targetName_);
+    TextureManager::instance().bindTextureFBO(target_);
     // The colour is the effect's memory and stays. The depth buffer is shared
     // with every other target of the same size and holds whatever the last
     // pass left there, which would hide parts of the new geometry at random.
@@ -62,7 +68,7 @@ int FeedbackFlow::passTime(int now, int due, int i) {
 }
 
 void FeedbackFlow::clear() {
-    TextureManager::instance().bindTextureFBO(targetName_);
+    TextureManager::instance().bindTextureFBO(target_);
     render::clearColour(0.0f, 0.0f, 0.0f);
     TextureManager::instance().unbindFBO();
 }
@@ -70,11 +76,12 @@ void FeedbackFlow::clear() {
 void FeedbackFlow::applyFeedback(float time, int passTime, int passMs) {
     TextureManager& textures = TextureManager::instance();
     ShaderManager& shaders = ShaderManager::instance();
-    Shader* shader = shaders.getShader("feedback");
-    textures.bindTexture(targetName_, GL_TEXTURE0);
-    textures.bindTexture(targetName_, GL_TEXTURE1);
-    textures.bindTexture(feedTexture_, GL_TEXTURE2);
-    textures.bindTexture(kNoiseTextures[demomath::randomAt(passTime, kFeedbackSalt, 0) % 3], GL_TEXTURE3);
+    Shader* shader = program_.get();
+    for (render::TextureHandle& texture : noise_) texture.refresh(); // one is picked per pass
+    textures.bindTexture(target_, GL_TEXTURE0);
+    textures.bindTexture(target_, GL_TEXTURE1);
+    textures.bindTexture(feedFromFlow_ ? flowTarget_ : flowTextures_[0], GL_TEXTURE2);
+    textures.bindTexture(noise_[demomath::randomAt(passTime, kFeedbackSalt, 0) % 3], GL_TEXTURE3);
     if (shader) {
         shader->bind();
         shader->setUniform1i("sourcetexture", 0);
@@ -89,27 +96,27 @@ void FeedbackFlow::applyFeedback(float time, int passTime, int passMs) {
         shader->setUniform1f("passms", static_cast<float>(passMs));
     }
     render::setDepthTest(false);
-    const bool pingPong = !partnerName_.empty() && textures.hasTexture(partnerName_);
+    const bool pingPong = !partner_.name().empty() && partner_.texture();
     if (pingPong) {
-        copyTextureToTarget(targetName_, partnerName_);
-        std::swap(targetName_, partnerName_);
+        copyTextureToTarget(target_, partner_);
+        std::swap(target_, partner_);
     } else {
-        copyTextureToTarget(targetName_, targetName_);
+        copyTextureToTarget(target_, target_);
     }
     shaders.unbindShader();
     render::setDepthTest(true);
     TextureManager::resetTextureUnits();
 }
 
-void FeedbackFlow::drawResult() { drawFullscreenTexture(targetName_); }
+void FeedbackFlow::drawResult() { drawFullscreenTexture(target_); }
 
 void FeedbackFlow::advanceFlow() {
     phase_ += 0.01f;
     while (phase_ > 0.5f) {
         frameNumber_ += 1;
         if (frameNumber_ == 33) frameNumber_ = 1;
-        sourceTexture_ = causticName(frameNumber_);
-        nextTexture_ = causticName(frameNumber_ == 32 ? 1 : frameNumber_ + 1);
+        source_ = frameNumber_;
+        next_ = frameNumber_ == 32 ? 1 : frameNumber_ + 1;
         phase_ -= 0.5f;
     }
     fade_ = phase_ * 2.0f;
@@ -125,8 +132,9 @@ void FeedbackFlow::drawFlow() {
     if (!flowOn_ || !flowStale_) return;
     flowStale_ = false;
     TextureManager& textures = TextureManager::instance();
-    textures.bindTextureFBO("feedbackflow");
-    textures.bindTexture(sourceTexture_, GL_TEXTURE0);
+    for (render::TextureHandle& texture : flowTextures_) texture.refresh(); // the cycle's next frames
+    textures.bindTextureFBO(flowTarget_);
+    textures.bindTexture(flowTextures_[source_], GL_TEXTURE0);
     render::setDepthTest(false);
     render::setTexturing(true);
     render::enableBlending(render::Blend::SourceOnly);
@@ -135,7 +143,7 @@ void FeedbackFlow::drawFlow() {
     render::setColour(1, 1, 1, 1.0f - fade_);
     quad();
     render::setBlendFunction(render::Blend::Additive);
-    textures.bindTexture(nextTexture_, GL_TEXTURE0);
+    textures.bindTexture(flowTextures_[next_], GL_TEXTURE0);
     render::setColour(1, 1, 1, fade_);
     quad();
     textures.unbindFBO();
@@ -145,14 +153,15 @@ void FeedbackFlow::drawFlow() {
 void FeedbackFlow::setFlowMode(bool on) {
     if (on && !flowOn_) {
         flowOn_ = true;
-        feedTexture_ = "feedbackflow";
-        sourceTexture_ = "cau_001.jpg";
-        nextTexture_ = "cau_002.jpg";
+        feedFromFlow_ = true;
+        source_ = 1;
+        next_ = 2;
         fade_ = 0.0f;
         flowStale_ = true;
     } else if (!on && flowOn_) {
         flowOn_ = false;
-        sourceTexture_ = nextTexture_ = feedTexture_ = "flowtest.png";
+        source_ = next_ = 0;
+        feedFromFlow_ = false;
     }
 }
 

@@ -13,6 +13,14 @@
 // is being rendered to gives undefined results in OpenGL (on tiled renderers
 // visibly so). Without a partner target the pass falls back to drawing the
 // target onto itself.
+//
+// Every texture and the program are held as handles, resolved at their first
+// use and again only after a reload, so a frame binds them without a
+// look-up by name.
+#include "render/ShaderHandle.h"
+#include "render/TextureHandle.h"
+
+#include <array>
 #include <string>
 
 namespace scenes {
@@ -86,15 +94,15 @@ public:
 
     // The target the effect works in, and its ping-pong partner ("" for none).
     void setTargetName(const std::string& name, const std::string& partner = "");
-    const std::string& targetName() const { return targetName_; }
-    const std::string& partnerName() const { return partnerName_; }
+    const std::string& targetName() const { return target_.name(); }
+    const std::string& partnerName() const { return partner_.name(); }
 
     bool flowOn() const { return flowOn_; }
     float phase() const { return phase_; }
     int frameNumber() const { return frameNumber_; }
-    const std::string& sourceTexture() const { return sourceTexture_; }
-    const std::string& nextTexture() const { return nextTexture_; }
-    const std::string& feedTexture() const { return feedTexture_; }
+    const std::string& sourceTexture() const { return flowTextures_[source_].name(); }
+    const std::string& nextTexture() const { return flowTextures_[next_].name(); }
+    const std::string& feedTexture() const { return feedFromFlow_ ? flowTarget_.name() : flowTextures_[0].name(); }
     float fade() const { return fade_; }
 
     // Tunables, copied in by the scene every update.
@@ -108,13 +116,17 @@ private:
     bool flowOn_ = false;
     float phase_ = 0.0f;
     int frameNumber_ = 1;
-    std::string sourceTexture_ = "flowtest.png";
-    std::string nextTexture_ = "flowtest.png";
-    std::string feedTexture_ = "flowtest.png";
+    // "flowtest.png" at 0, then the caustic frames 1 ... 32 (causticName).
+    std::array<render::TextureHandle, 33> flowTextures_;
+    int source_ = 0, next_ = 0; // indices into flowTextures_
+    bool feedFromFlow_ = false; // feed texture: flowTarget_, else flowTextures_[0]
+    render::TextureHandle flowTarget_{"feedbackflow"};
+    std::array<render::TextureHandle, 3> noise_;
+    render::ShaderHandle program_{"feedback"};
     float fade_ = 0.0f;
     bool flowStale_ = false;
-    std::string targetName_ = "feedback_0";
-    std::string partnerName_;
+    render::TextureHandle target_{"feedback_0"};
+    render::TextureHandle partner_;
     static inline int passBudget_ = kRealTimeBudget;
     bool passed_ = false;
     int lastPassTick_ = 0;

@@ -15,7 +15,7 @@ namespace scenes {
 void Ground::init(const StillParams& params) {
     squareSize_ = params.groundSquareSize();
     squareCount_ = params.groundSquareCount();
-    textureName_ = params.groundTexture();
+    texture_.setName(params.groundTexture());
     lastCamera_ = demomath::Vector3();
     offset_ = demomath::Vector3();
 }
@@ -40,12 +40,12 @@ void Ground::squareOrigin(int i, int j, int count, float size, float& x0, float&
 void Ground::draw(const StillParams& params, float caustics) const {
     ShaderManager& shaders = ShaderManager::instance();
     const render::MatrixScope matrix;
-    Shader* shader = shaders.getShader("ground");
+    Shader* shader = program_.get();
     if (shader) shader->bind();
     render::disableBlending();
     render::setTexturing(true);
     render::setDepthTest(false);
-    TextureManager::instance().bindTexture(textureName_, GL_TEXTURE0);
+    TextureManager::instance().bindTexture(texture_, GL_TEXTURE0);
     if (shader) {
         shader->setUniform3f("cameraposition", lastCamera_.x, lastCamera_.y, lastCamera_.z);
         shader->setUniform1f("fogstart", params.fogStart());
@@ -54,7 +54,7 @@ void Ground::draw(const StillParams& params, float caustics) const {
         shader->setUniform1f("caustics", caustics);
         if (caustics > 0.0f) {
             const demomath::Color3 c = params.causticColor();
-            TextureManager::instance().bindTexture("feedbackflow", GL_TEXTURE1);
+            TextureManager::instance().bindTexture(caustic_, GL_TEXTURE1);
             shader->setUniform1i("caustictexture", 1);
             shader->setUniform3f("causticcolor", c.r, c.g, c.b);
         }

@@ -6,6 +6,8 @@
 // grid follows the camera by whole squares, so it seems endless while only
 // squareCount x squareCount squares are drawn; its shader fogs it by distance.
 #include "demomath/Vector3.h"
+#include "render/ShaderHandle.h"
+#include "render/TextureHandle.h"
 #include "scenes/SceneParams.h"
 
 #include <string>
@@ -30,7 +32,7 @@ public:
     const demomath::Vector3& offset() const { return offset_; }
     float squareSize() const { return squareSize_; }
     int squareCount() const { return squareCount_; }
-    const std::string& textureName() const { return textureName_; }
+    const std::string& textureName() const { return texture_.name(); }
 
     // The corner (x0, z0) of square (row i, column j) before the offset is taken off.
     static void squareOrigin(int i, int j, int count, float size, float& x0, float& z0);
@@ -40,7 +42,9 @@ private:
     demomath::Vector3 offset_;
     float squareSize_ = 0.0f;
     int squareCount_ = 0;
-    std::string textureName_;
+    // Resolved at the first draw and again only after a reload.
+    mutable render::TextureHandle texture_, caustic_{"feedbackflow"};
+    mutable render::ShaderHandle program_{"ground"};
 };
 
 } // namespace scenes

@@ -1,19 +1,8 @@
 #include "scenes/MusicCues.h"
 
-#include "base/NameLookups.h"
-#include "democore/SyncManager.h"
-
 #include <algorithm>
 
 namespace scenes {
-
-const TriggerList* findCueList(const std::string& name) {
-    if (name.empty()) return nullptr;
-    base::countNameLookup();
-    const auto& lists = SyncManager::instance().triggerLists();
-    const auto it = lists.find(name);
-    return it != lists.end() ? it->second.get() : nullptr;
-}
 
 CutPoint cutAt(const TriggerList& cuts, int t) {
     CutPoint point;

@@ -5,19 +5,13 @@
 // Music-driven structure a scene can take from the script's trigger lists:
 // camera cuts that land on the list's times, and a pulse that makes an
 // effect swell on every trigger and decay over the trigger's length. Both
-// are optional: a scene that finds no list keeps its own schedule.
+// are optional: a scene that finds no list keeps its own schedule (it holds
+// the list through a quiet democore::SyncHandle).
 #include "democore/TriggerList.h"
 
 #include <string>
 
 namespace scenes {
-
-// The trigger list of that name, or none. Unlike the synchronisation
-// manager's own look-up this is quiet when the list is missing, because a
-// missing cue list only means the scene keeps its own schedule. An empty
-// name is "no list". Looked up on every call: scenes keep a quiet
-// democore::SyncHandle instead.
-const TriggerList* findCueList(const std::string& name);
 
 // Where a cut list stands at time t (ms).
 struct CutPoint {

@@ -77,7 +77,7 @@ PoemPlacement PoemOverlay::place(const PoemLine& line, const PoemLayout& layout,
     // The end card, centred: the title in the display face, then the
     // credits a little apart in the regular weight, whose strokes stay whole
     // at small sizes where the display face's hairlines break up.
-    p.font = line.index == 0 ? "tailue" : "din";
+    p.font = line.index == 0 ? kPoemTitleFont : kPoemTextFont;
     p.centred = true;
     p.x = 0.5f * w;
     if (line.index == 0) {
@@ -150,16 +150,13 @@ void PoemOverlay::draw(const PoemLayout& layout, float backing) const {
     const int now = base::demoTime();
     render::disableBlending();
     ShaderManager& shaders = ShaderManager::instance();
-    std::map<std::string, Font*> fonts;
     for (const PoemLine& line : lines_) {
         const float a = lineAlpha(line, now);
         if (a < 0.0f) continue;
         const int w = render::view().width(), h = render::view().height();
         PoemPlacement where = place(line, layout, w, h, 0.0f, now);
-        // Each face is looked up once per draw: a missing font is one log line, not one per line.
-        const auto found = fonts.try_emplace(where.font, nullptr);
-        if (found.second) found.first->second = FontManager::instance().getFont(where.font);
-        Font* font = found.first->second;
+        // A missing face is one log line per reload, not one per line and frame.
+        Font* font = (where.font == kPoemTitleFont ? titleFont_ : textFont_).get();
         if (font) where = place(line, layout, w, h, static_cast<float>(font->lineValue()), now);
         if (font && backing > 0.0f && line.group < 2 && layout.size > 0.0f) {
             std::string upper = line.text;
@@ -178,7 +175,7 @@ void PoemOverlay::draw(const PoemLayout& layout, float backing) const {
             render::setPerspectiveProjection();
         }
         render::enableBlending(render::Blend::Additive);
-        Shader* shader = shaders.getShader("font");
+        Shader* shader = fontProgram_.get();
         if (shader) {
             shader->bind();
             shader->setUniform1i("tex0", 0);

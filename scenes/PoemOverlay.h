@@ -7,6 +7,9 @@
 // window, a new line on every 2-bar phrase of the music (6666.667 ms at
 // 72 BPM), each staying 10 s, then three closing lines (title and two
 // credits). The words come from a text file.
+#include "render/FontHandle.h"
+#include "render/ShaderHandle.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -33,6 +36,10 @@ struct PoemLine {
 // closing lines become an end card, centred: the title large in the display
 // face "tailue", the credits below in the regular-weight "din", whose
 // strokes hold together at small sizes.
+// The poem's two faces; a placement names one of these two pointers.
+inline constexpr const char* kPoemTextFont = "din";
+inline constexpr const char* kPoemTitleFont = "tailue";
+
 struct PoemLayout {
     float size = 0.0f;
     float x = 0.09f, y = 0.66f;
@@ -43,7 +50,7 @@ struct PoemLayout {
 // (of the font's own size).
 struct PoemPlacement {
     float x = 0.0f, y = 0.0f;
-    const char* font = "din";
+    const char* font = kPoemTextFont;
     float scale = 0.7f;
     bool centred = false;
 };
@@ -95,6 +102,9 @@ public:
 
 private:
     std::vector<PoemLine> lines_;
+    // Resolved on the first draw and again only after a reload.
+    mutable render::FontHandle textFont_{kPoemTextFont}, titleFont_{kPoemTitleFont};
+    mutable render::ShaderHandle fontProgram_{"font"};
 };
 
 } // namespace scenes

@@ -14,7 +14,9 @@
 #include "render/DrawOps.h"
 #include "render/Projection.h"
 #include "render/Shader.h"
+#include "render/ShaderHandle.h"
 #include "render/ShaderManager.h"
+#include "render/TextureHandle.h"
 #include "render/TextureManager.h"
 #include "scenes/SceneParams.h"
 #include "scenes/SceneUtil.h"
@@ -50,6 +52,8 @@ private:
     democore::SyncHandle<Event> fadein_{"fadein"}, fadeout_{"fadeout"};
     democore::SyncHandle<TriggerList> kick_{"kick"};
     democore::SyncHandle<BeatClock> beat_{"beat"};
+    render::ShaderHandle program_{"pulse"};
+    render::TextureHandle grain_{"noise1.png"}, picture_{"moon.png"};
 };
 
 void Pulse::draw() {
@@ -60,14 +64,14 @@ void Pulse::draw() {
     const int now = base::demoTime();
     const float fade = democore::eventValueAt(fadein_, now) * (1.0f - democore::eventValueAt(fadeout_, now));
 
-    Shader* shader = ShaderManager::instance().getShader("pulse");
+    Shader* shader = program_.get();
     if (!shader) return; // logged by the shader manager
     render::setOrthoProjection(1.0f, 1.0f);
     render::setDepthTest(false);
     render::disableBlending();
     TextureManager& textures = TextureManager::instance();
-    textures.bindTexture("noise1.png", GL_TEXTURE0);
-    textures.bindTexture("moon.png", GL_TEXTURE1);
+    textures.bindTexture(grain_, GL_TEXTURE0);
+    textures.bindTexture(picture_, GL_TEXTURE1);
     shader->bind();
     shader->setUniform1i("grain", 0);
     shader->setUniform1i("picture", 1);

@@ -1,27 +1,10 @@
 #include "scenes/SceneUtil.h"
 
-#include "base/DemoTime.h"
-#include "base/NameLookups.h"
-#include "democore/SyncManager.h"
 #include "render/DrawOps.h"
 
 #include <GL/glew.h>
 
-#include <set>
-
 namespace scenes {
-
-float eventValue(const std::string& name) { return eventValueAt(name, base::demoTime()); }
-
-float eventValueAt(const std::string& name, int t) {
-    base::countNameLookup();
-    SyncManager& sync = SyncManager::instance();
-    const auto& events = sync.events();
-    if (const auto it = events.find(name); it != events.end() && it->second) return it->second->value(t);
-    static std::set<std::string>* reported = new std::set<std::string>(); // never destroyed
-    if (reported->insert(name).second) sync.getEvent(name); // logs "Cannot find event <name>!"
-    return 0.0f;
-}
 
 void cameraRightUp(demomath::Vector3& right, demomath::Vector3& up) {
     demomath::Vector3 viewAxis;

@@ -2,8 +2,9 @@
 #ifndef VELMORA_SEES_SCENES
 #error "scenes/ is not visible here: link velmora_scenes, and include only layers below"
 #endif
-// Small helpers shared by the scenes: event values, the scenes' own value of
-// pi, and drawing a camera-facing quad.
+// Small helpers shared by the scenes: the scenes' own value of pi and
+// drawing a camera-facing quad. Events are read through a
+// democore::SyncHandle kept by the scene.
 #include "demomath/Vector3.h"
 
 #include <string>
@@ -12,14 +13,6 @@ namespace scenes {
 
 // The scenes take pi as 3.141592 throughout.
 inline constexpr float kScenePi = 3.141592f;
-
-// Value 0..1 of the named event at the current demo time, looked up by name
-// on every call: scenes keep a democore::SyncHandle instead. A missing event is
-// reported through the synchronisation manager's own message the first time
-// it is asked for (not every frame, which would flood the log) and reads as 0.
-float eventValue(const std::string& name);
-// The same at demo time t.
-float eventValueAt(const std::string& name, int t);
 
 // The camera's right and up axes from the current model-view matrix.
 void cameraRightUp(demomath::Vector3& right, demomath::Vector3& up);

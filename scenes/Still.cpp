@@ -183,8 +183,8 @@ float Still::causticLight() const {
     return power > 0.0f ? power * democore::eventValueAt(causticsEvent_, base::demoTime()) : 0.0f;
 }
 
-float Still::liftAt(int ms) {
-    const float x = std::clamp(eventValueAt("lift", ms), 0.0f, 1.0f);
+float Still::liftAt(int ms) const {
+    const float x = std::clamp(democore::eventValueAt(liftEvent_, ms), 0.0f, 1.0f);
     return x * x * (3.0f - 2.0f * x);
 }
 

@@ -28,6 +28,8 @@
 #include "demomath/Random.h"
 #include "demomath/Range.h"
 #include "demomath/Vector3.h"
+#include "render/ShaderHandle.h"
+#include "render/TextureHandle.h"
 
 #include <array>
 #include "scenes/AirParticles.h"
@@ -108,7 +110,7 @@ private:
     // is the same at any frame rate.
     void applyCameraAt(int ms) const;
     // How far the lift has come at ms (the event "lift", 0 before it).
-    static float liftAt(int ms);
+    float liftAt(int ms) const;
     void drawSky(bool withGround);
     void drawDome();
     // Strength of the caustic light on the ground now: "causticpower" times
@@ -153,10 +155,14 @@ private:
     // again only after the script was read anew.
     mutable democore::SyncHandle<Event> particlesEvent_{"particles"}, causticsEvent_{"caustics"},
         fadeinEvent_{"fadein"}, fadeoutEvent_{"fadeout"}, sunriseEvent_{"sunrise"}, taustafadeEvent_{"taustafade"},
-        endcardEvent_{"endcard"};
+        endcardEvent_{"endcard"}, liftEvent_{"lift"};
     democore::SyncHandle<TriggerList> cutList_{"", true}, pulseList_{"", true};
     // The cut list named by "cuttriggers" now, or none.
     const TriggerList* cutList();
+    // Programs and textures, resolved at the first draw and again only after
+    // the shaders or pictures were loaded anew.
+    render::ShaderHandle skyProgram_{"sky"}, horizonProgram_{"horizon"};
+    render::TextureHandle moonTexture_{"moon.png"}, totemTexture_;
 };
 
 } // namespace scenes

@@ -146,7 +146,7 @@ void Still::drawSky(bool withGround) {
     // Moons: two additive discs facing the camera.
     glEnable(GL_TEXTURE_2D);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    textures.bindTexture("moon.png", GL_TEXTURE0);
+    textures.bindTexture(moonTexture_, GL_TEXTURE0);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     const float s = params.moonSize();
     const float d = params.moonDist();
@@ -169,7 +169,7 @@ void Still::drawSky(bool withGround) {
     const demomath::Color4 c1 = params.horizonColor1();
     const demomath::Color4 c2 = params.horizonColor2();
     const float bandHeight = params.horizonHeight();
-    Shader* horizon = shaders.getShader("horizon");
+    Shader* horizon = horizonProgram_.get();
     if (horizon) {
         // The pulse list swells the band's glow on every trigger: both its
         // opacity and its colour.
@@ -212,7 +212,7 @@ void Still::drawDome() {
     const auto black = [](const demomath::Color3& c) { return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f; };
     // An all-black dome is the cleared picture already.
     if (black(zenith) && black(horizon) && black(dawnZenith) && black(dawnHorizon)) return;
-    Shader* sky = ShaderManager::instance().getShader("sky");
+    Shader* sky = skyProgram_.get();
     if (!sky) return; // logged by the shader manager
     sky->bind();
     sky->setUniform3f("zenith", zenith.r, zenith.g, zenith.b);
@@ -271,11 +271,12 @@ void Still::drawTotems(int mode) {
     cameraRightUp(right, up);
     static constexpr float kWhole[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const demomath::Color3 tint = params.totemTint();
-    const std::string texture = params.totemTexture();
+    totemTexture_.setName(params.totemTexture());
+    const std::string& texture = totemTexture_.name();
     const demomath::Range near = params.totemNearFade();
     const float* sprite = texture.empty() ? nullptr : &kWhole[0][0];
     if (!texture.empty()) {
-        TextureManager::instance().bindTexture(texture, GL_TEXTURE0);
+        TextureManager::instance().bindTexture(totemTexture_, GL_TEXTURE0);
         glEnable(GL_TEXTURE_2D);
     } else {
         glDisable(GL_TEXTURE_2D);

@@ -43,11 +43,11 @@ Title::LogoQuad Title::logoQuad(const demomath::Vector3& pos, const demomath::Ve
     return quad;
 }
 
-void Title::drawLogo(const std::string& name, float alpha) {
+void Title::drawLogo(render::TextureHandle& logo, float alpha) {
     TextureManager& textures = TextureManager::instance();
     const TitleParams& params = *params_;
-    textures.bindTexture(name, GL_TEXTURE0);
-    const Image* image = textures.getImage(name);
+    textures.bindTexture(logo, GL_TEXTURE0);
+    const Image* image = logo.image();
     const int w = image ? image->width() : 0;
     const int h = image ? image->height() : 0;
     const LogoQuad q = logoQuad(params.logoPos(), params.logoDelta(), params.logoSize(), w, h, position);
@@ -88,8 +88,8 @@ void Title::draw() {
     post.pushTarget();
     post.beginTargets();
     const int now = base::demoTime();
-    drawLogo("voxlogo.png", logoAlpha(democore::eventValueAt(groupLogoEvent_, now)));
-    drawLogo("title.png", logoAlpha(democore::eventValueAt(demoTitleEvent_, now)));
+    drawLogo(groupLogo_, logoAlpha(democore::eventValueAt(groupLogoEvent_, now)));
+    drawLogo(demoTitle_, logoAlpha(democore::eventValueAt(demoTitleEvent_, now)));
     const float split = splitAmplitude(position, params.splitSpeed());
     post.colorSplitPass(split, split, split, params.splitPower());
     TextureManager::resetTextureUnits();

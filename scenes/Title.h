@@ -9,6 +9,7 @@
 #include "democore/Scene.h"
 #include "democore/SyncHandle.h"
 #include "demomath/Vector3.h"
+#include "render/TextureHandle.h"
 #include "scenes/SceneParams.h"
 
 #include <cmath>
@@ -42,13 +43,14 @@ public:
     const demomath::Vector3& cameraPosition() const { return cameraPosition_; }
 
 private:
-    void drawLogo(const std::string& name, float alpha);
+    void drawLogo(render::TextureHandle& logo, float alpha);
     void setCamera();
 
     demomath::Vector3 cameraPosition_, cameraTarget_, cameraUp_;
     std::optional<TitleParams> params_; // resolved at init
     // Found by name at the first use and again only after a script read.
     democore::SyncHandle<Event> groupLogoEvent_{"grouplogo"}, demoTitleEvent_{"demotitle"};
+    render::TextureHandle groupLogo_{"voxlogo.png"}, demoTitle_{"title.png"};
 };
 
 } // namespace scenes

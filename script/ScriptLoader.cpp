@@ -3,55 +3,24 @@
 #include "base/Logger.h"
 #include "base/Tokenizer.h"
 #include "platform/Files.h"
+#include "base/NumberParse.h"
 #include "script/ParamRegistry.h"
 #include "script/ScriptKeywords.h"
 
 #include <algorithm>
 #include <cctype>
-#include <locale>
-#include <sstream>
 
 namespace {
-
 
 void toLower(std::string& s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
-// One reused stream in the classic locale: number parsing is the reader's hot path.
-std::istringstream& numberStream(const std::string& token) {
-    static std::istringstream* in = [] {
-        auto* s = new std::istringstream(); // never destroyed, like the other process-wide objects
-        s->imbue(std::locale::classic());
-        return s;
-    }();
-    in->clear();
-    in->str(token);
-    return *in;
-}
-
 } // namespace
 
-namespace {
+bool ScriptLoader::parseFloat(const std::string& token, float& out) { return base::parseNumber(token, out); }
 
-// The number must fill the whole token: "224,500" or "12ms" are mistakes an
-// author wants to hear about, not 224 or 12. Overflow fails the stream input.
-template <class T>
-bool parseWholeToken(const std::string& token, T& out) {
-    std::istringstream& in = numberStream(token);
-    T value{};
-    in >> value;
-    if (in.fail() || in.bad()) return false;
-    if (in.peek() != std::char_traits<char>::eof()) return false;
-    out = value;
-    return true;
-}
-
-} // namespace
-
-bool ScriptLoader::parseFloat(const std::string& token, float& out) { return parseWholeToken(token, out); }
-
-bool ScriptLoader::parseInt(const std::string& token, int& out) { return parseWholeToken(token, out); }
+bool ScriptLoader::parseInt(const std::string& token, int& out) { return base::parseNumber(token, out); }
 
 ScriptLoader::Tokens ScriptLoader::tokenize(const std::string& line) { return base::tokenize(line); }
 

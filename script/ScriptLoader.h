@@ -51,9 +51,9 @@ public:
     // "!! parse error on line(<n>) : <message>" for the line last taken.
     void reportParseError(const std::string& message);
 
-    // Stream input in the classic locale. The number must fill the whole
-    // token: trailing characters ("224,500", "2.9" as an int) and overflow
-    // fail. False (out untouched) on failure.
+    // base::parseNumber: the number must fill the whole token (trailing
+    // characters as in "224,500" or "2.9" as an int, overflow and non-finite
+    // values fail). False (out untouched) on failure.
     static bool parseFloat(const std::string& token, float& out);
     static bool parseInt(const std::string& token, int& out);
 

@@ -1,5 +1,6 @@
 #include "script/SplineManager.h"
 
+#include "base/NumberParse.h"
 #include "base/DemoTime.h"
 #include "base/Logger.h"
 #include "base/Tokenizer.h"
@@ -15,20 +16,8 @@
 
 namespace {
 
-// Whole-token numbers in the "C" notation, whatever the global locale.
-template <typename T> bool parseNumber(const std::string& token, T& out) {
-    const char* first = token.data();
-    const char* last = first + token.size();
-    if (first != last && *first == '+') ++first;
-    T value{};
-    const auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last || first == last) return false;
-    if constexpr (std::is_floating_point_v<T>) {
-        if (!std::isfinite(value)) return false;
-    }
-    out = value;
-    return true;
-}
+// Whole-token numbers (base/NumberParse.h).
+template <typename T> bool parseNumber(const std::string& token, T& out) { return base::parseNumber(token, out); }
 
 void logBadLine(int lineNumber, const char* what) {
     logLine() << "SplineManager::parseSpline() - " << what << " on line " << lineNumber << std::endl;

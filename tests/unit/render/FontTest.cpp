@@ -37,7 +37,7 @@ TEST(FontManager, ParseNumberToken) {
         bool logged;
     };
     const Case cases[] = {
-        {"xadvance=12", 12, false}, {"7", 7, false},         {"x=-3", -3, false},   {"=12abc", 12, false},
+        {"xadvance=12", 12, false}, {"7", 7, false},         {"x=-3", -3, false},   {"=12abc", -1, true},
         {"id=abc", -1, true},       {"a=b=5", -1, true},     {"id=", -1, true},     {"w=99999999999", -1, true},
         {"x=+5", 5, false},         {"x=+", -1, true},       {"x=-", -1, true},
     };

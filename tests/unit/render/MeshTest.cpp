@@ -38,18 +38,18 @@ void expectNear(const Vector3& a, const Vector3& b, const std::string& what) {
     EXPECT_NEAR(a.z, b.z, 1e-6) << what;
 }
 
-TEST(Mesh, ParsesVertexLinesWithWAndLeadingNumbers) {
+TEST(Mesh, ParsesVertexLinesWithWAndWholeNumbers) {
     Mesh mesh;
     mesh.parseObj("# comment\n"
                   "v 2 4 6 2\n"       // w divides
                   "v 1 2 3 4 5\n"     // six tokens: w stays 1
-                  "v 1.5abc x 3 y\n"  // leading numbers; unparsable w is 1
+                  "v 1.5abc x 3 y\n"  // a number must fill its token, else 0; unparsable w is 1
                   "\tv\t7 8 9\r\n"    // tabs and CR are whitespace
                   "vn 0 0 2 2\n"
                   "vt 0.5 abc\n"
                   "V 9 9 9\n"         // keywords are exact
                   "\n");
-    const std::vector<Vector3> positions = {{1, 2, 3}, {1, 2, 3}, {1.5f, 0, 3}, {7, 8, 9}};
+    const std::vector<Vector3> positions = {{1, 2, 3}, {1, 2, 3}, {0, 0, 3}, {7, 8, 9}};
     EXPECT_EQ(mesh.positions, positions);
     EXPECT_EQ(mesh.normals, std::vector<Vector3>{Vector3(0, 0, 1)});
     ASSERT_EQ(mesh.texCoords.size(), 1u);

@@ -404,22 +404,3 @@ TEST(Title, LogoAlphaSplitAndSize) {
 }
 
 } // namespace
-
-namespace {
-
-TEST(SceneEvents, MissingEventReadsZeroAndIsReportedOnce) {
-    std::ostringstream log;
-    Logger::instance().setStream(&log);
-    EXPECT_EQ(scenes::eventValue("nosuchevent"), 0.0f);
-    EXPECT_EQ(scenes::eventValue("nosuchevent"), 0.0f);
-    SyncManager::instance().addEvent("later", std::make_unique<Event>("later", 0, 0));
-    EXPECT_EQ(scenes::eventValue("later"), 1.0f); // length 0: 1 from its time on
-    Logger::instance().setStream(nullptr);
-    std::size_t count = 0;
-    for (std::size_t at = log.str().find("Cannot find event nosuchevent!"); at != std::string::npos;
-         at = log.str().find("Cannot find event nosuchevent!", at + 1))
-        ++count;
-    EXPECT_EQ(count, 1u);
-}
-
-} // namespace

@@ -70,20 +70,6 @@ TEST(MusicCues, PulseRisesOnTheTriggerAndDecaysOverItsLength) {
     EXPECT_FLOAT_EQ(pulseGain(nullptr, 1000, 0.08f), 1.0f);
 }
 
-TEST(MusicCues, MissingListIsQuietAndEmptyNameIsNone) {
-    std::ostringstream log;
-    Logger::instance().setStream(&log);
-    SyncManager::instance().clear();
-    auto cuts = std::make_unique<TriggerList>("cuts");
-    cuts->add({500, 0, 1.0f});
-    SyncManager::instance().addTriggerList("cuts", std::move(cuts));
-    EXPECT_NE(scenes::findCueList("cuts"), nullptr);
-    EXPECT_EQ(scenes::findCueList("kick"), nullptr);
-    EXPECT_EQ(scenes::findCueList(""), nullptr);
-    Logger::instance().setStream(nullptr);
-    EXPECT_EQ(log.str(), "");
-}
-
 // With a cut list the Still scene starts a new shot at every cut and never
 // dips through black; without one it keeps its own timed shots.
 TEST(MusicCues, StillCutsOnTheListAndKeepsItsOwnScheduleWithout) {
