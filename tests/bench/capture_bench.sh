@@ -58,7 +58,11 @@ awk -v n="$frames" -v p="$p" -v c="$n" -v f="$f" -v v="$v" 'BEGIN {
     printf "PNG + video:   median %.2f s = %.2f frames/s = %.3f of render only\n", f, n / f, p / f
     printf "video only:    median %.2f s = %.2f frames/s = %.3f of render only\n", v, n / v, p / v }'
 
-# The frame writer alone, on 30 frames of this range.
+# The frame writer alone, on 30 frames of this range (built with -DVELMORA_BENCH=ON).
+if [[ ! -x "$build/tests/bench/frame_writer_bench" ]]; then
+    echo "frame writer alone: skipped, configure $build with -DVELMORA_BENCH=ON to build frame_writer_bench"
+    exit 0
+fi
 "$bin" --capture sample --fps "$fps" --size "$size" --from "$from" --to $((from + 30000 / fps)) \
     --no-video --no-audio >/dev/null 2>&1
 ffmpeg -loglevel error -i sample/frames/%06d.png -f rawvideo -pix_fmt rgba sample.rgba
