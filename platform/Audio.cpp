@@ -351,6 +351,19 @@ int AudioSystem::deviceRate() const { return impl_->device ? impl_->spec.freq : 
 int AudioSystem::deviceChannels() const { return impl_->device ? impl_->spec.channels : 0; }
 int AudioSystem::deviceBufferFrames() const { return impl_->device ? impl_->spec.samples : 0; }
 
+namespace {
+// Hands a prepared channel to the mixer; the callback sees it from its next buffer.
+std::unique_ptr<AudioChannel> startChannel(AudioSystem::Impl* impl, std::shared_ptr<AudioChannel::State> state,
+                                           bool paused, float volume) {
+    state->paused = paused;
+    state->volume = volume;
+    impl->lock();
+    impl->channels.push_back(state);
+    impl->unlock();
+    return std::make_unique<AudioChannel>(impl, std::move(state));
+}
+} // namespace
+
 std::unique_ptr<AudioChannel> AudioSystem::play(std::shared_ptr<const AudioSound> sound, bool paused, float volume) {
     if (!impl_->device || !sound || sound->frames() == 0) return nullptr;
     auto state = std::make_shared<AudioChannel::State>();
@@ -359,12 +372,7 @@ std::unique_ptr<AudioChannel> AudioSystem::play(std::shared_ptr<const AudioSound
     state->channels = sound->channels();
     state->frames = sound->frames();
     state->sound = std::move(sound);
-    state->paused = paused;
-    state->volume = volume;
-    impl_->lock();
-    impl_->channels.push_back(state);
-    impl_->unlock();
-    return std::make_unique<AudioChannel>(impl_.get(), std::move(state));
+    return startChannel(impl_.get(), std::move(state), paused, volume);
 }
 
 std::unique_ptr<AudioChannel> AudioSystem::play(std::shared_ptr<AudioRing> ring, bool paused, float volume) {
@@ -378,12 +386,7 @@ std::unique_ptr<AudioChannel> AudioSystem::play(std::shared_ptr<AudioRing> ring,
     state->stageStart = ring->position();
     state->cursor = state->startSource = state->lastReported = static_cast<double>(state->stageStart);
     state->ring = std::move(ring);
-    state->paused = paused;
-    state->volume = volume;
-    impl_->lock();
-    impl_->channels.push_back(state);
-    impl_->unlock();
-    return std::make_unique<AudioChannel>(impl_.get(), std::move(state));
+    return startChannel(impl_.get(), std::move(state), paused, volume);
 }
 
 // ---------------------------------------------------------------------------
