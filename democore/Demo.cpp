@@ -33,6 +33,7 @@ public:
     void setSoundEnabled(bool on) override { DemoClock::instance().setSoundEnabled(on); }
     void setDeveloperMode(bool on) override { base::developerSwitches().developerMode = on && base::kDevTools; }
     void setQuality(base::Quality quality) override { base::scriptQuality() = quality; }
+    void setWindowMultisample(bool on) override { demo_.setWindowMultisample(on); }
     void setSongName(const std::string& name) override { DemoClock::instance().setSongName(name); }
     void setJumpTime(int ms) override { DemoClock::instance().setJumpTime(ms); }
 

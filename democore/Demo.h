@@ -59,6 +59,9 @@ public:
     const std::string& firstScriptError() const { return firstScriptError_; }
     // Also shown by the developer GUI's general information window.
     void setEndTime(int ms);
+    // The democonfig windowmultisample (true when absent).
+    void setWindowMultisample(bool on) { windowMultisample_ = on; }
+    bool multisampledWindow() const override { return windowMultisample_; }
     void togglePause();
     bool playing() const { return playing_; }
     const std::string& scriptPath() const { return scriptPath_; }
@@ -77,6 +80,7 @@ private:
     std::string readScript();
 
     int endTime_ = 0;
+    bool windowMultisample_ = true;
     int scriptErrorCount_ = 0;
     std::string firstScriptError_;
     std::map<std::string, std::unique_ptr<Scene>> scenes_;

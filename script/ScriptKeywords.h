@@ -25,7 +25,7 @@ inline constexpr std::string_view kParameterTypes[] = {
     "float", "int", "bool", "blendmode", "vector3", "range", "color3", "color4", "string",
 };
 
-inline constexpr std::string_view kDemoConfigKeys[] = {"sound", "developermode", "song", "endtime", "jumptime", "quality"};
+inline constexpr std::string_view kDemoConfigKeys[] = {"sound", "developermode", "song", "endtime", "jumptime", "quality", "windowmultisample"};
 inline constexpr std::string_view kBpmKeys[] = {"bpm", "offset"};
 inline constexpr std::string_view kEventKeys[] = {"time", "length"};
 inline constexpr std::string_view kSyncKeys[] = {"rows", "clock", "editor"};
