@@ -24,7 +24,7 @@ public:
     // Registers with the script reader, before every read, the blocks of
     // layers above this one that a script may hold: the poetry disk's, which
     // the timeline production refuses by name (without them such a block is
-    // an unknown one).
+    // skipped without a word).
     using OtherScriptBlocks = std::function<void(ScriptLoader&)>;
     // Reads the script. Not loaded until the entry point's start-up (dialog,
     // window, music) succeeds; tools and tests use it as it is.
