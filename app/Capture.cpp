@@ -499,8 +499,9 @@ void Capture::logCost() const {
     std::ostringstream line;
     line.setf(std::ios::fixed);
     line.precision(2);
-    line << "capture cost: " << (platform::millis() - startTick_) / 1000.0
-         << " s; thread seconds since the first frame (running + waiting for a core):";
+    const uint32_t now = platform::millis();
+    line << "capture cost: " << (now - startTick_) / 1000.0 << " s, of which "
+         << (now - std::max(finishTick_, startTick_)) / 1000.0 << " s after the last frame was drawn; thread seconds since the first frame (running + waiting for a core):";
     for (auto t : platform::threadTimes()) {
         for (const auto& before : startTimes_)
             if (before.name == t.name) {
@@ -543,6 +544,7 @@ bool Capture::writeFrameList() {
 }
 
 int Capture::finish() {
+    finishTick_ = platform::millis();
     const bool written = drainWriter();
     const bool listed = writeFrameList();
     const int count = framesWritten();

@@ -206,6 +206,7 @@ private:
     std::vector<double> requestMs_, takeMs_, pushMs_;
     // The threads' processor times when the frames began.
     std::vector<platform::ThreadTime> startTimes_;
+    uint32_t finishTick_ = 0; // when finish() began: the frames were all drawn
     // The screen every frame is drawn into, of the capture's size.
     render::OffscreenScreen screen_;
     std::string wavPath_;

@@ -102,11 +102,15 @@ bool OffscreenScreen::create(int width, int height, std::string& error) {
 }
 
 void OffscreenScreen::readPixels(GLuint framebuffer, void* destination) const {
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+    // Bound for reading only where that can be said: a framebuffer bound for
+    // drawing counts as being drawn, and a software renderer finishes
+    // everything queued before it hands over its pixels.
+    const GLenum target = stagingFbos_[0] ? GL_READ_FRAMEBUFFER_EXT : GL_FRAMEBUFFER_EXT;
+    glBindFramebufferEXT(target, framebuffer);
     glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, destination);
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, g_screen);
+    glBindFramebufferEXT(target, g_screen);
 }
 
 void OffscreenScreen::read(std::vector<uint8_t>& rgba) const {

@@ -27,7 +27,10 @@
 # rasteriser threads spent idle during the frames (neither running nor
 # waiting for a core: nothing to draw, e.g. while the main thread waits for
 # a read-back) and waiting for a core (taken by the encoder or by other
-# programs). The goal is a video-only capture at 0.95 or more of render only.
+# programs), and the tail: seconds from the last frame drawn to the end
+# (the writer and ffmpeg finishing; x264 holds some 40 frames back for its
+# look-ahead, so this is about constant per capture, and weighs on a short
+# range). The goal is a video-only capture at 0.95 or more of render only.
 # A shared machine's load is printed too: figures taken beside other work
 # vary from run to run; compare processor seconds then.
 #
@@ -59,7 +62,7 @@ options() { # velmora options of a kind
     esac
 }
 
-# One run; prints "wall velmora-cpu ffmpeg-cpu rasteriser-idle rasteriser-waiting"
+# One run; prints "wall total-cpu velmora-cpu ffmpeg-cpu rasteriser-idle rasteriser-waiting tail"
 # ("-" where the log does not tell: a build without the cost line).
 run() {
     local bin=$build/velmora
@@ -71,12 +74,13 @@ run() {
         >/dev/null 2>&1 ||
         { echo "capture_bench: $bin $(options "$1") failed" >&2; exit 1; }
     rm -rf out
-    # "capture cost: W s; thread seconds ...: main R + Q llvmpipe-0 R + Q ...; ffmpeg F; ..."
+    # "capture cost: W s, of which T s after ...; thread seconds ...: main R + Q llvmpipe-0 R + Q ...; ffmpeg F; ..."
     local cost
     cost=$(grep -h "capture cost:" log.txt 2>/dev/null | tail -1 || true)
     awk -v cost="$cost" '{
-        wall = $1; cpu = $2 + $3; ffmpeg = "-"; idle = "-"; waiting = "-"
+        wall = $1; cpu = $2 + $3; ffmpeg = "-"; idle = "-"; waiting = "-"; tail = "-"
         if (cost != "") {
+            if (match(cost, /of which [0-9.]+/)) tail = substr(cost, RSTART + 9, RLENGTH - 9)
             ffmpeg = 0
             if (match(cost, /; ffmpeg [0-9.]+/)) ffmpeg = substr(cost, RSTART + 9, RLENGTH - 9)
             match(cost, /capture cost: [0-9.]+/); span = substr(cost, RSTART + 14, RLENGTH - 14)
@@ -86,35 +90,36 @@ run() {
                     ri += span - w[i + 1] - w[i + 3]; rw += w[i + 3]; ++threads }
             if (threads > 0) { idle = sprintf("%.2f", ri); waiting = sprintf("%.2f", rw) }
         }
-        velmora = ffmpeg == "-" ? cpu : cpu - ffmpeg
-        printf "%.2f %.2f %s %s %s\n", wall, velmora, ffmpeg, idle, waiting }' time.txt
+        velmora = ffmpeg == "-" ? "-" : sprintf("%.2f", cpu - ffmpeg)
+        printf "%.2f %.2f %s %s %s %s %s\n", wall, cpu, velmora, ffmpeg, idle, waiting, tail }' time.txt
 }
 
 median() { # of the numbers given ("-" ignored)
-    printf '%s\n' "$@" | grep -v '^-$' | sort -g |
+    printf '%s\n' "$@" | { grep -v '^-$' || true; } | sort -g |
         awk '{ v[NR] = $1 } END { if (!NR) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 echo "capture_bench: $frames frames at $size, $fps fps, $from..$to ms, $runs runs of: ${kinds[*]}${RENDER_THREADS:+; rasteriser threads: $RENDER_THREADS}${CAPTURE_OPTS:+; options: $CAPTURE_OPTS}"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-declare -A walls cpus ffs idles waits
+declare -A walls totals cpus ffs idles waits tails
 for ((i = 1; i <= runs; ++i)); do
     for kind in "${kinds[@]}"; do
-        read -r w c f d q < <(run "$kind")
-        walls[$kind]+="$w " cpus[$kind]+="$c " ffs[$kind]+="$f " idles[$kind]+="$d " waits[$kind]+="$q "
-        printf 'run %d %-6s wall %6.2f s  velmora %6.2f cpu-s  ffmpeg %5s cpu-s  rasteriser idle %5s s, waiting %5s s  (load %s)\n' \
-            "$i" "$kind" "$w" "$c" "$f" "$d" "$q" "$(cut -d' ' -f1 /proc/loadavg)"
+        read -r w t c f d q e < <(run "$kind")
+        walls[$kind]+="$w " totals[$kind]+="$t " cpus[$kind]+="$c " ffs[$kind]+="$f " idles[$kind]+="$d " waits[$kind]+="$q "
+        tails[$kind]+="$e "
+        printf 'run %d %-6s wall %6.2f s  cpu-s: %6.2f = velmora %6s + ffmpeg %5s  rasteriser idle %5s s, waiting %5s s  tail %5s s  (load %s)\n' \
+            "$i" "$kind" "$w" "$t" "$c" "$f" "$d" "$q" "$e" "$(cut -d' ' -f1 /proc/loadavg)"
     done
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 render_wall=$(median ${walls[render]:-})
-printf '\nmedians of %d runs    wall s  frames/s  of render only  velmora cpu-s  ffmpeg cpu-s  rasteriser idle s  waiting s\n' "$runs"
+printf '\nmedians of %d runs  wall s  frames/s  of render only  cpu-s  velmora cpu-s  ffmpeg cpu-s  rasteriser idle s  waiting s  tail s\n' "$runs"
 for kind in "${kinds[@]}"; do
-    w=$(median ${walls[$kind]}) c=$(median ${cpus[$kind]}) f=$(median ${ffs[$kind]})
-    d=$(median ${idles[$kind]}) q=$(median ${waits[$kind]})
-    awk -v k="$kind" -v w="$w" -v c="$c" -v f="$f" -v d="$d" -v q="$q" -v n="$frames" -v r="$render_wall" 'BEGIN {
+    w=$(median ${walls[$kind]}) t=$(median ${totals[$kind]}) c=$(median ${cpus[$kind]}) f=$(median ${ffs[$kind]})
+    d=$(median ${idles[$kind]}) q=$(median ${waits[$kind]}) e=$(median ${tails[$kind]})
+    awk -v k="$kind" -v w="$w" -v t="$t" -v c="$c" -v f="$f" -v d="$d" -v q="$q" -v e="$e" -v n="$frames" -v r="$render_wall" 'BEGIN {
         ratio = (r == "-" || r == "") ? "-" : sprintf("%.3f", r / w)
-        printf "%-20s %7.2f %9.2f %15s %14.2f %13s %18s %10s\n", k, w, n / w, ratio, c, f, d, q }'
+        printf "%-18s %7.2f %9.2f %15s %6.2f %14s %13s %18s %10s %7s\n", k, w, n / w, ratio, t, c, f, d, q, e }'
 done
 
 # The frame writer alone, on 30 frames of this range (built with -DVELMORA_BENCH=ON).
