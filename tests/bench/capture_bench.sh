@@ -43,7 +43,10 @@ size=${2:-1280x720} fps=${3:-30} from=${4:-20000} to=${5:-24000}
 runs=${RUNS:-5}
 kinds=(${KINDS:-render png full video})
 base=""
-if [[ -n "${BASELINE:-}" ]]; then base=$(cd "$BASELINE" && pwd)/velmora; kinds+=(base); fi
+if [[ -n "${BASELINE:-}" ]]; then
+    base=$(cd "$BASELINE" && pwd)/velmora
+    [[ " ${kinds[*]} " == *" base "* ]] || kinds+=(base)
+fi
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d /tmp/velmora-capture-bench.XXXXXX)
 trap 'rm -rf "$work"' EXIT
