@@ -163,12 +163,10 @@ bool OffscreenScreen::requestRead() {
         inFlight_.push_back({slot, true});
         return true;
     }
-    // The copies requested before this one were queued a frame or more ago
-    // and are drawn by now: reading them does not wait for the renderer,
-    // which meanwhile draws what was queued after them.
     // Copies the renderer has finished move on to their pixel buffers, in
-    // order; reading one it has not finished would wait for everything
-    // queued, this frame's drawing too, and leave the renderer idle after.
+    // order (the renderer meanwhile draws what was queued after them);
+    // reading one it has not finished would wait for everything queued, this
+    // frame's drawing too, and leave the renderer idle after.
     for (Request& r : inFlight_) {
         if (r.packed) continue;
         if (!staged(r.slot, false)) break;

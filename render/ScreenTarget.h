@@ -43,8 +43,9 @@ public:
     // last one travels to memory; a read that waits for the renderer stalls
     // both, every frame. requestRead() queues a copy of the finished picture
     // into a framebuffer of its own (drawn by the renderer in turn, the
-    // caller does not wait) and starts moving the picture requested before
-    // it, whose copy has long been drawn, into a pixel buffer object.
+    // caller does not wait) and starts moving the pictures requested before
+    // it whose copies the renderer has finished (told by a fence) into pixel
+    // buffer objects.
     // takeRead() hands over the oldest requested picture, rows bottom-up,
     // waiting for it only if it has not arrived. Without pixel buffer
     // objects the request reads at once; without framebuffer blits it reads
