@@ -42,7 +42,8 @@ private:
 
 } // namespace
 
-Demo::Demo(base::ProductionType type, const std::string& scriptPath) : DemoContext(type), scriptPath_(scriptPath) {
+Demo::Demo(base::ProductionType type, const std::string& scriptPath, OtherScriptBlocks otherBlocks)
+    : DemoContext(type), scriptPath_(scriptPath), otherBlocks_(std::move(otherBlocks)) {
     logLine() << "initializing demo" << std::endl;
     readScript();
     // The keyframed tracks beside the script; read once (a script reload
@@ -74,6 +75,7 @@ std::string Demo::readScript() {
     DemoScriptTarget target(*this);
     ScriptLoader loader;
     addTimelineBlockReaders(loader);
+    if (otherBlocks_) otherBlocks_(loader);
     if (!loader.load(scriptPath_, target)) return "cannot open " + scriptPath_;
     scriptErrorCount_ = loader.parseErrorCount();
     firstScriptError_ = loader.firstError();

@@ -9,18 +9,26 @@
 #include "democore/Scene.h"
 #include "democore/TimelineEntry.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class ScriptLoader;
+
 namespace democore {
 
 class Demo : public DemoContext {
 public:
+    // Registers with the script reader, before every read, the blocks of
+    // layers above this one that a script may hold: the poetry disk's, which
+    // the timeline production refuses by name (without them such a block is
+    // skipped without a word).
+    using OtherScriptBlocks = std::function<void(ScriptLoader&)>;
     // Reads the script. Not loaded until the entry point's start-up (dialog,
     // window, music) succeeds; tools and tests use it as it is.
-    Demo(base::ProductionType type, const std::string& scriptPath);
+    Demo(base::ProductionType type, const std::string& scriptPath, OtherScriptBlocks otherBlocks = {});
     ~Demo() override;
 
     void handleKeys() override;
@@ -83,6 +91,7 @@ private:
     std::vector<std::unique_ptr<Scene>> replacedScenes_;
     std::vector<std::unique_ptr<TimelineEntry>> timeline_;
     std::string scriptPath_;
+    OtherScriptBlocks otherBlocks_;
     bool playing_ = false;
 };
 
