@@ -2,6 +2,7 @@
 
 #include "base/NumberParse.h"
 #include "base/Logger.h"
+#include "base/StageClock.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Signals.h"
@@ -247,6 +248,7 @@ bool Capture::feedKeptFrames() {
 
 bool Capture::begin(int endTime, const std::string& songName, const std::string& songPath) {
     startTick_ = platform::millis();
+    startTimes_ = platform::threadTimes();
     lastProgress_ = lastList_ = startTick_;
     terminal_ = platform::stderrIsTerminal();
     if (std::string error; !screen_.create(options_.width, options_.height, error)) {
@@ -382,7 +384,9 @@ bool Capture::grab() {
             // frame enters frames.txt once its file is complete.
             if (screen_.readsInFlight() == render::OffscreenScreen::kReadsInFlight && !queueOldestRead())
                 return false;
+            const double start = stageclock::nowMs();
             screen_.requestRead();
+            requestMs_.push_back(stageclock::nowMs() - start);
             reading_.push_back(PendingFrame{std::move(path), std::move(entry)});
         }
         logLine() << "captured frame " << index << " at " << t << " ms" << std::endl;
@@ -457,7 +461,11 @@ bool Capture::queueOldestRead() {
     PendingFrame frame = std::move(reading_.front());
     reading_.pop_front();
     std::vector<uint8_t> pixels;
-    if (!screen_.takeRead(pixels)) {
+    const double start = stageclock::nowMs();
+    const bool taken = screen_.takeRead(pixels);
+    const double took = stageclock::nowMs();
+    takeMs_.push_back(took - start);
+    if (!taken) {
         failed_ = true;
         if (!errorReported_) report("cannot read " + frame.path + " back from the graphics driver");
         errorReported_ = true;
@@ -465,12 +473,48 @@ bool Capture::queueOldestRead() {
     }
     // Alpha is whatever the frame left there: the PNG is written as RGB and
     // the video encoder drops it too.
-    if (!writer_->push(std::move(frame.path), screen_.width(), screen_.height(), std::move(pixels),
-                       std::move(frame.entry))) {
+    const bool pushed = writer_->push(std::move(frame.path), screen_.width(), screen_.height(), std::move(pixels),
+                                      std::move(frame.entry));
+    pushMs_.push_back(stageclock::nowMs() - took);
+    if (!pushed) {
         failed_ = true; // the writer's error is reported once, by finish()
         return false;
     }
     return true;
+}
+
+namespace {
+// "median M ms, 95th percentile P ms" of a list of milliseconds.
+std::string spread(std::vector<double> ms) {
+    if (ms.empty()) return "none";
+    std::sort(ms.begin(), ms.end());
+    char text[80];
+    std::snprintf(text, sizeof text, "median %.2f ms, 95th percentile %.2f ms", ms[ms.size() / 2],
+                  ms[std::min(ms.size() - 1, ms.size() * 95 / 100)]);
+    return text;
+}
+} // namespace
+
+void Capture::logCost() const {
+    std::ostringstream line;
+    line.setf(std::ios::fixed);
+    line.precision(2);
+    const uint32_t now = platform::millis();
+    line << "capture cost: " << (now - startTick_) / 1000.0 << " s, of which "
+         << (now - std::max(finishTick_, startTick_)) / 1000.0 << " s after the last frame was drawn; thread seconds since the first frame (running + waiting for a core):";
+    for (auto t : platform::threadTimes()) {
+        for (const auto& before : startTimes_)
+            if (before.name == t.name) {
+                t.running -= before.running;
+                t.waiting -= before.waiting;
+            }
+        if (t.running + t.waiting >= 0.005) line << " " << t.name << " " << t.running << " + " << t.waiting;
+    }
+    if (video_open_) line << "; ffmpeg " << video_.processorSeconds();
+    if (!requestMs_.empty())
+        line << "; per frame: read-back started in " << spread(requestMs_) << ", pixels taken in " << spread(takeMs_)
+             << ", handed to the writer in " << spread(pushMs_);
+    logLine() << line.str() << std::endl;
 }
 
 bool Capture::drainWriter() {
@@ -500,6 +544,7 @@ bool Capture::writeFrameList() {
 }
 
 int Capture::finish() {
+    finishTick_ = platform::millis();
     const bool written = drainWriter();
     const bool listed = writeFrameList();
     const int count = framesWritten();
@@ -517,6 +562,7 @@ int Capture::finish() {
         return written ? 0 : 1;
     }
     if (options_.renderOnly) {
+        logCost();
         report(std::to_string(framesTaken()) + " frames rendered" +
                (interruptSignal_ ? " (interrupted by " + platform::signalName(interruptSignal_) + ")" : ""));
         return interruptSignal_ ? 128 + interruptSignal_ : 0;
@@ -530,6 +576,7 @@ int Capture::finish() {
             return 1;
         }
     }
+    logCost();
     if (interruptSignal_ && written) {
         report("capture interrupted after " + std::to_string(count) + " frames");
         return 128 + interruptSignal_;

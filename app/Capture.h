@@ -30,6 +30,7 @@
 #include "app/FrameWriter.h"
 #include "app/MotionBlur.h"
 #include "platform/CaptureOutput.h"
+#include "platform/Clock.h"
 #include "render/ScreenTarget.h"
 
 #include <algorithm>
@@ -182,6 +183,10 @@ private:
     // After a frame: stops a capture that drew with broken shaders or
     // pictures (unless allowed), rewrites frames.txt once a second.
     void afterFrame();
+    // Logs what the capture cost: processor seconds by thread and of
+    // ffmpeg, and how long the main thread spent starting read-backs,
+    // waiting for their pixels and handing frames to the writer.
+    void logCost() const;
 
     CaptureOptions options_;
     int64_t frame_ = 0;             // frame of the grid drawn next
@@ -200,6 +205,12 @@ private:
         std::string entry; // its line of frames.txt
     };
     std::deque<PendingFrame> reading_;
+    // Milliseconds per frame the main thread spent in requestRead(), in
+    // takeRead() and in the writer's push() (waiting for room).
+    std::vector<double> requestMs_, takeMs_, pushMs_;
+    // The threads' processor times when the frames began.
+    std::vector<platform::ThreadTime> startTimes_;
+    uint32_t finishTick_ = 0; // when finish() began: the frames were all drawn
     // The screen every frame is drawn into, of the capture's size.
     render::OffscreenScreen screen_;
     std::string wavPath_;

@@ -4,6 +4,7 @@
 #include <sndfile.h>
 #include <zlib.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,10 @@ namespace platform {
 namespace {
 
 std::string temporaryName(const std::string& path) { return path + ".partial"; }
+
+// How much nicer than velmora the ffmpeg process runs (nice values go from
+// -20, first, to 19, last).
+constexpr int kEncoderNice = 10;
 
 std::string describe(const struct stat& st) {
     if (S_ISLNK(st.st_mode)) return "it is a symbolic link";
@@ -378,6 +383,16 @@ bool VideoPipe::open(const std::string& outPath, const std::vector<std::string>&
         error = std::string("cannot start ffmpeg: ") + std::strerror(rc);
         return false;
     }
+    // The encoder yields to the program that draws the frames: x264's
+    // threads wake in bursts, one per frame, and at the same priority they
+    // take the renderer's core (the renderer's own threads, without a
+    // graphics card), so the capture runs at the encoder's pace instead of
+    // overlapping it. Niced it still has every core nobody else wants. Set
+    // at once: ffmpeg starts its encoder threads, which inherit the value,
+    // only once the first frame has arrived.
+    errno = 0;
+    const int own = ::getpriority(PRIO_PROCESS, 0);
+    if (errno == 0) ::setpriority(PRIO_PROCESS, static_cast<id_t>(pid), std::min(own + kEncoderNice, 19));
     child_ = pid;
     pipe_ = fdopen(fds[1], "wb");
     return pipe_ != nullptr;
@@ -396,7 +411,10 @@ bool VideoPipe::finish(std::string& error) {
     const bool closed = std::fclose(pipe_) == 0;
     pipe_ = nullptr;
     int status = 0;
-    const bool exited = waitpid(child_, &status, 0) == child_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    struct rusage usage {};
+    const bool exited = wait4(child_, &status, 0, &usage) == child_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    processorSeconds_ = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     std::error_code ec;
     if (!closed || !exited) {
         error = "ffmpeg failed to encode " + outPath_;

@@ -84,6 +84,9 @@ public:
     // One frame of frameBytes bytes, in the format the arguments announce.
     bool writeFrame(const std::vector<uint8_t>& frame, std::string& error);
     bool finish(std::string& error);
+    // Processor time (user + system, seconds) ffmpeg used, once finish()
+    // has waited for it; 0 before.
+    double processorSeconds() const { return processorSeconds_; }
 
 private:
     FILE* pipe_ = nullptr;
@@ -91,6 +94,7 @@ private:
     std::string outPath_;
     std::string tempPath_;
     size_t frameBytes_ = 0;
+    double processorSeconds_ = 0;
 };
 
 } // namespace platform

@@ -9,3 +9,4 @@
 typedef unsigned int GLenum;
 typedef unsigned int GLuint;
 typedef int GLint;
+typedef struct __GLsync* GLsync;

@@ -39,16 +39,22 @@ public:
     // Reads the whole picture, rows bottom-up as OpenGL gives them.
     void read(std::vector<uint8_t>& rgba) const;
 
-    // Reading in two steps lets a graphics card draw the next frame while
-    // the last one travels to memory; a read that waits for the card stalls
-    // both, every frame. requestRead() starts copying the finished picture
-    // into a pixel buffer object (where the context has none, it reads at
-    // once); takeRead() hands over the oldest requested picture, rows
-    // bottom-up, waiting for it only if it has not arrived. At most
-    // kReadsInFlight requests are outstanding: requestRead() returns false
-    // when all are, and takeRead() when none is, or when the driver could not
-    // hand the picture over (the request is used up either way).
-    static constexpr int kReadsInFlight = 2;
+    // Reading in two steps lets the renderer draw the next frames while the
+    // last one travels to memory; a read that waits for the renderer stalls
+    // both, every frame. requestRead() queues a copy of the finished picture
+    // into a framebuffer of its own (drawn by the renderer in turn, the
+    // caller does not wait) and starts moving the pictures requested before
+    // it whose copies the renderer has finished (told by a fence) into pixel
+    // buffer objects.
+    // takeRead() hands over the oldest requested picture, rows bottom-up,
+    // waiting for it only if it has not arrived. Without pixel buffer
+    // objects the request reads at once; without framebuffer blits it reads
+    // into the pixel buffer at once (a software renderer then finishes
+    // every queued drawing before the call returns). At most kReadsInFlight
+    // requests are outstanding: requestRead() returns false when all are,
+    // and takeRead() when none is, or when the driver could not hand the
+    // picture over (the request is used up either way).
+    static constexpr int kReadsInFlight = 3;
     bool requestRead();
     bool takeRead(std::vector<uint8_t>& rgba);
     int readsInFlight() const { return static_cast<int>(inFlight_.size()); }
@@ -57,9 +63,19 @@ public:
     int height() const { return height_; }
 
 private:
-    // glReadPixels of the whole picture into destination (an address, or an
-    // offset into the bound pixel buffer), the screen bound again after.
-    void readPixels(void* destination) const;
+    // glReadPixels of the whole picture of framebuffer into destination (an
+    // address, or an offset into the bound pixel buffer), the screen bound
+    // again after.
+    void readPixels(GLuint framebuffer, void* destination) const;
+    // Queues the copy of the picture into staging slot `slot`, upside down:
+    // a copy the same way up may be done by the processor at once, waiting
+    // for the renderer, where a flipped one is drawn.
+    void stage(int slot);
+    // Starts moving staging slot `slot` into its pixel buffer.
+    void pack(int slot);
+    // Whether the renderer has finished the copy into staging slot `slot`;
+    // with wait, waits for it (and says true). Without fences, always true.
+    bool staged(int slot, bool wait);
 
     GLuint fbo_ = 0;
     GLuint colour_ = 0;
@@ -68,7 +84,17 @@ private:
     // which of them hold requested pictures, oldest first. Without buffers
     // a request reads into memory at once and keeps the picture here.
     std::array<GLuint, kReadsInFlight> packBuffers_{};
-    std::deque<int> inFlight_;
+    // Staging framebuffers (colour only) of the copies, one per pixel
+    // buffer; none without framebuffer blits. Their pictures are upside down.
+    std::array<GLuint, kReadsInFlight> stagingFbos_{};
+    std::array<GLuint, kReadsInFlight> stagingColours_{};
+    // Signalled once a staging copy is drawn (none without fences).
+    std::array<GLsync, kReadsInFlight> fences_{};
+    struct Request {
+        int slot;    // -1: read at once, in readNow_
+        bool packed; // in the pixel buffer (or on its way), not only staged
+    };
+    std::deque<Request> inFlight_;
     std::deque<std::vector<uint8_t>> readNow_;
     int width_ = 0;
     int height_ = 0;

@@ -1,6 +1,6 @@
 // The capture's offscreen screen: pictures read back in two steps arrive in
-// the order they were requested, each holding the frame drawn before its
-// request and not a later one.
+// the order they were requested, each holding exactly the frame drawn before
+// its request (rows bottom-up, as a direct read gives them) and not a later one.
 #include "GLFixture.h"
 
 #include "render/ScreenTarget.h"
@@ -16,14 +16,28 @@ TEST_F(ScreenTargetGL, TwoStepReadsArriveInOrderWithTheirOwnFrame) {
     std::vector<uint8_t> rgba;
     EXPECT_FALSE(screen.takeRead(rgba)); // nothing requested
 
+    // Every frame: a colour of its own, and a band near the bottom and a
+    // column near the left edge that tell rows and columns apart.
     auto draw = [](int i) {
         render::bindScreenFramebuffer();
+        glDisable(GL_SCISSOR_TEST);
         glClearColor(i * 0.1f, 0.5f, 1.0f - i * 0.1f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 2 + i, 64, 3);
+        glClearColor(1.0f, 1.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glScissor(5 + i, 0, 2, 32);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        // Left on, as a scene may leave it: the read-back must copy the whole picture.
+        glScissor(0, 0, 8, 8);
     };
+    std::vector<std::vector<uint8_t>> direct; // each frame read at once
     auto expectFrame = [&](int i) {
         ASSERT_TRUE(screen.takeRead(rgba)) << i;
         ASSERT_EQ(rgba.size(), 64u * 32u * 4u);
+        EXPECT_TRUE(rgba == direct[i]) << "frame " << i << " differs from its direct read";
         // First and last pixel: the whole picture, in the requested frame's colour.
         for (size_t at : {size_t{0}, rgba.size() - 4}) {
             EXPECT_NEAR(rgba[at], i * 25.5, 1.0) << "frame " << i;
@@ -35,12 +49,15 @@ TEST_F(ScreenTargetGL, TwoStepReadsArriveInOrderWithTheirOwnFrame) {
     int taken = 0;
     for (int i = 0; i < 6; ++i) {
         draw(i);
+        screen.read(direct.emplace_back());
         if (screen.readsInFlight() == render::OffscreenScreen::kReadsInFlight) expectFrame(taken++);
         ASSERT_TRUE(screen.requestRead());
     }
     EXPECT_FALSE(screen.requestRead()); // every buffer busy
     while (screen.readsInFlight() > 0) expectFrame(taken++);
     EXPECT_EQ(taken, 6);
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    glDisable(GL_SCISSOR_TEST);
     // The screen stays bound for drawing.
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
