@@ -18,6 +18,9 @@
 class SyncManager {
 public:
     static SyncManager& instance();
+    SyncManager() = default;
+    SyncManager(const SyncManager&) = delete;
+    SyncManager& operator=(const SyncManager&) = delete;
 
     // Empties all three maps, releasing their objects.
     void clear();
@@ -55,8 +58,6 @@ public:
     unsigned generation() const { return generation_; }
 
 private:
-    SyncManager() = default;
-    ~SyncManager() = delete; // never destroyed
 
     std::map<std::string, std::unique_ptr<BeatClock>> beatClocks_;
     std::map<std::string, std::unique_ptr<TriggerList>> triggerLists_;

@@ -24,6 +24,9 @@ namespace demogui {
 class TimelineMusicStrip {
 public:
     static TimelineMusicStrip& instance();
+    TimelineMusicStrip() = default;
+    TimelineMusicStrip(const TimelineMusicStrip&) = delete;
+    TimelineMusicStrip& operator=(const TimelineMusicStrip&) = delete;
     ~TimelineMusicStrip();
 
     // Starts analysing the song at path (once; later calls do nothing).
@@ -46,7 +49,6 @@ public:
     std::optional<int> onsetBefore(int now);
 
 private:
-    TimelineMusicStrip() = default;
 
     std::mutex mutex_;
     std::thread worker_;

@@ -14,6 +14,9 @@
 class FontManager {
 public:
     static FontManager& instance();
+    FontManager() = default;
+    FontManager(const FontManager&) = delete;
+    FontManager& operator=(const FontManager&) = delete;
 
     // Removes every font.
     void clear() {
@@ -39,7 +42,6 @@ public:
     static std::int32_t parseNumberToken(const std::string& token);
 
 private:
-    FontManager() = default;
     std::map<std::string, std::unique_ptr<Font>> fonts_;
     unsigned generation_ = 1;
 };

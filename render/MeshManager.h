@@ -42,6 +42,9 @@ struct Material {
 class MeshManager {
 public:
     static MeshManager& instance();
+    MeshManager() = default;
+    MeshManager(const MeshManager&) = delete;
+    MeshManager& operator=(const MeshManager&) = delete;
 
     // Register or replace the record under name.
     void setMeshSettings(const std::string& name, const MeshSettings& settings);
@@ -70,8 +73,6 @@ public:
     const std::map<std::string, std::unique_ptr<Mesh>>& meshes() const { return meshes_; }
 
 private:
-    MeshManager() = default;
-    ~MeshManager() = delete; // never destroyed
 
     std::map<std::string, MeshSettings> settings_;
     std::map<std::string, Material> materials_;

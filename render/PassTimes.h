@@ -21,6 +21,9 @@
 class PassTimes {
 public:
     static PassTimes& instance();
+    PassTimes() = default;
+    PassTimes(const PassTimes&) = delete;
+    PassTimes& operator=(const PassTimes&) = delete;
 
     // Two askers, either one switches measuring on: a benchmark for its whole
     // run (setEnabled) and the frame, every frame, while the table is on
@@ -46,8 +49,6 @@ public:
     double lastFrameTotal() const;
 
 private:
-    PassTimes() = default;
-    ~PassTimes() = delete; // never destroyed
 
     // Ends the running interval at a new time stamp and starts the next one
     // for the span on top of the stack.

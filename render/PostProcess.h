@@ -20,6 +20,9 @@ class Shader;
 class PostProcess {
 public:
     static PostProcess& instance();
+    PostProcess() = default;
+    PostProcess(const PostProcess&) = delete;
+    PostProcess& operator=(const PostProcess&) = delete;
 
     // Render target of a stack index: "postprocess_1024", "postprocess_1024_2",
     // "postprocess_1024_3", "postprocess_1024_4"; empty for any other index.
@@ -49,8 +52,6 @@ public:
     static constexpr const char* kNoiseTextures[3] = {"noise1.png", "noise2.png", "noise3.png"};
 
 private:
-    PostProcess() = default;
-    ~PostProcess() = delete; // never destroyed
 
     // Shared frame of colour split, noise, invert and still. The uniform
     // setter runs with the program bound; noise = bind a noise texture on unit 1.

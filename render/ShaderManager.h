@@ -36,6 +36,9 @@ ShaderPairing pairShaderFiles(const std::vector<std::string>& vertexFiles,
 class ShaderManager {
 public:
     static ShaderManager& instance();
+    ShaderManager() = default;
+    ShaderManager(const ShaderManager&) = delete;
+    ShaderManager& operator=(const ShaderManager&) = delete;
 
     // Reads, compiles and registers every pair of data/shaders/.
     void loadShaders() { loadShaders(kFolder); }
@@ -93,8 +96,6 @@ public:
     unsigned generation() const { return generation_; }
 
 private:
-    ShaderManager() = default;
-    ~ShaderManager() = delete; // never destroyed
 
     unsigned generation_ = 1;
     // Programs replaced by a reload, until its first frame (see restorePrevious).

@@ -51,6 +51,10 @@ struct Texture {
 class TextureManager {
 public:
     static TextureManager& instance();
+    TextureManager();
+    ~TextureManager();
+    TextureManager(const TextureManager&) = delete;
+    TextureManager& operator=(const TextureManager&) = delete;
 
     static constexpr int kTextureUnits = 8;
 
@@ -131,8 +135,6 @@ public:
 private:
     std::set<std::string> missingBound_;
     std::set<std::string> noFboReported_; // targets whose failed bind was logged
-    TextureManager() = default;
-    ~TextureManager() = delete; // never destroyed
 
     std::map<std::string, std::unique_ptr<Image>> images_;
     // Uploads the loading bar was told of by loadImages, not yet made.
