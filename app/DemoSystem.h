@@ -2,7 +2,7 @@
 #ifndef VELMORA_SEES_APP
 #error "app/ is not visible here: link velmora_app, and include only layers below"
 #endif
-// The process-wide frame of the program: it owns the window and wires the
+// The frame of the program: it owns the window and wires the
 // pieces that live in their own layers (the clock and music in democore/,
 // the view, projections and loading bar in render/, the developer switches
 // and the frame's input snapshot in base/) to each other. Its operations are

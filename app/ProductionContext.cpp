@@ -23,10 +23,10 @@ ProductionContext::Scope::Scope(ProductionContext& context)
 
 ProductionContext& ProductionContext::current() {
     if (ProductionContext* active = base::Active<ProductionContext>::get()) return *active;
-    // never destroyed: the default of programs that activate none; its
-    // layers' contexts are made active for the rest of the process
-    static auto* fallback = new ProductionContext();
-    static auto* scope = new Scope(*fallback);
-    (void)scope;
+    // never destroyed: the default of programs that activate none. It is not
+    // made active in the layers below, which keep their own defaults (made
+    // by whatever such a program used first), so its DemoSystem works with
+    // the same loading bar, view and clock as the rest of the program.
+    static auto* fallback = new ProductionContext(); // never destroyed: the default of programs that activate none
     return *fallback;
 }

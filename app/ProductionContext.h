@@ -68,8 +68,9 @@ public:
 #endif
     };
 
-    // The active context; a program that activates none gets one default
-    // context, made on first use and kept for the rest of the process.
+    // The active context. A program that activates none gets one default
+    // context, made on first use and kept for the rest of the process, whose
+    // DemoSystem, live reload and link work with the layers' own defaults.
     static ProductionContext& current();
 
 private:

@@ -5,7 +5,7 @@
 // The named synchronisation objects of the script: beat clocks, trigger
 // lists and events, each in a map ordered by name. Emptied before every
 // script read and refilled by it; the beat clocks are updated once per frame
-// right after the clock. A process-wide singleton, created on first use.
+// right after the clock. Owned by the production's CoreContext.
 #include "democore/BeatClock.h"
 #include "democore/Event.h"
 #include "democore/TriggerList.h"

@@ -3,8 +3,8 @@
 #error "render/ is not visible here: link velmora_render, and include only layers below"
 #endif
 // Meshes by file name, plus the mesh settings and lighting materials that the
-// script's mesh and material blocks define, each by exact name. A process-wide
-// singleton, created on first use and never destroyed.
+// script's mesh and material blocks define, each by exact name. Owned by the
+// production's RenderContext (render/RenderContext.h).
 //
 // The settings and materials are filled by the script reader; the meshes are
 // the OBJ files of data/meshes, loaded at start-up into vertex buffers.

@@ -8,7 +8,7 @@
 // driver has them, otherwise on the CPU with a glFinish at every cut.
 // Measuring stalls the pipeline, so it runs only while someone looks: the
 // render statistics window when shown, or a benchmark. Disabled, every call
-// is one branch. A process-wide singleton, created on first use.
+// is one branch. Owned by the production's RenderContext (render/RenderContext.h).
 //
 // Spans nest: begin(name) cuts the current span and starts name; end() cuts
 // it and resumes the span that was running before. Time is counted where it

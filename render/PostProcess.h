@@ -6,7 +6,7 @@
 // effect it will apply, draws into the top one (beginTargets), and then runs
 // the effects: each reads the top target, pops it and draws the processed
 // picture into the target below, or into the window after the last one.
-// A process-wide singleton, created empty on first use.
+// Owned by the production's RenderContext (render/RenderContext.h); empty until started.
 #include "render/ShaderHandle.h"
 #include "render/TextureHandle.h"
 

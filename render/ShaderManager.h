@@ -3,8 +3,8 @@
 #error "render/ is not visible here: link velmora_render, and include only layers below"
 #endif
 // Every GLSL program of the production, loaded from pairs of source files in
-// data/shaders/ (x.vs with x.fs, paired by base name) and kept by name. A
-// process-wide singleton, created on first use and never destroyed.
+// data/shaders/ (x.vs with x.fs, paired by base name) and kept by name.
+// Owned by the production's RenderContext (render/RenderContext.h).
 //
 // Users keep a ShaderHandle resolved at their initialisation instead of
 // asking by name every frame. A program rebuilt by reloadShader stays in the

@@ -4,8 +4,8 @@
 #endif
 // Every picture the production uses, by exact (case-sensitive) name: the
 // CPU-side images, the per-texture settings from the script's texture blocks
-// and the OpenGL textures made from them. A process-wide singleton, created
-// on first use and never destroyed. Users that draw every frame keep a
+// and the OpenGL textures made from them. Owned by the production's
+// RenderContext (render/RenderContext.h). Users that draw every frame keep a
 // render::TextureHandle resolved at their initialisation; the calls by name
 // below are for start-up, tools and tests.
 //

@@ -2,14 +2,19 @@
 // made active before the test's fixture is built and destroyed after it is
 // gone, so no parameter, picture, sync object, clock or GUI state a test
 // leaves behind reaches the next one, and the whole tier runs in one
-// process. The process-wide switches of base/ (developer mode, quality) are
-// put back to their start values for the same reason.
+// process. What stays process-wide in base/ is put back to its start for the
+// same reason: the developer switches, the script's quality, the debug lines
+// the log's stream and the working folder (a case that points the log at its own string and
+// returns early must not leave the next case writing into a dead one).
 #include "app/ProductionContext.h"
+#include "base/DebugPrinter.h"
 #include "base/DeveloperSwitches.h"
+#include "base/Logger.h"
 #include "base/Quality.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -18,17 +23,24 @@ namespace {
 class FreshProductionPerTest : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override {
+        folder_ = std::filesystem::current_path();
+        Logger::instance().setStream(nullptr);
+        DebugPrinter::instance().clear();
         base::developerSwitches() = base::DeveloperSwitches();
         base::scriptQuality() = base::Quality::Full;
         context_ = std::make_unique<ProductionContext>();
         active_.emplace(*context_);
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
+        Logger::instance().setStream(nullptr);
         active_.reset();
         context_.reset();
+        std::error_code ignored;
+        std::filesystem::current_path(folder_, ignored);
     }
 
 private:
+    std::filesystem::path folder_;
     std::unique_ptr<ProductionContext> context_;
     std::optional<ProductionContext::Scope> active_;
 };
