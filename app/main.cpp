@@ -14,6 +14,7 @@
 #include "app/Startup.h"
 #include "base/StageClock.h"
 #include "democore/Demo.h"
+#include "poemdisk/PoetryBlocks.h"
 #if VELMORA_DEVTOOLS
 #include "demogui/GUIManager.h"
 #endif
@@ -221,7 +222,8 @@ int runCapture(const CaptureOptions& options) {
     window.multisampleIndex = 0; // identical pictures on every run
     window.hidden = true;
     window.accepted = true;
-    auto demo = std::make_unique<democore::Demo>(base::ProductionType::Timeline, "data/script.txt");
+    auto demo = std::make_unique<democore::Demo>(base::ProductionType::Timeline, "data/script.txt",
+                                                 poemdisk::declarePoetryBlocks);
     if (!scriptPlayable(*demo) || !startProduction(*demo, StartMode::Offline, window)) {
         // The reason is already on stderr and in the log.
         demo.reset();
@@ -291,7 +293,8 @@ int main(int argc, char** argv) {
     DemoSystem& sys = DemoSystem::instance();
     sys.initialise();
 
-    auto demo = std::make_unique<democore::Demo>(base::ProductionType::Timeline, "data/script.txt");
+    auto demo = std::make_unique<democore::Demo>(base::ProductionType::Timeline, "data/script.txt",
+                                                 poemdisk::declarePoetryBlocks);
     if (!scriptPlayable(*demo)) {
         demo.reset();
         closeProduction(false);
