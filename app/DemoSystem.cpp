@@ -1,4 +1,5 @@
 #include "app/DemoSystem.h"
+#include "app/ProductionContext.h"
 
 #include "base/DebugPrinter.h"
 #include "base/DeveloperSwitches.h"
@@ -22,10 +23,7 @@
 #include <cstdlib>
 #include <sstream>
 
-DemoSystem& DemoSystem::instance() {
-    static DemoSystem* system = new DemoSystem(); // never destroyed
-    return *system;
-}
+DemoSystem& DemoSystem::instance() { return ProductionContext::current().system(); }
 
 DemoSystem::DemoSystem() : window_(std::make_unique<GLWindow>()) {
     // The clock is the source of "now" for every layer from here on.
@@ -35,6 +33,8 @@ DemoSystem::DemoSystem() : window_(std::make_unique<GLWindow>()) {
     render::LoadingBar::instance().setPresent([this] { swapBuffers(); });
     DebugPrinter::instance().setDrawer(render::drawDebugLines);
 }
+
+DemoSystem::~DemoSystem() = default;
 
 void DemoSystem::wireWindow() {
     window_->setResizeListener([](int width, int height) { render::view().resize(width, height); });

@@ -2,12 +2,14 @@
 #ifndef VELMORA_SEES_APP
 #error "app/ is not visible here: link velmora_app, and include only layers below"
 #endif
-// The process-wide frame of the program: it owns the window and wires the
+// The frame of the program: it owns the window and wires the
 // pieces that live in their own layers (the clock and music in democore/,
 // the view, projections and loading bar in render/, the developer switches
 // and the frame's input snapshot in base/) to each other. Its operations are
 // the program's frame; most of them hand straight on to the piece that does
-// the work. Created on first use and never destroyed.
+// the work. Owned by the production's context (app/ProductionContext.h),
+// made on first use while that context is active, so its wiring reaches the
+// same production's loading bar, view and clock.
 #include "base/DisplaySettings.h"
 #include "democore/DemoClock.h"
 #include "democore/Timer.h"
@@ -27,6 +29,10 @@ class SoundStream;
 class DemoSystem {
 public:
     static DemoSystem& instance();
+    DemoSystem();
+    ~DemoSystem();
+    DemoSystem(const DemoSystem&) = delete;
+    DemoSystem& operator=(const DemoSystem&) = delete;
 
     // First thing in the entry point: fresh window object, view, clock and counters.
     void initialise();
@@ -126,9 +132,6 @@ public:
     static constexpr const char* kTitle = "Velmora";
 
 private:
-    DemoSystem();
-    ~DemoSystem() = delete; // never destroyed
-
     // Points the window's resize at the view and the renderer's screen size
     // and the loading bar's present at this window.
     void wireWindow();

@@ -1,4 +1,5 @@
 #include "app/LiveReload.h"
+#include "app/ProductionContext.h"
 
 #include "app/FrameWatchdog.h"
 #include "democore/TrackSet.h"
@@ -46,10 +47,7 @@ std::string milliseconds(double ms) {
     return out.str();
 }
 
-std::unique_ptr<LiveReload>& installed() {
-    static auto* live = new std::unique_ptr<LiveReload>(); // never destroyed, like the frame it serves
-    return *live;
-}
+std::unique_ptr<LiveReload>& installed() { return ProductionContext::current().liveReload(); }
 
 // How long the trial read of a saved script may take.
 constexpr int kCheckTimeoutMs = 5000;

@@ -44,8 +44,9 @@ LiveChange classifyChange(const std::string& relative, const std::string& script
 // What keeps a saved script from replacing the one that plays: its first
 // parse error as "line N: message", "cannot open NAME" when it cannot be
 // read, or "" for a clean read. The read runs the production's own reader
-// with every block reader, so it fills the process-wide registries: call
-// it where they do not matter (a copy of the process, a fuzzer, the checker).
+// with every block reader, so it fills the active production's registries:
+// call it where they do not matter (a production context of its own, a
+// fuzzer, the checker).
 std::string scriptTextProblem(const std::string& text, const std::string& name, base::ProductionType type);
 
 // Merges a burst of saves (an editor writing a temporary file, renaming it,

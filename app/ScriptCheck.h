@@ -38,7 +38,7 @@ struct ScriptFindings {
     std::vector<std::string> errors, warnings;
 };
 
-// Checks a script that was read into the process-wide registries (sync
+// Checks a script that was read into the active production's registries (sync
 // data, parameters, texture settings) and gave input.
 ScriptFindings checkScript(const ScriptCheckInput& input);
 

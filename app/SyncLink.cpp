@@ -1,4 +1,5 @@
 #include "app/SyncLink.h"
+#include "app/ProductionContext.h"
 
 #include "base/DeveloperSwitches.h"
 #include "base/Logger.h"
@@ -17,12 +18,7 @@
 
 namespace {
 
-democore::Demo* installedDemo = nullptr;
-
-std::unique_ptr<democore::SyncEditorLink>& link() {
-    static auto* l = new std::unique_ptr<democore::SyncEditorLink>(); // never destroyed, like the frame it serves
-    return *l;
-}
+std::unique_ptr<democore::SyncEditorLink>& link() { return ProductionContext::current().syncLink(); }
 
 // The tracks the editor is offered: those that exist, then every scene
 // parameter component a track could drive, each once.
@@ -40,11 +36,12 @@ std::vector<std::string> offeredTracks() {
 } // namespace
 
 void installSyncLink(democore::Demo* demo) {
-    installedDemo = demo;
+    ProductionContext::current().syncedDemo() = demo;
     if (!demo) link().reset();
 }
 
 void updateSyncLink() {
+    democore::Demo* installedDemo = ProductionContext::current().syncedDemo();
     if (!installedDemo) return;
     democore::Demo& demo = *installedDemo;
     auto& current = link();

@@ -8,6 +8,7 @@
 #include "app/LiveReload.h"
 #include "app/SyncLink.h"
 #include "app/MainLoop.h"
+#include "app/ProductionContext.h"
 #include "app/QualityGovernor.h"
 #include "app/ResourceLoad.h"
 #include "app/Startup.h"
@@ -275,6 +276,10 @@ int main(int argc, char** argv) {
     // A capture or a single frame has nobody to answer a message box.
     if (capture) platform::setMessageBoxesAllowed(false);
     startProcess();
+    // Everything the production owns, active for the whole run and released
+    // when main returns.
+    ProductionContext production;
+    ProductionContext::Scope active(production);
     // Without data/ or its script the production can show nothing: say so
     // where the author looks (stderr, log.txt, a box a person can see) and
     // fail, for a capture too.

@@ -12,6 +12,7 @@
 #include "app/DemoSystem.h"
 #include "base/Logger.h"
 #include "app/MainLoop.h"
+#include "app/ProductionContext.h"
 #include "app/Startup.h"
 #include "platform/CaptureOutput.h"
 #include "platform/Files.h"
@@ -156,6 +157,9 @@ int main(int argc, char** argv) {
     platform::setDisplayLostHandler([](const std::string& display) {
         logFatal("lost the connection to the display " + display);
     });
+    // Everything the disk owns, active for the whole run.
+    ProductionContext production;
+    ProductionContext::Scope active(production);
     // Without data/ or its script the disk can show nothing: say so and fail,
     // as velmora does.
     if (const std::string problem = productionDataProblem("data", kScript); !problem.empty()) {

@@ -11,6 +11,9 @@
 // Exit code: 0 when the read reported no parse error and no error, 1 when
 // it did (or, with --strict, when there was a warning), 2 when the file
 // could not be opened (or no single file was given).
+#include "democore/CoreContext.h"
+#include "render/RenderContext.h"
+#include "script/ScriptContext.h"
 #include "app/ScriptCheck.h"
 #include "base/Logger.h"
 #include "democore/ParameterDump.h"
@@ -164,6 +167,14 @@ int tracksCommand(const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The checker reads into a production of its own (no window, no GUI),
+    // active for the whole run.
+    ScriptContext script;
+    render::RenderContext render;
+    democore::CoreContext core(script.params());
+    ScriptContext::Scope scriptActive(script);
+    render::RenderContext::Scope renderActive(render);
+    democore::CoreContext::Scope coreActive(core);
     std::vector<std::string> args(argv + 1, argv + argc);
     for (const std::string& a : args) {
         if (a == "--help" || a == "-h") {

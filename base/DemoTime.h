@@ -4,8 +4,8 @@
 #endif
 // "Now" of the production in milliseconds, for code that sits below the
 // clock's own layer (splines, sync values, scenes, the GUI). The clock in
-// democore/ installs itself as the source when it is created; before that
-// the time is 0, as on a fresh clock.
+// democore/ installs the source when it is created (it reads the active
+// production's clock); before that the time is 0, as on a fresh clock.
 #include <functional>
 
 namespace base {

@@ -1,4 +1,5 @@
 #include "democore/DemoClock.h"
+#include "democore/CoreContext.h"
 
 #include "base/DemoTime.h"
 #include "base/Logger.h"
@@ -11,14 +12,15 @@
 
 namespace democore {
 
-DemoClock& DemoClock::instance() {
-    static DemoClock* clock = new DemoClock(); // never destroyed
-    return *clock;
-}
+DemoClock& DemoClock::instance() { return CoreContext::current().clock(); }
 
 DemoClock::DemoClock() : timer_(std::make_unique<Timer>()) {
-    base::setDemoTimeSource([this] { return stepTime_ ? *stepTime_ : time(); });
+    // "Now" is always the active production's clock, so no source points at
+    // a clock that has gone.
+    base::setDemoTimeSource([] { return CoreContext::current().clock().now(); });
 }
+
+DemoClock::~DemoClock() = default;
 
 void DemoClock::reset() {
     timer_ = std::make_unique<Timer>();

@@ -4,8 +4,9 @@
 #endif
 // The production's clock and its music: "now" in milliseconds, run by the
 // system counter and pulled onto the song; the song itself and the switches
-// that decide whether it is heard. Process-wide, created on first use and
-// never destroyed; it is the source of base::demoTime() for the layers below.
+// that decide whether it is heard. Owned by the production's CoreContext;
+// the active context's clock is the source of base::demoTime() for the
+// layers below.
 #include "democore/Timer.h"
 
 #include <memory>
@@ -20,6 +21,13 @@ namespace democore {
 class DemoClock {
 public:
     static DemoClock& instance();
+    DemoClock();
+    ~DemoClock();
+    DemoClock(const DemoClock&) = delete;
+    DemoClock& operator=(const DemoClock&) = delete;
+
+    // "Now" for the layers below: the running step's moment, else the time.
+    int now() const { return stepTime_ ? *stepTime_ : time(); }
 
     // A fresh clock (start of a run): new timer, sound switched on.
     void reset();
@@ -84,8 +92,6 @@ public:
     void setDemoEnd(int ms) { demoEnd_ = ms; }
 
 private:
-    DemoClock();
-    ~DemoClock() = delete; // never destroyed
 
     std::unique_ptr<Timer> timer_;
     std::optional<int> clockOverride_;

@@ -1,13 +1,11 @@
 #include "democore/SyncManager.h"
+#include "democore/CoreContext.h"
 
 #include "base/DemoTime.h"
 #include "base/Logger.h"
 #include "base/NameLookups.h"
 
-SyncManager& SyncManager::instance() {
-    static SyncManager* manager = new SyncManager(); // never destroyed
-    return *manager;
-}
+SyncManager& SyncManager::instance() { return democore::CoreContext::current().sync(); }
 
 void SyncManager::clear() {
     beatClocks_.clear();

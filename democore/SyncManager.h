@@ -5,7 +5,7 @@
 // The named synchronisation objects of the script: beat clocks, trigger
 // lists and events, each in a map ordered by name. Emptied before every
 // script read and refilled by it; the beat clocks are updated once per frame
-// right after the clock. A process-wide singleton, created on first use.
+// right after the clock. Owned by the production's CoreContext.
 #include "democore/BeatClock.h"
 #include "democore/Event.h"
 #include "democore/TriggerList.h"
@@ -18,6 +18,9 @@
 class SyncManager {
 public:
     static SyncManager& instance();
+    SyncManager() = default;
+    SyncManager(const SyncManager&) = delete;
+    SyncManager& operator=(const SyncManager&) = delete;
 
     // Empties all three maps, releasing their objects.
     void clear();
@@ -55,8 +58,6 @@ public:
     unsigned generation() const { return generation_; }
 
 private:
-    SyncManager() = default;
-    ~SyncManager() = delete; // never destroyed
 
     std::map<std::string, std::unique_ptr<BeatClock>> beatClocks_;
     std::map<std::string, std::unique_ptr<TriggerList>> triggerLists_;

@@ -1,4 +1,5 @@
 #include "democore/TrackSet.h"
+#include "democore/CoreContext.h"
 
 #include "base/Logger.h"
 #include "democore/SyncManager.h"
@@ -16,12 +17,11 @@ constexpr double kRowsPerBeat = 8.0;
 constexpr double kDefaultBpm = 120.0;
 } // namespace
 
-TrackSet& TrackSet::instance() {
-    static TrackSet* set = new TrackSet(); // never destroyed
-    return *set;
-}
+TrackSet& TrackSet::instance() { return CoreContext::current().tracks(); }
 
-TrackSet::TrackSet() { ParamRegistry::instance().setDriver(this); }
+TrackSet::TrackSet(ParamRegistry& params) : params_(params) { params_.setDriver(this); }
+
+TrackSet::~TrackSet() { params_.setDriver(nullptr); }
 
 double TrackSet::rowRate() const {
     if (settings_.rowsPerSecond && *settings_.rowsPerSecond > 0.0f) return *settings_.rowsPerSecond;

@@ -14,10 +14,11 @@
 // (120 bpm) when the script has none. A track's value at demo time t is its
 // value at the fractional row t * rate / 1000: a pure function of t.
 //
-// A process-wide singleton, created on first use and never destroyed; it
-// installs itself as the parameter registry's driver.
+// Owned by the production's CoreContext; it is the driver of its
+// production's parameter store while it lives.
 #include "democore/Track.h"
 #include "script/ParamDriver.h"
+#include "script/ParamRegistry.h"
 
 #include <map>
 #include <memory>
@@ -40,6 +41,10 @@ struct SyncSettings {
 class TrackSet : public ParamDriver {
 public:
     static TrackSet& instance();
+    explicit TrackSet(ParamRegistry& params);
+    ~TrackSet() override;
+    TrackSet(const TrackSet&) = delete;
+    TrackSet& operator=(const TrackSet&) = delete;
 
     SyncSettings& settings() { return settings_; }
     const SyncSettings& settings() const { return settings_; }
@@ -85,8 +90,7 @@ public:
     std::uint64_t valueStamp() const override { return stamp_; }
 
 private:
-    TrackSet();
-    ~TrackSet() override = default; // never called: the instance is never destroyed
+    ParamRegistry& params_; // the store this set drives
     void changed() { ++stamp_; }
     void reindex();
 

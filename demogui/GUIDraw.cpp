@@ -1,4 +1,5 @@
 #include "demogui/GUIDraw.h"
+#include "demogui/GUIContext.h"
 
 #include "demogui/GUIPalette.h"
 #include "render/DrawState.h"
@@ -12,16 +13,7 @@ namespace demogui {
 
 namespace {
 
-struct DrawState {
-    int width = 1024;
-    int height = 768;
-    Font* font = nullptr;
-};
-
-DrawState& state() {
-    static DrawState* s = new DrawState(); // never destroyed
-    return *s;
-}
+GUIScreen& state() { return GUIContext::current().screen(); }
 
 using render::ImmediateBatch;
 using render::Primitive;
@@ -30,10 +22,7 @@ void apply(const Color4& c) { render::setColour(c.r, c.g, c.b, c.a); }
 
 } // namespace
 
-GUIPalette& GUIPalette::instance() {
-    static GUIPalette* p = new GUIPalette(); // never destroyed
-    return *p;
-}
+GUIPalette& GUIPalette::instance() { return GUIContext::current().palette(); }
 
 void setGUIScreen(int width, int height) {
     state().width = width;

@@ -1,4 +1,5 @@
 #include "demogui/GUIInput.h"
+#include "demogui/GUIContext.h"
 
 #include "base/Input.h"
 #include "base/VirtualKeys.h"
@@ -32,10 +33,7 @@ std::vector<GUIKey> makeKeys() {
 
 } // namespace
 
-GUIInput& GUIInput::instance() {
-    static GUIInput* input = new GUIInput(); // never destroyed
-    return *input;
-}
+GUIInput& GUIInput::instance() { return GUIContext::current().input(); }
 
 const GUIKey* guiKeys(int& count) {
     static const std::vector<GUIKey> keys = makeKeys();

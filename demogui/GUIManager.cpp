@@ -1,4 +1,5 @@
 #include "demogui/GUIManager.h"
+#include "demogui/GUIContext.h"
 
 #include "render/Projection.h"
 #include "demogui/GeneralInfoWindow.h"
@@ -30,12 +31,11 @@ void initGUI(democore::Demo* production) {
     GUIManager::instance().setProduction(production);
 }
 
-GUIManager& GUIManager::instance() {
-    static GUIManager* manager = new GUIManager(); // never destroyed
-    return *manager;
-}
+GUIManager& GUIManager::instance() { return GUIContext::current().manager(); }
 
 GUIManager::GUIManager() { initialise(); }
+
+GUIManager::~GUIManager() = default;
 
 void GUIManager::initialise() {
     const int w = guiScreenWidth(), h = guiScreenHeight();

@@ -4,7 +4,8 @@
 #endif
 // The developer GUI's owner: every window and dialog, the three views, input
 // routing and drawing. Created and initialised on first use (after initGUI
-// remembered the screen and the production); lives until the process ends.
+// remembered the screen and the production); owned by the production's
+// GUIContext.
 #include "demogui/GUIDialog.h"
 #include "demogui/GUIWindow.h"
 
@@ -34,6 +35,11 @@ void initGUI(democore::Demo* production);
 class GUIManager {
 public:
     static GUIManager& instance();
+    // Lays the windows out for the screen initGUI remembered.
+    GUIManager();
+    ~GUIManager();
+    GUIManager(const GUIManager&) = delete;
+    GUIManager& operator=(const GUIManager&) = delete;
 
     static constexpr int kViews = 3;
 
@@ -77,8 +83,6 @@ public:
     void setProduction(democore::Demo* production) { production_ = production; }
 
 private:
-    GUIManager();
-    ~GUIManager() = delete; // never destroyed
     void initialise();
 
     democore::Demo* production_ = nullptr;

@@ -1,4 +1,5 @@
 #include "demogui/TimelineMusicStrip.h"
+#include "demogui/GUIContext.h"
 
 #include "demogui/BeatSnap.h"
 #include "demogui/GUIDraw.h"
@@ -64,10 +65,7 @@ std::vector<double> onsetTimes(const musicanalysis::MusicAnalysis& a) {
 
 } // namespace
 
-TimelineMusicStrip& TimelineMusicStrip::instance() {
-    static TimelineMusicStrip strip; // destroyed at exit: stops the worker
-    return strip;
-}
+TimelineMusicStrip& TimelineMusicStrip::instance() { return GUIContext::current().musicStrip(); }
 
 TimelineMusicStrip::~TimelineMusicStrip() {
     cancel_ = true;

@@ -8,8 +8,9 @@
 // marks, with the time to the next one. The song is analysed once, on a
 // worker thread of low priority started with the GUI in developer mode, so
 // the production's start never waits for it; until it is done the band says
-// so. Process-wide (the developer keys jump between its sections and onsets
-// with or without the GUI shown); the worker is stopped and joined at exit.
+// so. Owned by the production's GUIContext (the developer keys jump between
+// its sections and onsets with or without the GUI shown); the worker is
+// stopped and joined when the context ends.
 #include "musicanalysis/MusicAnalysis.h"
 
 #include <atomic>
@@ -24,6 +25,9 @@ namespace demogui {
 class TimelineMusicStrip {
 public:
     static TimelineMusicStrip& instance();
+    TimelineMusicStrip() = default;
+    TimelineMusicStrip(const TimelineMusicStrip&) = delete;
+    TimelineMusicStrip& operator=(const TimelineMusicStrip&) = delete;
     ~TimelineMusicStrip();
 
     // Starts analysing the song at path (once; later calls do nothing).
@@ -46,7 +50,6 @@ public:
     std::optional<int> onsetBefore(int now);
 
 private:
-    TimelineMusicStrip() = default;
 
     std::mutex mutex_;
     std::thread worker_;

@@ -1,4 +1,5 @@
 #include "demogui/TrackStrip.h"
+#include "demogui/GUIContext.h"
 
 #include "democore/TrackSet.h"
 #include "demogui/GUIDraw.h"
@@ -11,10 +12,7 @@ namespace demogui {
 
 namespace {
 
-std::vector<std::string>& selected() {
-    static auto* names = new std::vector<std::string>(); // never destroyed, like the GUI
-    return *names;
-}
+std::vector<std::string>& selected() { return GUIContext::current().trackSelection(); }
 
 // One colour per component: red, green, blue, grey (alpha); white for a single track.
 Color4 componentColour(std::size_t i, std::size_t count) {

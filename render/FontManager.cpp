@@ -1,4 +1,5 @@
 #include "render/FontManager.h"
+#include "render/RenderContext.h"
 
 #include "base/Logger.h"
 #include "base/Tokenizer.h"
@@ -45,10 +46,7 @@ void skipLine(int lineNumber, const std::string& why) {
 
 } // namespace
 
-FontManager& FontManager::instance() {
-    static FontManager* manager = new FontManager(); // never destroyed
-    return *manager;
-}
+FontManager& FontManager::instance() { return render::RenderContext::current().fonts(); }
 
 std::int32_t FontManager::parseNumberToken(const std::string& token) {
     // The value after the first '=' (the whole token without one), which

@@ -2,7 +2,7 @@
 #ifndef VELMORA_SEES_RENDER
 #error "render/ is not visible here: link velmora_render, and include only layers below"
 #endif
-// The bitmap fonts by name. Created on first use, never destroyed; emptied
+// The bitmap fonts by name, owned by the production's RenderContext; emptied
 // once at start-up before the production's fonts are added.
 #include "render/Font.h"
 
@@ -14,6 +14,9 @@
 class FontManager {
 public:
     static FontManager& instance();
+    FontManager() = default;
+    FontManager(const FontManager&) = delete;
+    FontManager& operator=(const FontManager&) = delete;
 
     // Removes every font.
     void clear() {
@@ -39,7 +42,6 @@ public:
     static std::int32_t parseNumberToken(const std::string& token);
 
 private:
-    FontManager() = default;
     std::map<std::string, std::unique_ptr<Font>> fonts_;
     unsigned generation_ = 1;
 };

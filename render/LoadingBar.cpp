@@ -1,4 +1,5 @@
 #include "render/LoadingBar.h"
+#include "render/RenderContext.h"
 
 #include "base/StageClock.h"
 #include "render/Projection.h"
@@ -10,10 +11,7 @@
 
 namespace render {
 
-LoadingBar& LoadingBar::instance() {
-    static LoadingBar* bar = new LoadingBar(); // never destroyed
-    return *bar;
-}
+LoadingBar& LoadingBar::instance() { return render::RenderContext::current().loadingBar(); }
 
 LoadingBar::Shape LoadingBar::shape(float f) {
     return {1.0f - std::pow(f, 9.0f), 412.0f + static_cast<float>(static_cast<int>(200.0f * f))};

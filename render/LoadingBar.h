@@ -13,6 +13,9 @@ namespace render {
 class LoadingBar {
 public:
     static LoadingBar& instance();
+    LoadingBar() = default;
+    LoadingBar(const LoadingBar&) = delete;
+    LoadingBar& operator=(const LoadingBar&) = delete;
 
     void addTotal(int n) { total_ += n; }
     void addDone(int n) { done_ += n; }
@@ -49,7 +52,6 @@ public:
     static Shape shape(float fractionDone);
 
 private:
-    LoadingBar() = default;
     int total_ = 0;
     int done_ = 0;
     bool shown_ = false;

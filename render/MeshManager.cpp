@@ -1,13 +1,11 @@
 #include "render/MeshManager.h"
+#include "render/RenderContext.h"
 
 #include "base/Logger.h"
 #include "base/NameLookups.h"
 #include "platform/Files.h"
 
-MeshManager& MeshManager::instance() {
-    static MeshManager* manager = new MeshManager(); // never destroyed
-    return *manager;
-}
+MeshManager& MeshManager::instance() { return render::RenderContext::current().meshes(); }
 
 void MeshManager::setMeshSettings(const std::string& name, const MeshSettings& settings) { settings_[name] = settings; }
 

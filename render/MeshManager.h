@@ -3,8 +3,8 @@
 #error "render/ is not visible here: link velmora_render, and include only layers below"
 #endif
 // Meshes by file name, plus the mesh settings and lighting materials that the
-// script's mesh and material blocks define, each by exact name. A process-wide
-// singleton, created on first use and never destroyed.
+// script's mesh and material blocks define, each by exact name. Owned by the
+// production's RenderContext (render/RenderContext.h).
 //
 // The settings and materials are filled by the script reader; the meshes are
 // the OBJ files of data/meshes, loaded at start-up into vertex buffers.
@@ -42,6 +42,9 @@ struct Material {
 class MeshManager {
 public:
     static MeshManager& instance();
+    MeshManager() = default;
+    MeshManager(const MeshManager&) = delete;
+    MeshManager& operator=(const MeshManager&) = delete;
 
     // Register or replace the record under name.
     void setMeshSettings(const std::string& name, const MeshSettings& settings);
@@ -70,8 +73,6 @@ public:
     const std::map<std::string, std::unique_ptr<Mesh>>& meshes() const { return meshes_; }
 
 private:
-    MeshManager() = default;
-    ~MeshManager() = delete; // never destroyed
 
     std::map<std::string, MeshSettings> settings_;
     std::map<std::string, Material> materials_;

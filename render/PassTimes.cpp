@@ -1,14 +1,12 @@
 #include "render/PassTimes.h"
+#include "render/RenderContext.h"
 
 #include <GL/glew.h>
 
 #include <chrono>
 #include <cstdint>
 
-PassTimes& PassTimes::instance() {
-    static PassTimes* times = new PassTimes(); // never destroyed
-    return *times;
-}
+PassTimes& PassTimes::instance() { return render::RenderContext::current().passTimes(); }
 
 void PassTimes::update() {
     on_ = enabled_ || shown_;

@@ -8,7 +8,7 @@
 // driver has them, otherwise on the CPU with a glFinish at every cut.
 // Measuring stalls the pipeline, so it runs only while someone looks: the
 // render statistics window when shown, or a benchmark. Disabled, every call
-// is one branch. A process-wide singleton, created on first use.
+// is one branch. Owned by the production's RenderContext (render/RenderContext.h).
 //
 // Spans nest: begin(name) cuts the current span and starts name; end() cuts
 // it and resumes the span that was running before. Time is counted where it
@@ -21,6 +21,9 @@
 class PassTimes {
 public:
     static PassTimes& instance();
+    PassTimes() = default;
+    PassTimes(const PassTimes&) = delete;
+    PassTimes& operator=(const PassTimes&) = delete;
 
     // Two askers, either one switches measuring on: a benchmark for its whole
     // run (setEnabled) and the frame, every frame, while the table is on
@@ -46,8 +49,6 @@ public:
     double lastFrameTotal() const;
 
 private:
-    PassTimes() = default;
-    ~PassTimes() = delete; // never destroyed
 
     // Ends the running interval at a new time stamp and starts the next one
     // for the span on top of the stack.

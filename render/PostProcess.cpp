@@ -1,4 +1,5 @@
 #include "render/PostProcess.h"
+#include "render/RenderContext.h"
 
 #include "render/Projection.h"
 #include "render/PassTimes.h"
@@ -21,10 +22,7 @@ constexpr uint32_t kPostSalt = 0x706f7374;
 
 } // namespace
 
-PostProcess& PostProcess::instance() {
-    static PostProcess* post = new PostProcess(); // never destroyed
-    return *post;
-}
+PostProcess& PostProcess::instance() { return render::RenderContext::current().postProcess(); }
 
 float PostProcess::nextUnit() {
     const int now = base::demoTime();

@@ -6,7 +6,7 @@
 // effect it will apply, draws into the top one (beginTargets), and then runs
 // the effects: each reads the top target, pops it and draws the processed
 // picture into the target below, or into the window after the last one.
-// A process-wide singleton, created empty on first use.
+// Owned by the production's RenderContext (render/RenderContext.h); empty until started.
 #include "render/ShaderHandle.h"
 #include "render/TextureHandle.h"
 
@@ -20,6 +20,9 @@ class Shader;
 class PostProcess {
 public:
     static PostProcess& instance();
+    PostProcess() = default;
+    PostProcess(const PostProcess&) = delete;
+    PostProcess& operator=(const PostProcess&) = delete;
 
     // Render target of a stack index: "postprocess_1024", "postprocess_1024_2",
     // "postprocess_1024_3", "postprocess_1024_4"; empty for any other index.
@@ -49,8 +52,6 @@ public:
     static constexpr const char* kNoiseTextures[3] = {"noise1.png", "noise2.png", "noise3.png"};
 
 private:
-    PostProcess() = default;
-    ~PostProcess() = delete; // never destroyed
 
     // Shared frame of colour split, noise, invert and still. The uniform
     // setter runs with the program bound; noise = bind a noise texture on unit 1.

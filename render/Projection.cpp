@@ -1,30 +1,22 @@
 #include "render/Projection.h"
+#include "render/RenderContext.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
 
 namespace render {
 
-namespace {
-GLView*& viewSlot() {
-    static GLView* v = new GLView(); // never destroyed
-    return v;
-}
-std::function<std::pair<int, int>()>& sizeSource() {
-    static auto* fn = new std::function<std::pair<int, int>()>(); // never destroyed
-    return *fn;
-}
-} // namespace
-
-GLView& view() { return *viewSlot(); }
-void resetView() { *viewSlot() = GLView(); }
+GLView& view() { return RenderContext::current().view(); }
+void resetView() { view() = GLView(); }
 
 std::pair<int, int> screenSize() {
-    const auto& fn = sizeSource();
+    const auto& fn = RenderContext::current().screenSizeSource();
     return fn ? fn() : std::pair<int, int>{view().width(), view().height()};
 }
 
-void setScreenSizeSource(std::function<std::pair<int, int>()> source) { sizeSource() = std::move(source); }
+void setScreenSizeSource(std::function<std::pair<int, int>()> source) {
+    RenderContext::current().screenSizeSource() = std::move(source);
+}
 
 void setOrthoProjection(float width, float height) {
     glMatrixMode(GL_PROJECTION);

@@ -3,8 +3,8 @@
 #error "render/ is not visible here: link velmora_render, and include only layers below"
 #endif
 // The projections every drawing pass switches between, and the view that
-// holds the perspective settings. Process-wide: there is one window and one
-// view. The window's size is read through a source the frame installs, so
+// holds the perspective settings, which belong to the active production
+// (render/RenderContext.h). The window's size is read through a source the frame installs, so
 // this layer never needs to know the window.
 #include "render/GLView.h"
 #include "demomath/Vector3.h"
@@ -14,7 +14,7 @@
 
 namespace render {
 
-// The program's view (never destroyed).
+// The active production's view.
 GLView& view();
 // Replaces the view with a fresh one (start of a run, tests).
 void resetView();

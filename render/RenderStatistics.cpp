@@ -1,6 +1,4 @@
 #include "render/RenderStatistics.h"
+#include "render/RenderContext.h"
 
-RenderStatistics& RenderStatistics::instance() {
-    static RenderStatistics* statistics = new RenderStatistics(); // never destroyed
-    return *statistics;
-}
+RenderStatistics& RenderStatistics::instance() { return render::RenderContext::current().statistics(); }

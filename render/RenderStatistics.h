@@ -7,6 +7,7 @@
 class RenderStatistics {
 public:
     static RenderStatistics& instance();
+    RenderStatistics() = default;
 
     int meshesDrawn = 0;
     int meshesCulled = 0;
@@ -19,8 +20,6 @@ public:
 
     void reset() { *this = RenderStatistics(); }
 
-private:
-    RenderStatistics() = default;
 };
 
 // All counters to 0.

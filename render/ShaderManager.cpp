@@ -1,4 +1,5 @@
 #include "render/ShaderManager.h"
+#include "render/RenderContext.h"
 
 #include "base/DebugPrinter.h"
 #include "base/DeveloperSwitches.h"
@@ -11,10 +12,7 @@
 #include <iostream>
 #include <vector>
 
-ShaderManager& ShaderManager::instance() {
-    static ShaderManager* manager = new ShaderManager(); // never destroyed
-    return *manager;
-}
+ShaderManager& ShaderManager::instance() { return render::RenderContext::current().shaders(); }
 
 namespace {
 // The listing pattern "*.vs*" / "*.fs*": the extension only has to begin with

@@ -3,8 +3,8 @@
 #error "render/ is not visible here: link velmora_render, and include only layers below"
 #endif
 // Every GLSL program of the production, loaded from pairs of source files in
-// data/shaders/ (x.vs with x.fs, paired by base name) and kept by name. A
-// process-wide singleton, created on first use and never destroyed.
+// data/shaders/ (x.vs with x.fs, paired by base name) and kept by name.
+// Owned by the production's RenderContext (render/RenderContext.h).
 //
 // Users keep a ShaderHandle resolved at their initialisation instead of
 // asking by name every frame. A program rebuilt by reloadShader stays in the
@@ -36,6 +36,9 @@ ShaderPairing pairShaderFiles(const std::vector<std::string>& vertexFiles,
 class ShaderManager {
 public:
     static ShaderManager& instance();
+    ShaderManager() = default;
+    ShaderManager(const ShaderManager&) = delete;
+    ShaderManager& operator=(const ShaderManager&) = delete;
 
     // Reads, compiles and registers every pair of data/shaders/.
     void loadShaders() { loadShaders(kFolder); }
@@ -93,8 +96,6 @@ public:
     unsigned generation() const { return generation_; }
 
 private:
-    ShaderManager() = default;
-    ~ShaderManager() = delete; // never destroyed
 
     unsigned generation_ = 1;
     // Programs replaced by a reload, until its first frame (see restorePrevious).

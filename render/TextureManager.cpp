@@ -1,4 +1,5 @@
 #include "render/TextureManager.h"
+#include "render/RenderContext.h"
 
 #include "render/LoadingBar.h"
 #include "base/Logger.h"
@@ -20,10 +21,10 @@
 #include <string>
 #include <vector>
 
-TextureManager& TextureManager::instance() {
-    static TextureManager* manager = new TextureManager(); // never destroyed
-    return *manager;
-}
+TextureManager& TextureManager::instance() { return render::RenderContext::current().textures(); }
+
+TextureManager::TextureManager() = default;
+TextureManager::~TextureManager() = default;
 
 std::unique_ptr<Image> TextureManager::createBlankImage(int width, int height) {
     return Image::blank(width, height);

@@ -4,8 +4,8 @@
 #endif
 // Every picture the production uses, by exact (case-sensitive) name: the
 // CPU-side images, the per-texture settings from the script's texture blocks
-// and the OpenGL textures made from them. A process-wide singleton, created
-// on first use and never destroyed. Users that draw every frame keep a
+// and the OpenGL textures made from them. Owned by the production's
+// RenderContext (render/RenderContext.h). Users that draw every frame keep a
 // render::TextureHandle resolved at their initialisation; the calls by name
 // below are for start-up, tools and tests.
 //
@@ -56,6 +56,10 @@ struct Texture {
 class TextureManager {
 public:
     static TextureManager& instance();
+    TextureManager();
+    ~TextureManager();
+    TextureManager(const TextureManager&) = delete;
+    TextureManager& operator=(const TextureManager&) = delete;
 
     static constexpr int kTextureUnits = 8;
 
@@ -138,8 +142,6 @@ public:
 private:
     std::set<std::string> missingBound_;
     std::set<std::string> noFboReported_; // targets whose failed bind was logged
-    TextureManager() = default;
-    ~TextureManager() = delete; // never destroyed
 
     std::map<std::string, std::unique_ptr<Image>> images_;
     // Uploads the loading bar was told of by loadImages, not yet made.

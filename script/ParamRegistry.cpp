@@ -1,14 +1,12 @@
 #include "script/ParamRegistry.h"
+#include "script/ScriptContext.h"
 
 #include "base/Logger.h"
 
 #include <algorithm>
 #include <cctype>
 
-ParamRegistry& ParamRegistry::instance() {
-    static ParamRegistry* registry = new ParamRegistry(); // never destroyed
-    return *registry;
-}
+ParamRegistry& ParamRegistry::instance() { return ScriptContext::current().params(); }
 
 void ParamRegistry::setNamespace(const std::string& name) {
     currentNamespace_ = name;

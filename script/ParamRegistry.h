@@ -12,8 +12,8 @@
 //
 // Adds keep the first value of a name and log the duplicate; gets of a
 // missing name log it and return the type's fallback. Both create the
-// namespace entry on demand; entries are never removed. A process-wide
-// singleton, created on first use.
+// namespace entry on demand; entries are never removed. Owned by the
+// production's ScriptContext; instance() is the active production's store.
 #include "script/ParamDriver.h"
 #include "script/Params.h"
 
@@ -23,7 +23,12 @@
 
 class ParamRegistry {
 public:
+    // The store of the active production (script/ScriptContext.h).
     static ParamRegistry& instance();
+
+    ParamRegistry() = default;
+    ParamRegistry(const ParamRegistry&) = delete;
+    ParamRegistry& operator=(const ParamRegistry&) = delete;
 
     // Lower-cases name and makes it the namespace of the one-argument getters.
     void setNamespace(const std::string& name);
@@ -97,9 +102,6 @@ public:
     void driverChanged() { ++generation_; }
 
 private:
-    ParamRegistry() = default;
-    ~ParamRegistry() = delete; // never destroyed
-
     std::string currentNamespace_;
     std::uint64_t generation_ = 1;
     const ParamDriver* driver_ = nullptr;

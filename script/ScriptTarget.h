@@ -2,7 +2,7 @@
 #ifndef VELMORA_SEES_SCRIPT
 #error "script/ is not visible here: link velmora_script, and include only layers below"
 #endif
-// What a script read fills besides the process-wide registries: the
+// What a script read fills besides the active production's registries: the
 // production it reads for. Its type decides which blocks are accepted.
 #include "base/ProductionType.h"
 #include "base/Quality.h"

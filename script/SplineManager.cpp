@@ -1,4 +1,5 @@
 #include "script/SplineManager.h"
+#include "script/ScriptContext.h"
 
 #include "base/NumberParse.h"
 #include "base/DemoTime.h"
@@ -30,10 +31,7 @@ void readFloat(const std::vector<std::string>& tokens, int lineNumber, float& fi
 
 } // namespace
 
-SplineManager& SplineManager::instance() {
-    static SplineManager* manager = new SplineManager(); // never destroyed
-    return *manager;
-}
+SplineManager& SplineManager::instance() { return ScriptContext::current().splines(); }
 
 void SplineManager::addSpline(Spline& spline) { splines_[spline.name()] = &spline; }
 

@@ -3,7 +3,8 @@
 #error "script/ is not visible here: link velmora_script, and include only layers below"
 #endif
 // The spline library: splines by name, and the spline files
-// data/splines/<name>.txt. Process-wide, created on first use.
+// data/splines/<name>.txt. Owned by the production's ScriptContext;
+// instance() is the active production's library.
 //
 // File format, one entry per line:
 //   name = <name>
@@ -21,6 +22,10 @@
 class SplineManager {
 public:
     static SplineManager& instance();
+
+    SplineManager() = default;
+    SplineManager(const SplineManager&) = delete;
+    SplineManager& operator=(const SplineManager&) = delete;
 
     // Folder the files live in, ending in '/'.
     static constexpr const char* kFolder = "data/splines/";
@@ -51,8 +56,5 @@ public:
     static std::string formatSpline(const Spline& spline);
 
 private:
-    SplineManager() = default;
-    ~SplineManager() = delete; // never destroyed
-
     std::map<std::string, Spline*> splines_;
 };

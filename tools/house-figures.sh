@@ -22,7 +22,8 @@
 # Counting rules (plain text search over the engine folders, comments
 # included where they name code):
 #   never-destroyed objects: lines "static T* x = new T" (the accessors'
-#     objects) and "static T& x = *new T"
+#     objects) and "static T& x = *new T"; those in *Context.cpp are counted
+#     again on their own
 #   instance() classes: declarations "static T& instance()"
 #   instance() call sites: "instance()" anywhere but those declarations and
 #     the accessors' definitions "T& T::instance() {"
@@ -60,6 +61,10 @@ classes=$(count 'static [A-Za-z_:]+& instance\(\)')
 all_calls=$(count 'instance\(\)')
 definitions=$(count '[A-Za-z_]+& [A-Za-z_]+::instance\(\) *\{')
 echo "never-destroyed objects (static ... = new): $never"
+# The layers' default contexts, which only programs that make no production
+# context of their own (benchmarks, fuzz targets) ever create.
+defaults=$(grep -hE 'static [A-Za-z_:<>, ]+\* *[A-Za-z_]+ *= *new ' $(echo "$files" | grep -E 'Context\.cpp$' || true) /dev/null | wc -l)
+echo "  of them default production contexts (made only where none is opened): $defaults"
 echo "instance() classes: $classes"
 echo "instance() call sites: $((all_calls - classes - definitions))"
 gl_outside=0

@@ -50,14 +50,36 @@ inline std::vector<int16_t> rampStereo(int frames) {
 // How the decoder scales 16-bit samples to floats.
 inline float level(int16_t v) { return static_cast<float>(v) / 32768.0f; }
 
+// Sets an environment variable (or removes it: nullptr) for its lifetime and
+// puts back what was there, so the tests that run after it in the same
+// process see the environment they started with.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) previous_ = old, hadValue_ = true;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (hadValue_) setenv(name_.c_str(), previous_.c_str(), 1);
+        else unsetenv(name_.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_, previous_;
+    bool hadValue_ = false;
+};
+
 // Routes SDL's audio to a raw file of this process; removes it at the end.
+// realTime: the driver writes at the device's rate (a delay of 0 otherwise).
 struct DiskOutput {
     std::string path = "/tmp/velmora-audio-" + std::to_string(getpid()) + ".raw";
-    explicit DiskOutput(bool realTime = true) {
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
-        if (!realTime) setenv("SDL_DISKAUDIODELAY", "0", 1);
-    }
+    ScopedEnv driver{"SDL_AUDIODRIVER", "disk"};
+    ScopedEnv file{"SDL_DISKAUDIOFILE", path.c_str()};
+    ScopedEnv delay;
+    explicit DiskOutput(bool realTime = true) : delay("SDL_DISKAUDIODELAY", realTime ? nullptr : "0") {}
     ~DiskOutput() { std::remove(path.c_str()); }
     // The written samples (float, interleaved as the device was opened).
     std::vector<float> samples() const {

@@ -236,7 +236,7 @@ TEST(AudioLayer, AudiblePositionTrailsTheCallbackAndNeverMovesBack) {
 }
 
 TEST(AudioLayer, InitFailsWithAReasonWhenNoOutputExists) {
-    setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+    ScopedEnv driver("SDL_AUDIODRIVER", "nosuchdriver");
     platform::AudioSystem system;
     EXPECT_FALSE(system.init());
     EXPECT_FALSE(system.error().empty());

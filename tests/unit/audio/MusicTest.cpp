@@ -47,7 +47,7 @@ TEST(Sound, OnlyOneInstanceAtATime) {
 }
 
 TEST(Sound, WithoutAudioOutputOneLineSaysSoundIsOffAndTheClockRunsFree) {
-    setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+    ScopedEnv driver("SDL_AUDIODRIVER", "nosuchdriver");
     std::ostringstream out;
     Logger::instance().setStream(&out);
     const std::string path = writeSong("song.wav", 3000);
