@@ -69,4 +69,10 @@ function(velmora_unity target)
     # their batch.
     set_source_files_properties(${files} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
     target_sources(${target} PRIVATE ${batches})
+    # GCC takes the included sources for headers and would warn of every
+    # class deriving from a file-local one (googletest's fixtures): in a
+    # batch they are the translation unit itself, as they are unbatched.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        set_source_files_properties(${batches} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    endif()
 endfunction()
