@@ -97,8 +97,12 @@ public:
     // trail, and a stroke at full brightness has gone to black after 400 ms
     // of demo time (40 passes of 10 ms). Everything else is reached by the
     // scenes' fixed steps, which run without drawing. With this pre-roll a
-    // capture from any moment shows what a capture from 0 shows there.
-    static constexpr int kPreRollMs = 500;
+    // capture from any moment shows what a capture from 0 shows there, up to
+    // the trail's 8-bit rounding where strokes keep landing on the same
+    // place (no longer pre-roll removes that: it lasts while they do). The
+    // pre-roll's first frame runs one pass, every later one a pass per 10 ms,
+    // so the passes of the last 400 ms are those of a capture from 0.
+    static constexpr int kPreRollMs = 400;
     // The latest moment a capture reaches (--from, --to, --frame, and an end
     // time taken from the script), about 23 days: the frame after it (at
     // most a second later, at 1 fps) is still a demo time an int holds.

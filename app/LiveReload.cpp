@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "platform/Isolated.h"
 #include "democore/ScriptBlocks.h"
+#include "poemdisk/PoetryBlocks.h"
 #include "script/ScriptLoader.h"
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
@@ -76,6 +77,7 @@ std::string scriptTextProblem(const std::string& text, const std::string& name, 
     DiscardTarget target(type);
     ScriptLoader loader;
     democore::addTimelineBlockReaders(loader);
+    poemdisk::declarePoetryBlocks(loader);
     loader.loadText(text, name, target);
     return loader.firstError();
 }

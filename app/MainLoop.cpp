@@ -74,12 +74,13 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
         DebugPrinter::instance().addLine(parseErrorSummary(timeline->scriptPath(), timeline->scriptErrorCount(),
                                                            timeline->firstScriptError()));
     if (live) live->show();
-    // The window, or the framebuffer object a capture draws into.
-    render::bindScreenFramebuffer();
-    render::clearScreen(kClearColor[0], kClearColor[1], kClearColor[2]);
     // A capture's pre-roll frame is never seen: it draws only the trail the
-    // frames after it show, and is not presented.
+    // frames after it show (into its own targets), and is not presented.
     const bool trailOnly = capture && capture->trailOnly();
+    // The window, or the framebuffer object a capture draws into; a pre-roll
+    // frame leaves it alone (the next drawn frame clears it).
+    render::bindScreenFramebuffer();
+    if (!trailOnly) render::clearScreen(kClearColor[0], kClearColor[1], kClearColor[2]);
     if (trailOnly) {
         demo.drawTrail();
     } else {

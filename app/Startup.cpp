@@ -19,10 +19,14 @@ DisplaySettings runStartupDialog(bool& failed) {
 
 bool startProduction(democore::DemoContext& production, StartMode mode, const DisplaySettings& offlineSettings) {
     bool dialogFailed = false;
-    const DisplaySettings settings = mode == StartMode::Offline ? offlineSettings : runStartupDialog(dialogFailed);
+    DisplaySettings settings = mode == StartMode::Offline ? offlineSettings : runStartupDialog(dialogFailed);
     if (!settings.accepted) {
         production.setStartOutcome(false, dialogFailed);
         return false;
+    }
+    if (!production.multisampledWindow() && settings.multisampleIndex != 0) {
+        logLine() << "the script's windowmultisample = false: the window gets no multisample buffers" << std::endl;
+        settings.multisampleIndex = 0;
     }
     DemoSystem& sys = DemoSystem::instance();
     // The poetry disk reads no demo configuration, so it has no song of its

@@ -13,6 +13,7 @@
 #include "app/Startup.h"
 #include "base/StageClock.h"
 #include "democore/Demo.h"
+#include "poemdisk/PoetryBlocks.h"
 #if VELMORA_DEVTOOLS
 #include "demogui/GUIManager.h"
 #endif
@@ -220,7 +221,8 @@ int runCapture(const CaptureOptions& options) {
     window.multisampleIndex = 0; // identical pictures on every run
     window.hidden = true;
     window.accepted = true;
-    auto demo = std::make_unique<democore::Demo>(base::ProductionType::Timeline, "data/script.txt");
+    auto demo = std::make_unique<democore::Demo>(base::ProductionType::Timeline, "data/script.txt",
+                                                 poemdisk::declarePoetryBlocks);
     if (!scriptPlayable(*demo) || !startProduction(*demo, StartMode::Offline, window)) {
         // The reason is already on stderr and in the log.
         demo.reset();
@@ -286,7 +288,8 @@ int main(int argc, char** argv) {
     DemoSystem& sys = DemoSystem::instance();
     sys.initialise();
 
-    auto demo = std::make_unique<democore::Demo>(base::ProductionType::Timeline, "data/script.txt");
+    auto demo = std::make_unique<democore::Demo>(base::ProductionType::Timeline, "data/script.txt",
+                                                 poemdisk::declarePoetryBlocks);
     if (!scriptPlayable(*demo)) {
         demo.reset();
         closeProduction(false);

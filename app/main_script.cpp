@@ -15,6 +15,7 @@
 #include "base/Logger.h"
 #include "democore/ParameterDump.h"
 #include "democore/ScriptBlocks.h"
+#include "poemdisk/PoetryBlocks.h"
 #include "democore/SyncManager.h"
 #include "democore/TrackFile.h"
 #include "democore/TrackSet.h"
@@ -187,6 +188,7 @@ int main(int argc, char** argv) {
     CheckerTarget target;
     ScriptLoader loader;
     democore::addTimelineBlockReaders(loader);
+    poemdisk::declarePoetryBlocks(loader);
     const bool opened = loader.load(file, target);
     Logger::instance().setStream(nullptr);
     std::string text;

@@ -33,6 +33,7 @@ public:
     void setSoundEnabled(bool on) override { DemoClock::instance().setSoundEnabled(on); }
     void setDeveloperMode(bool on) override { base::developerSwitches().developerMode = on && base::kDevTools; }
     void setQuality(base::Quality quality) override { base::scriptQuality() = quality; }
+    void setWindowMultisample(bool on) override { demo_.setWindowMultisample(on); }
     void setSongName(const std::string& name) override { DemoClock::instance().setSongName(name); }
     void setJumpTime(int ms) override { DemoClock::instance().setJumpTime(ms); }
 
@@ -42,7 +43,8 @@ private:
 
 } // namespace
 
-Demo::Demo(base::ProductionType type, const std::string& scriptPath) : DemoContext(type), scriptPath_(scriptPath) {
+Demo::Demo(base::ProductionType type, const std::string& scriptPath, OtherScriptBlocks otherBlocks)
+    : DemoContext(type), scriptPath_(scriptPath), otherBlocks_(std::move(otherBlocks)) {
     logLine() << "initializing demo" << std::endl;
     readScript();
     // The keyframed tracks beside the script; read once (a script reload
@@ -74,6 +76,7 @@ std::string Demo::readScript() {
     DemoScriptTarget target(*this);
     ScriptLoader loader;
     addTimelineBlockReaders(loader);
+    if (otherBlocks_) otherBlocks_(loader);
     if (!loader.load(scriptPath_, target)) return "cannot open " + scriptPath_;
     scriptErrorCount_ = loader.parseErrorCount();
     firstScriptError_ = loader.firstError();

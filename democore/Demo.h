@@ -9,18 +9,26 @@
 #include "democore/Scene.h"
 #include "democore/TimelineEntry.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class ScriptLoader;
+
 namespace democore {
 
 class Demo : public DemoContext {
 public:
+    // Registers with the script reader, before every read, the blocks of
+    // layers above this one that a script may hold: the poetry disk's, which
+    // the timeline production refuses by name (without them such a block is
+    // skipped without a word).
+    using OtherScriptBlocks = std::function<void(ScriptLoader&)>;
     // Reads the script. Not loaded until the entry point's start-up (dialog,
     // window, music) succeeds; tools and tests use it as it is.
-    Demo(base::ProductionType type, const std::string& scriptPath);
+    Demo(base::ProductionType type, const std::string& scriptPath, OtherScriptBlocks otherBlocks = {});
     ~Demo() override;
 
     void handleKeys() override;
@@ -59,6 +67,9 @@ public:
     const std::string& firstScriptError() const { return firstScriptError_; }
     // Also shown by the developer GUI's general information window.
     void setEndTime(int ms);
+    // The democonfig windowmultisample (true when absent).
+    void setWindowMultisample(bool on) { windowMultisample_ = on; }
+    bool multisampledWindow() const override { return windowMultisample_; }
     void togglePause();
     bool playing() const { return playing_; }
     const std::string& scriptPath() const { return scriptPath_; }
@@ -77,12 +88,14 @@ private:
     std::string readScript();
 
     int endTime_ = 0;
+    bool windowMultisample_ = true;
     int scriptErrorCount_ = 0;
     std::string firstScriptError_;
     std::map<std::string, std::unique_ptr<Scene>> scenes_;
     std::vector<std::unique_ptr<Scene>> replacedScenes_;
     std::vector<std::unique_ptr<TimelineEntry>> timeline_;
     std::string scriptPath_;
+    OtherScriptBlocks otherBlocks_;
     bool playing_ = false;
 };
 

@@ -45,6 +45,12 @@ public:
     // Called once by a successful start-up, after the music; soundAllowed is
     // the viewer's Sound choice.
     virtual void afterStartup(bool soundAllowed) { (void)soundAllowed; }
+    // Whether the window is opened with the multisampling the viewer chose.
+    // A production that composes every picture in render targets and only
+    // copies it to the window gains nothing from the window's multisample
+    // buffers, which a software renderer keeps in the process's memory
+    // (width x height x samples x 8 bytes).
+    virtual bool multisampledWindow() const { return true; }
 
 protected:
     bool loaded_ = false;

@@ -117,6 +117,16 @@ void readSync(ScriptLoader& reader) {
     });
 }
 
+// The synchronisation blocks are the timeline production's. "sync" takes
+// no name (one given is ignored): the tracks' row grid and the sync editor.
+ScriptLoader::BlockKeyword syncBlock(const char* keyword, bool named, const char* refusal) {
+    return {keyword, named, base::ProductionType::Timeline, refusal};
+}
+const ScriptLoader::BlockKeyword kBpm = syncBlock("bpm", true, "beat not supported in this prod type");
+const ScriptLoader::BlockKeyword kTrigger = syncBlock("trigger", true, "triggers not supported in this prod type");
+const ScriptLoader::BlockKeyword kEvent = syncBlock("event", true, "events not supported in this prod type");
+const ScriptLoader::BlockKeyword kSync = syncBlock("sync", false, "sync not supported in this prod type");
+
 } // namespace
 
 void addSyncBlockReaders(ScriptLoader& loader) {
@@ -125,11 +135,15 @@ void addSyncBlockReaders(ScriptLoader& loader) {
         SyncManager::instance().clear();
         TrackSet::instance().settings() = SyncSettings{};
     });
-    loader.addBlockReader("bpm", [](ScriptLoader& r, const std::string& name, ScriptTarget&) { readBpm(r, name); });
-    loader.addBlockReader("trigger",
+    loader.addBlockReader(kBpm, [](ScriptLoader& r, const std::string& name, ScriptTarget&) { readBpm(r, name); });
+    loader.addBlockReader(kTrigger,
                           [](ScriptLoader& r, const std::string& name, ScriptTarget&) { readTrigger(r, name); });
-    loader.addBlockReader("event", [](ScriptLoader& r, const std::string& name, ScriptTarget&) { readEvent(r, name); });
-    loader.addBlockReader("sync", [](ScriptLoader& r, const std::string&, ScriptTarget&) { readSync(r); });
+    loader.addBlockReader(kEvent, [](ScriptLoader& r, const std::string& name, ScriptTarget&) { readEvent(r, name); });
+    loader.addBlockReader(kSync, [](ScriptLoader& r, const std::string&, ScriptTarget&) { readSync(r); });
+}
+
+void declareSyncBlocks(ScriptLoader& loader) {
+    for (const ScriptLoader::BlockKeyword* block : {&kBpm, &kTrigger, &kEvent, &kSync}) loader.declareBlock(*block);
 }
 
 void addTimelineBlockReaders(ScriptLoader& loader) {

@@ -8,8 +8,11 @@ class ScriptLoader;
 
 namespace democore {
 
-// "bpm", "trigger" and "event".
+// "bpm", "trigger", "event" and "sync", read by the timeline production only.
 void addSyncBlockReaders(ScriptLoader& loader);
+// The same keywords without their readers, for a production of another type
+// (the poetry disk), which refuses them by name.
+void declareSyncBlocks(ScriptLoader& loader);
 // Everything the timeline production reads besides the reader's own blocks:
 // the resource blocks (render/) and the synchronisation blocks.
 void addTimelineBlockReaders(ScriptLoader& loader);

@@ -89,12 +89,23 @@ void readSongInfo(ScriptLoader& reader, PoetryBlockTarget& target) {
     target.addSongInfo(std::move(song));
 }
 
+// Both blocks take no name (one given is ignored) and are the poetry disk's.
+ScriptLoader::BlockKeyword poetryBlock(const char* keyword) {
+    return {keyword, false, base::ProductionType::PoetryDisk, "poems are not supported in this prod type"};
+}
+
 } // namespace
 
 void addPoetryBlockReaders(ScriptLoader& loader, PoetryBlockTarget& target) {
-    loader.addBlockReader("poem", [&target](ScriptLoader& r, const std::string&, ScriptTarget&) { readPoem(r, target); });
-    loader.addBlockReader("songinfo",
+    loader.addBlockReader(poetryBlock("poem"),
+                          [&target](ScriptLoader& r, const std::string&, ScriptTarget&) { readPoem(r, target); });
+    loader.addBlockReader(poetryBlock("songinfo"),
                           [&target](ScriptLoader& r, const std::string&, ScriptTarget&) { readSongInfo(r, target); });
+}
+
+void declarePoetryBlocks(ScriptLoader& loader) {
+    loader.declareBlock(poetryBlock("poem"));
+    loader.declareBlock(poetryBlock("songinfo"));
 }
 
 } // namespace poemdisk

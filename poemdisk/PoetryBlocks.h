@@ -3,8 +3,8 @@
 #error "poemdisk/ is not visible here: link velmora_poemdisk, and include only layers below"
 #endif
 // The poetry disk's script blocks, "poem" and "songinfo", registered with the
-// script reader by the disk (the reader itself knows nothing of poems). The
-// reader accepts them only for a poetry-disk production.
+// script reader by this layer (the reader itself knows nothing of poems):
+// read by a poetry-disk production only, refused by the others.
 #include <memory>
 
 class ScriptLoader;
@@ -24,5 +24,8 @@ public:
 
 // target must outlive the loader's reads.
 void addPoetryBlockReaders(ScriptLoader& loader, PoetryBlockTarget& target);
+// The same keywords without their readers, for a production of another type
+// (the timeline production), which refuses them by name.
+void declarePoetryBlocks(ScriptLoader& loader);
 
 } // namespace poemdisk

@@ -6,9 +6,9 @@
 #include "democore/DemoClock.h"
 #include "platform/Clock.h"
 #include "poemdisk/PoetryBlocks.h"
+#include "democore/ScriptBlocks.h"
 #include "render/ScriptBlocks.h"
 #include "render/Font.h"
-#include "render/FontManager.h"
 #include "render/Projection.h"
 #include "script/ScriptLoader.h"
 #include "render/AlphaBlendScope.h"
@@ -82,6 +82,7 @@ void PoetryDisk::readScript() {
     ScriptLoader loader;
     render::addResourceBlockReaders(loader);
     addPoetryBlockReaders(loader, target);
+    democore::declareSyncBlocks(loader);
     loader.load(scriptPath_, target);
 }
 
@@ -201,7 +202,7 @@ void PoetryDisk::handleKeys() {
 }
 
 void PoetryDisk::draw() {
-    Font* font = FontManager::instance().getFont("debugfont");
+    Font* font = font_.get();
     if (!font) return;
     const float previousScale = font->getScale();
     const float alpha = fadeIn_ * fadeOut_;

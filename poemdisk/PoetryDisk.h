@@ -14,6 +14,7 @@
 #include "poemdisk/Jukebox.h"
 #include "poemdisk/Poem.h"
 #include "poemdisk/SongInfo.h"
+#include "render/FontHandle.h"
 
 #include <cstdint>
 #include <memory>
@@ -100,6 +101,9 @@ private:
     std::vector<std::unique_ptr<Poem>> poems_;
     Poem* currentPoem_ = nullptr;
     int currentPoemIndex_ = -1;
+    // Every page's text and the poems' glyphs (shared with the debug text);
+    // found by name again only after the fonts change.
+    render::FontHandle font_{"debugfont"};
 };
 
 } // namespace poemdisk

@@ -23,6 +23,7 @@ void setBlendFunction(Blend blend) {
     case Blend::Alpha: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); break;
     case Blend::Additive: glBlendFunc(GL_SRC_ALPHA, GL_ONE); break;
     case Blend::SourceOnly: glBlendFunc(GL_SRC_ALPHA, GL_ZERO); break;
+    case Blend::Screen: glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE); break;
     }
 }
 
@@ -32,6 +33,12 @@ void enableBlending(Blend blend) {
 }
 
 void disableBlending() { glDisable(GL_BLEND); }
+
+void setSmoothPoints(bool on) {
+    enable(GL_POINT_SMOOTH, on);
+    glHint(GL_POINT_SMOOTH_HINT, GL_NICEST);
+}
+
 void setExactLineWidth(float width) { glLineWidth(width); }
 
 void clearScreen(float r, float g, float b) {

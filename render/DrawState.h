@@ -15,10 +15,13 @@ void setDepthTest(bool on);
 void setDepthWrites(bool on);
 // 2D texturing on texture unit 0's target.
 void setTexturing(bool on);
-// How blending weighs the incoming colour (always by its alpha) against the
-// colour already there: kept by one minus the source alpha (Alpha), kept
-// whole (Additive), or dropped (SourceOnly).
-enum class Blend { Alpha, Additive, SourceOnly };
+// How blending weighs the incoming colour against the colour already there:
+// the incoming one by its alpha and the one there kept by one minus the
+// source alpha (Alpha), kept whole (Additive), or dropped (SourceOnly); or a
+// screen (Screen: the incoming colour weighed by one minus the colour there,
+// added to it whole, so bright areas approach white smoothly instead of
+// clipping; the incoming alpha plays no part).
+enum class Blend { Alpha, Additive, SourceOnly, Screen };
 // Blending on with the given weights.
 void enableBlending(Blend blend);
 // Blending on, source alpha over one minus source alpha.
@@ -26,6 +29,9 @@ inline void enableAlphaBlending() { enableBlending(Blend::Alpha); }
 // The weights alone; blending stays on or off as it was.
 void setBlendFunction(Blend blend);
 void disableBlending();
+// Points drawn as antialiased discs (at the best quality the driver offers)
+// instead of squares.
+void setSmoothPoints(bool on);
 // Line width in pixels as given (setLineWidth in DrawOps.h scales it).
 void setExactLineWidth(float width);
 // Clears colour (to the opaque r, g, b) and depth of the bound framebuffer.

@@ -7,11 +7,13 @@ namespace render {
 namespace {
 GLenum mode(Primitive p) {
     switch (p) {
+    case Primitive::Points: return GL_POINTS;
     case Primitive::Quads: return GL_QUADS;
     case Primitive::Lines: return GL_LINES;
     case Primitive::LineLoop: return GL_LINE_LOOP;
     case Primitive::LineStrip: return GL_LINE_STRIP;
     case Primitive::TriangleFan: return GL_TRIANGLE_FAN;
+    case Primitive::TriangleStrip: return GL_TRIANGLE_STRIP;
     }
     return GL_POINTS;
 }

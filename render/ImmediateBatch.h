@@ -3,7 +3,8 @@
 #error "render/ is not visible here: link velmora_render, and include only layers below"
 #endif
 // One primitive drawn vertex by vertex in the current projection: the 2D
-// shapes of the developer GUI, the glyph quads of the poetry disk. The batch
+// shapes of the developer GUI, the glyph quads of the poetry disk, the
+// scenes' stars, billboards and bands. The batch
 // opens on construction and is drawn when it is destroyed; while it lives,
 // nothing else may draw or change drawing state (only its own colour,
 // texture-coordinate and vertex calls are allowed). Colour and texture
@@ -12,7 +13,7 @@
 
 namespace render {
 
-enum class Primitive { Quads, Lines, LineLoop, LineStrip, TriangleFan };
+enum class Primitive { Points, Quads, Lines, LineLoop, LineStrip, TriangleFan, TriangleStrip };
 
 class ImmediateBatch {
 public:

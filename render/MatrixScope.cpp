@@ -7,4 +7,6 @@ namespace render {
 MatrixScope::MatrixScope() { glPushMatrix(); }
 MatrixScope::~MatrixScope() { glPopMatrix(); }
 
+void MatrixScope::translate(float x, float y, float z) { glTranslatef(x, y, z); }
+
 } // namespace render

@@ -14,6 +14,9 @@ public:
     ~MatrixScope();
     MatrixScope(const MatrixScope&) = delete;
     MatrixScope& operator=(const MatrixScope&) = delete;
+
+    // Moves what is drawn next by (x, y, z) until the scope ends.
+    void translate(float x, float y, float z);
 };
 
 } // namespace render

@@ -164,12 +164,15 @@ void readMaterial(ScriptLoader& reader, const std::string& name) {
 } // namespace
 
 void addResourceBlockReaders(ScriptLoader& loader) {
-    loader.addBlockReader("texture",
+    // Named blocks, read by every production type.
+    const auto named = [](const char* keyword) { return ScriptLoader::BlockKeyword{keyword, true, std::nullopt, ""}; };
+    loader.addBlockReader(named("texture"),
                           [](ScriptLoader& r, const std::string& name, ScriptTarget&) { readTexture(r, name); });
-    loader.addBlockReader("rendertarget",
+    loader.addBlockReader(named("rendertarget"),
                           [](ScriptLoader& r, const std::string& name, ScriptTarget&) { readRenderTarget(r, name); });
-    loader.addBlockReader("mesh", [](ScriptLoader& r, const std::string& name, ScriptTarget&) { readMesh(r, name); });
-    loader.addBlockReader("material",
+    loader.addBlockReader(named("mesh"),
+                          [](ScriptLoader& r, const std::string& name, ScriptTarget&) { readMesh(r, name); });
+    loader.addBlockReader(named("material"),
                           [](ScriptLoader& r, const std::string& name, ScriptTarget&) { readMaterial(r, name); });
 }
 

@@ -41,11 +41,8 @@ void TextureManager::addImage(const std::string& name, std::unique_ptr<Image> im
 }
 
 void TextureManager::setTextureSettings(const std::string& name, const TextureSettings& settings) {
-    const TextureSettings* entry = &(settings_[name] = settings);
+    settings_[name] = settings;
     ++generation_;
-    // A unit showing that texture compares its next bind against these.
-    for (std::size_t i = 0; i < boundName_.size(); ++i)
-        if (boundName_[i] == name) boundSettings_[i] = entry;
 }
 
 const TextureSettings* TextureManager::getTextureSettings(const std::string& name) const {
@@ -133,6 +130,22 @@ std::unique_ptr<Image> loadWithDevIL(const std::string& path, ILenum format) {
     return image;
 }
 
+// Gives the texture object bound on the active unit the filter and wrap of
+// settings, setting only what differs from what the object has. A mipmap
+// chain is sampled through its levels when filtered linearly.
+void applySampling(Texture& texture, const TextureSettings& settings) {
+    const GLint mag = settings.linear ? GL_LINEAR : GL_NEAREST;
+    const GLint min = !texture.mipmapped ? mag : settings.linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
+    const GLint wrap = settings.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    if (texture.minFilter != min) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, texture.minFilter = min);
+    if (texture.magFilter != mag) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, texture.magFilter = mag);
+    if (texture.wrap != wrap) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        texture.wrap = wrap;
+    }
+}
+
 // Creates the OpenGL texture of an image: a plain upload for square power-of-two
 // sizes from 32 to 1024 without mipmaps, else a GLU mipmap chain (which also
 // rescales other sizes).
@@ -151,18 +164,12 @@ std::unique_ptr<Texture> createTexture(const Image& image, const TextureSettings
         pixels = zeros.data();
     }
     const bool hasData = w > 0 && h > 0 && pixels != nullptr;
-    if (isPlainSize(w) && h == w && !settings.mipmap) {
-        const GLint filter = settings.linear ? GL_LINEAR : GL_NEAREST;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const bool plain = isPlainSize(w) && h == w && !settings.mipmap;
+    texture->mipmapped = !plain;
+    applySampling(*texture, settings);
+    if (plain) {
         if (hasData) glTexImage2D(GL_TEXTURE_2D, 0, 4, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         if (hasData) gluBuild2DMipmaps(GL_TEXTURE_2D, 4, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     }
     texture->settings = settings;
@@ -179,7 +186,6 @@ bool TextureManager::startUp() {
     fbo_ = std::make_unique<FBOManager>();
     const bool ok = fbo_->initialize();
     boundName_.fill(kNoTexture);
-    boundSettings_.fill(nullptr);
     // Start-up cannot go on: say so where the user looks, not only in the log.
     if (!ok) platform::messageBox("Error", "Framebuffer objects are not usable on this system (see log.txt).");
     return ok;
@@ -300,38 +306,20 @@ void TextureManager::bindResolved(const std::string& name, Texture* texture, con
         return;
     }
     const std::size_t index = unit - GL_TEXTURE0;
-    // Settings missing from the map (possible only before uploadTextures ran)
-    // count as the defaults.
-    const TextureSettings* previousPtr = boundSettings_[index];
-    const TextureSettings previous = previousPtr ? *previousPtr : TextureSettings();
-    const TextureSettings next = nextPtr ? *nextPtr : TextureSettings();
-
     glActiveTexture(unit);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture->glName);
     texture->used = true;
-    if (next.linear != previous.linear) {
-        const GLint filter = next.linear ? GL_LINEAR : GL_NEAREST;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    }
-    if (next.repeat != previous.repeat) {
-        const GLint wrap = next.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    }
+    // Settings missing from the map (possible only before uploadTextures ran)
+    // count as the defaults.
+    applySampling(*texture, nextPtr ? *nextPtr : TextureSettings());
     boundName_[index] = name;
-    boundSettings_[index] = nextPtr;
     ++RenderStatistics::instance().texturesBound;
 }
 
 void TextureManager::resetTextureUnits() {
     for (int i = kTextureUnits - 1; i >= 0; --i) {
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
         glDisable(GL_TEXTURE_2D);
     }
 }

@@ -44,6 +44,11 @@ struct Texture {
     TextureSettings settings;
     unsigned int glName = ~0u; // all bits set until created
     bool used = false;         // set by bindTexture
+    // Filter and wrap are state of the texture object, not of the unit it is
+    // bound to: the values last given to this object (0 = not yet set), so
+    // that a bind sets them only when its settings ask for others.
+    int minFilter = 0, magFilter = 0, wrap = 0;
+    bool mipmapped = false; // a mipmap chain was built at upload
     // Only textures that were uploaded and bound count as used.
     bool countsAsUsed() const { return used && settings.upload; }
 };
@@ -91,8 +96,9 @@ public:
     // that does not decode leaves the old one in place.
     std::string reloadImage(const std::string& name) { return reloadImage(name, kGraphicsFolder); }
     std::string reloadImage(const std::string& name, const std::string& folder);
-    // unit is GL_TEXTURE0 ... GL_TEXTURE7. Filter and wrap parameters are set
-    // only where they differ from the settings of the unit's previous texture.
+    // unit is GL_TEXTURE0 ... GL_TEXTURE7. The texture samples with the filter
+    // and wrap of its current settings, whatever was bound before it (they
+    // are set on the texture object when they differ from what it has).
     void bindTexture(const std::string& name, unsigned int unit);
     // Gives the render target name a new blank picture of width x height
     // (its texture keeps its name and settings). False, nothing changed, when
@@ -109,8 +115,9 @@ public:
     // missing or failed to decode): the production draws without them.
     const std::set<std::string>& missingBound() const { return missingBound_; }
     void dumpUnusedImages();
-    // Every unit from 7 down to 0: linear, repeat, texturing off. Touches no
-    // manager state; unit 0 is active afterwards.
+    // Every unit from 7 down to 0: texturing off. Touches no manager state
+    // and no texture object (a texture samples with its own settings
+    // whatever was bound before it); unit 0 is active afterwards.
     static void resetTextureUnits();
 
     // The texture under name, or nullptr; nothing is logged.
@@ -142,9 +149,6 @@ private:
     // Name of the texture last bound to each unit GL_TEXTURE0 ... GL_TEXTURE7;
     // "no texture" after startUp.
     std::array<std::string, kTextureUnits> boundName_;
-    // Settings entry of the texture last bound to each unit (nullptr: the
-    // defaults), so that a bind compares settings without a look-up.
-    std::array<const TextureSettings*, kTextureUnits> boundSettings_{};
     unsigned generation_ = 1;
 
     void bindResolved(const std::string& name, Texture* texture, const TextureSettings* settings, unsigned int unit);

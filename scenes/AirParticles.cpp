@@ -4,8 +4,8 @@
 #include "render/TextureManager.h"
 #include "scenes/SceneUtil.h"
 #include "render/DrawState.h"
-
-#include <GL/glew.h>
+#include "render/ImmediateBatch.h"
+#include "render/TextureUnit.h"
 
 #include <cmath>
 
@@ -51,19 +51,18 @@ void AirParticles::spawn() {
 }
 
 void AirParticles::draw() const {
-    TextureManager::instance().bindTexture(drop_, GL_TEXTURE0);
+    TextureManager::instance().bindTexture(drop_, render::textureUnit(0));
     render::setTexturing(true);
     render::enableBlending(render::Blend::Additive);
     const demomath::Color3 colour = params_->airParticleColor();
     demomath::Vector3 right, up;
     cameraRightUp(right, up);
     static constexpr float kTex[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    glBegin(GL_QUADS);
+    render::ImmediateBatch quads(render::Primitive::Quads);
     for (const AirParticle& p : particles_) {
-        glColor4f(colour.r, colour.g, colour.b, p.alpha);
-        billboardCorners(p.position, right, up, p.size, p.size, kTex);
+        quads.colour(colour.r, colour.g, colour.b, p.alpha);
+        billboardCorners(quads, p.position, right, up, p.size, p.size, kTex);
     }
-    glEnd();
 }
 
 } // namespace scenes

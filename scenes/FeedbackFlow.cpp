@@ -7,8 +7,7 @@
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
 #include "render/DrawState.h"
-
-#include <GL/glew.h>
+#include "render/TextureUnit.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -78,10 +77,10 @@ void FeedbackFlow::applyFeedback(float time, int passTime, int passMs) {
     ShaderManager& shaders = ShaderManager::instance();
     Shader* shader = program_.get();
     for (render::TextureHandle& texture : noise_) texture.refresh(); // one is picked per pass
-    textures.bindTexture(target_, GL_TEXTURE0);
-    textures.bindTexture(target_, GL_TEXTURE1);
-    textures.bindTexture(feedFromFlow_ ? flowTarget_ : flowTextures_[0], GL_TEXTURE2);
-    textures.bindTexture(noise_[demomath::randomAt(passTime, kFeedbackSalt, 0) % 3], GL_TEXTURE3);
+    textures.bindTexture(target_, render::textureUnit(0));
+    textures.bindTexture(target_, render::textureUnit(1));
+    textures.bindTexture(feedFromFlow_ ? flowTarget_ : flowTextures_[0], render::textureUnit(2));
+    textures.bindTexture(noise_[demomath::randomAt(passTime, kFeedbackSalt, 0) % 3], render::textureUnit(3));
     if (shader) {
         shader->bind();
         shader->setUniform1i("sourcetexture", 0);
@@ -134,7 +133,7 @@ void FeedbackFlow::drawFlow() {
     TextureManager& textures = TextureManager::instance();
     for (render::TextureHandle& texture : flowTextures_) texture.refresh(); // the cycle's next frames
     textures.bindTextureFBO(flowTarget_);
-    textures.bindTexture(flowTextures_[source_], GL_TEXTURE0);
+    textures.bindTexture(flowTextures_[source_], render::textureUnit(0));
     render::setDepthTest(false);
     render::setTexturing(true);
     render::enableBlending(render::Blend::SourceOnly);
@@ -143,7 +142,7 @@ void FeedbackFlow::drawFlow() {
     render::setColour(1, 1, 1, 1.0f - fade_);
     quad();
     render::setBlendFunction(render::Blend::Additive);
-    textures.bindTexture(flowTextures_[next_], GL_TEXTURE0);
+    textures.bindTexture(flowTextures_[next_], render::textureUnit(0));
     render::setColour(1, 1, 1, fade_);
     quad();
     textures.unbindFBO();

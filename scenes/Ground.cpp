@@ -3,10 +3,9 @@
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
 #include "render/DrawState.h"
+#include "render/TextureUnit.h"
 #include "render/ImmediateBatch.h"
 #include "render/MatrixScope.h"
-
-#include <GL/glew.h>
 
 #include <cmath>
 
@@ -45,7 +44,7 @@ void Ground::draw(const StillParams& params, float caustics) const {
     render::disableBlending();
     render::setTexturing(true);
     render::setDepthTest(false);
-    TextureManager::instance().bindTexture(texture_, GL_TEXTURE0);
+    TextureManager::instance().bindTexture(texture_, render::textureUnit(0));
     if (shader) {
         shader->setUniform3f("cameraposition", lastCamera_.x, lastCamera_.y, lastCamera_.z);
         shader->setUniform1f("fogstart", params.fogStart());
@@ -54,7 +53,7 @@ void Ground::draw(const StillParams& params, float caustics) const {
         shader->setUniform1f("caustics", caustics);
         if (caustics > 0.0f) {
             const demomath::Color3 c = params.causticColor();
-            TextureManager::instance().bindTexture(caustic_, GL_TEXTURE1);
+            TextureManager::instance().bindTexture(caustic_, render::textureUnit(1));
             shader->setUniform1i("caustictexture", 1);
             shader->setUniform3f("causticcolor", c.r, c.g, c.b);
         }

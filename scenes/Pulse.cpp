@@ -21,8 +21,7 @@
 #include "scenes/SceneParams.h"
 #include "scenes/SceneUtil.h"
 #include "render/DrawState.h"
-
-#include <GL/glew.h>
+#include "render/TextureUnit.h"
 
 #include <algorithm>
 #include <memory>
@@ -70,8 +69,8 @@ void Pulse::draw() {
     render::setDepthTest(false);
     render::disableBlending();
     TextureManager& textures = TextureManager::instance();
-    textures.bindTexture(grain_, GL_TEXTURE0);
-    textures.bindTexture(picture_, GL_TEXTURE1);
+    textures.bindTexture(grain_, render::textureUnit(0));
+    textures.bindTexture(picture_, render::textureUnit(1));
     shader->bind();
     shader->setUniform1i("grain", 0);
     shader->setUniform1i("picture", 1);

@@ -1,8 +1,7 @@
 #include "scenes/SceneUtil.h"
 
 #include "render/DrawOps.h"
-
-#include <GL/glew.h>
+#include "render/ImmediateBatch.h"
 
 namespace scenes {
 
@@ -11,14 +10,14 @@ void cameraRightUp(demomath::Vector3& right, demomath::Vector3& up) {
     cameraAxes(right, up, viewAxis);
 }
 
-void billboardCorners(const demomath::Vector3& c, const demomath::Vector3& right,
+void billboardCorners(render::ImmediateBatch& quads, const demomath::Vector3& c, const demomath::Vector3& right,
                       const demomath::Vector3& up, float w, float h, const float (*tex)[2]) {
     const demomath::Vector3 rw = right * w;
     const demomath::Vector3 uh = up * h;
     const demomath::Vector3 corners[4] = {c - rw - uh, c + rw - uh, c + rw + uh, c - rw + uh};
     for (int i = 0; i < 4; ++i) {
-        if (tex) glTexCoord2f(tex[i][0], tex[i][1]);
-        glVertex3f(corners[i].x, corners[i].y, corners[i].z);
+        if (tex) quads.texCoord(tex[i][0], tex[i][1]);
+        quads.vertex(corners[i].x, corners[i].y, corners[i].z);
     }
 }
 

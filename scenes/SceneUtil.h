@@ -9,6 +9,10 @@
 
 #include <string>
 
+namespace render {
+class ImmediateBatch;
+}
+
 namespace scenes {
 
 // The scenes take pi as 3.141592 throughout.
@@ -18,9 +22,9 @@ inline constexpr float kScenePi = 3.141592f;
 void cameraRightUp(demomath::Vector3& right, demomath::Vector3& up);
 
 // The four corners c-Rw-Uh, c+Rw-Uh, c+Rw+Uh, c-Rw+Uh of a billboard, in
-// drawing order, as glVertex3f calls inside a GL_QUADS batch. When tex is
-// given, its four (u, v) pairs go with the corners in the same order.
-void billboardCorners(const demomath::Vector3& centre, const demomath::Vector3& right,
+// drawing order, as vertices of quads (a Primitive::Quads batch). When tex
+// is given, its four (u, v) pairs go with the corners in the same order.
+void billboardCorners(render::ImmediateBatch& quads, const demomath::Vector3& centre, const demomath::Vector3& right,
                       const demomath::Vector3& up, float halfWidth, float halfHeight,
                       const float (*tex)[2] = nullptr);
 

@@ -7,15 +7,17 @@
 #include "demomath/Color.h"
 #include "demomath/MathUtil.h"
 #include "render/DrawOps.h"
+#include "render/DrawState.h"
+#include "render/ImmediateBatch.h"
+#include "render/MatrixScope.h"
 #include "render/PassTimes.h"
 #include "render/PostProcess.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
+#include "render/TextureUnit.h"
 #include "scenes/MusicCues.h"
 #include "scenes/SceneUtil.h"
-
-#include <GL/glew.h>
 
 #include <algorithm>
 #include <cmath>
@@ -77,9 +79,8 @@ void Still::draw() {
     // bright sunrise band it approaches white smoothly instead of clipping
     // channel by channel in the 8-bit target, which flattened the gold to
     // R = G and turned it olive as the picture faded.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    render::enableBlending(render::Blend::Screen);
+    render::setColour(1.0f, 1.0f, 1.0f, 1.0f);
     feedback_->drawResult();
     applyCamera();
     const PoemLayout layout{params.poemSize(), params.poemX(), params.poemY()};
@@ -98,8 +99,7 @@ void Still::draw() {
     // Behind the end card the picture settles to a calm, dimmer light.
     const float f = democore::eventValueAt(fadeinEvent_, now) * (1.0f - democore::eventValueAt(fadeoutEvent_, now)) *
                     cameraFade_ * (1.0f - 0.4f * democore::eventValueAt(endcardEvent_, now));
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    render::enableBlending(render::Blend::Alpha);
     drawFullscreenQuad(demomath::Color4(0.0f, 0.0f, 0.0f, 1.0f - f));
 
     // Over the faded picture the poem gets its backing, stronger as the
@@ -113,94 +113,93 @@ void Still::drawSky(bool withGround) {
     TextureManager& textures = TextureManager::instance();
     ShaderManager& shaders = ShaderManager::instance();
 
-    glPushMatrix();
-    if (withGround) {
-        ground_->draw(params, causticLight());
-        glDisable(GL_TEXTURE_2D);
-    } else {
-        // The dome goes only into the picture, not into the feedback target,
-        // whose content is added over the picture and must stay dark where
-        // nothing was drawn.
-        drawDome();
-    }
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_POINT_SMOOTH);
-    glHint(GL_POINT_SMOOTH_HINT, GL_NICEST);
-    glDisable(GL_TEXTURE_2D);
-
-    // Stars: small points, then the same points larger for a soft halo;
-    // the sunrise fades them by "sunrisestarfade".
-    const float starLight = 1.0f - params.sunriseStarFade() * std::sqrt(std::clamp(democore::eventValueAt(sunriseEvent_, drawTime_), 0.0f, 1.0f));
-    for (float size : {2.0f, 4.0f}) {
-        setPointSize(size);
-        glBegin(GL_POINTS);
-        for (const Star& star : stars_) {
-            glColor4f(star.colour.r, star.colour.g, star.colour.b, star.colour.a * starLight);
-            glVertex3f(star.position.x, star.position.y, star.position.z);
+    {
+        // The sky's own moves end with it.
+        render::MatrixScope matrix;
+        if (withGround) {
+            ground_->draw(params, causticLight());
+            render::setTexturing(false);
+        } else {
+            // The dome goes only into the picture, not into the feedback target,
+            // whose content is added over the picture and must stay dark where
+            // nothing was drawn.
+            drawDome();
         }
-        glEnd();
-    }
+        render::enableBlending(render::Blend::Alpha);
+        render::setDepthTest(false);
+        render::setSmoothPoints(true);
+        render::setTexturing(false);
 
-    // Moons: two additive discs facing the camera.
-    glEnable(GL_TEXTURE_2D);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    textures.bindTexture(moonTexture_, GL_TEXTURE0);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    const float s = params.moonSize();
-    const float d = params.moonDist();
-    const float a1 = params.moonAngle1();
-    const float a2 = params.moonAngle2();
-    demomath::Vector3 right, up;
-    cameraRightUp(right, up);
-    moonPosition_ = firstMoonPosition();
-    const demomath::Vector3 second = demomath::sphericalToCartesian(d, a1 + 1.571296f, a2 + 0.2f);
-    static constexpr float kTex[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    glDepthMask(GL_FALSE);
-    glBegin(GL_QUADS);
-    billboardCorners(moonPosition_, right, up, s, s, kTex);
-    billboardCorners(second, right, up, s, s, kTex);
-    glEnd();
-    glDisable(GL_TEXTURE_2D);
-    glDepthMask(GL_TRUE);
+        // Stars: small points, then the same points larger for a soft halo;
+        // the sunrise fades them by "sunrisestarfade".
+        const float starLight = 1.0f - params.sunriseStarFade() * std::sqrt(std::clamp(democore::eventValueAt(sunriseEvent_, drawTime_), 0.0f, 1.0f));
+        for (float size : {2.0f, 4.0f}) {
+            setPointSize(size);
+            render::ImmediateBatch points(render::Primitive::Points);
+            for (const Star& star : stars_) {
+                points.colour(star.colour.r, star.colour.g, star.colour.b, star.colour.a * starLight);
+                points.vertex(star.position.x, star.position.y, star.position.z);
+            }
+        }
 
-    // Horizon band: a cylinder wall of radius 250 through its own program.
-    const demomath::Color4 c1 = params.horizonColor1();
-    const demomath::Color4 c2 = params.horizonColor2();
-    const float bandHeight = params.horizonHeight();
-    Shader* horizon = horizonProgram_.get();
-    if (horizon) {
-        // The pulse list swells the band's glow on every trigger: both its
-        // opacity and its colour.
-        const float gain =
-            pulseGain((pulseList_.setName(params.pulseTriggers()), pulseList_.get()), drawTime_, params.pulsePower());
-        // The lift warms the night colour a step towards "horizonwarmcolor".
-        const float warm = params.horizonWarmth() * liftAt(drawTime_);
-        const demomath::Color3 w = params.horizonWarmColor();
-        const float r = c1.r + (w.r - c1.r) * warm, g = c1.g + (w.g - c1.g) * warm, b = c1.b + (w.b - c1.b) * warm;
-        horizon->bind();
-        horizon->setUniform3f("col", r * gain, g * gain, b * gain);
-        horizon->setUniform3f("sunrisecolor", c2.r * gain, c2.g * gain, c2.b * gain);
-        horizon->setUniform1f("fade", democore::eventValueAt(taustafadeEvent_, drawTime_) * gain);
-        horizon->setUniform1f("sunrise", democore::eventValueAt(sunriseEvent_, drawTime_));
-    }
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBegin(GL_TRIANGLE_STRIP);
-    for (int i = 0; i <= 16; ++i) {
-        const float b = static_cast<float>(i) * 0.0625f * 2.0f * kScenePi;
-        const float x = std::sin(b) * 250.0f, z = std::cos(b) * 250.0f;
-        glTexCoord2f(0, 1);
-        glVertex3f(x, 0.0f, z);
-        glTexCoord2f(0, 0);
-        glVertex3f(x, bandHeight, z);
-    }
-    glEnd();
-    shaders.unbindShader();
-    glDisable(GL_BLEND);
+        // Moons: two additive discs facing the camera.
+        render::setTexturing(true);
+        render::setBlendFunction(render::Blend::Additive);
+        textures.bindTexture(moonTexture_, render::textureUnit(0));
+        render::setColour(1.0f, 1.0f, 1.0f, 1.0f);
+        const float s = params.moonSize();
+        const float d = params.moonDist();
+        const float a1 = params.moonAngle1();
+        const float a2 = params.moonAngle2();
+        demomath::Vector3 right, up;
+        cameraRightUp(right, up);
+        moonPosition_ = firstMoonPosition();
+        const demomath::Vector3 second = demomath::sphericalToCartesian(d, a1 + 1.571296f, a2 + 0.2f);
+        static constexpr float kTex[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        render::setDepthWrites(false);
+        {
+            render::ImmediateBatch quads(render::Primitive::Quads);
+            billboardCorners(quads, moonPosition_, right, up, s, s, kTex);
+            billboardCorners(quads, second, right, up, s, s, kTex);
+        }
+        render::setTexturing(false);
+        render::setDepthWrites(true);
 
-    glPopMatrix();
+        // Horizon band: a cylinder wall of radius 250 through its own program.
+        const demomath::Color4 c1 = params.horizonColor1();
+        const demomath::Color4 c2 = params.horizonColor2();
+        const float bandHeight = params.horizonHeight();
+        Shader* horizon = horizonProgram_.get();
+        if (horizon) {
+            // The pulse list swells the band's glow on every trigger: both its
+            // opacity and its colour.
+            const float gain =
+                pulseGain((pulseList_.setName(params.pulseTriggers()), pulseList_.get()), drawTime_, params.pulsePower());
+            // The lift warms the night colour a step towards "horizonwarmcolor".
+            const float warm = params.horizonWarmth() * liftAt(drawTime_);
+            const demomath::Color3 w = params.horizonWarmColor();
+            const float r = c1.r + (w.r - c1.r) * warm, g = c1.g + (w.g - c1.g) * warm, b = c1.b + (w.b - c1.b) * warm;
+            horizon->bind();
+            horizon->setUniform3f("col", r * gain, g * gain, b * gain);
+            horizon->setUniform3f("sunrisecolor", c2.r * gain, c2.g * gain, c2.b * gain);
+            horizon->setUniform1f("fade", democore::eventValueAt(taustafadeEvent_, drawTime_) * gain);
+            horizon->setUniform1f("sunrise", democore::eventValueAt(sunriseEvent_, drawTime_));
+        }
+        render::enableBlending(render::Blend::Alpha);
+        {
+            render::ImmediateBatch strip(render::Primitive::TriangleStrip);
+            for (int i = 0; i <= 16; ++i) {
+                const float b = static_cast<float>(i) * 0.0625f * 2.0f * kScenePi;
+                const float x = std::sin(b) * 250.0f, z = std::cos(b) * 250.0f;
+                strip.texCoord(0, 1);
+                strip.vertex(x, 0.0f, z);
+                strip.texCoord(0, 0);
+                strip.vertex(x, bandHeight, z);
+            }
+        }
+        shaders.unbindShader();
+        render::disableBlending();
+    }
     applyCamera();
     airParticles_->draw();
 }
@@ -224,29 +223,29 @@ void Still::drawDome() {
     const demomath::Color3 warm = params.horizonWarmColor();
     sky->setUniform3f("warmhorizon", warm.r, warm.g, warm.b);
     sky->setUniform1f("warmth", params.skyWarmth() * liftAt(drawTime_));
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_2D);
-    glDepthMask(GL_FALSE);
+    render::disableBlending();
+    render::setDepthTest(false);
+    render::setTexturing(false);
+    render::setDepthWrites(false);
     // A sphere around the camera, well inside the far plane and beyond
     // everything else, in rings of constant elevation.
-    glPushMatrix();
-    glTranslatef(cameraPosition_.x, cameraPosition_.y + params.cameraLift() * liftAt(drawTime_), cameraPosition_.z);
-    constexpr int kRings = 12, kSegments = 24;
-    constexpr float kRadius = 600.0f;
-    for (int ring = 0; ring < kRings; ++ring) {
-        const float e0 = kScenePi * (static_cast<float>(ring) / kRings - 0.5f);
-        const float e1 = kScenePi * (static_cast<float>(ring + 1) / kRings - 0.5f);
-        glBegin(GL_TRIANGLE_STRIP);
-        for (int i = 0; i <= kSegments; ++i) {
-            const float a = 2.0f * kScenePi * static_cast<float>(i) / kSegments;
-            for (float e : {e1, e0})
-                glVertex3f(kRadius * std::cos(e) * std::sin(a), kRadius * std::sin(e), kRadius * std::cos(e) * std::cos(a));
+    {
+        render::MatrixScope matrix;
+        matrix.translate(cameraPosition_.x, cameraPosition_.y + params.cameraLift() * liftAt(drawTime_), cameraPosition_.z);
+        constexpr int kRings = 12, kSegments = 24;
+        constexpr float kRadius = 600.0f;
+        for (int ring = 0; ring < kRings; ++ring) {
+            const float e0 = kScenePi * (static_cast<float>(ring) / kRings - 0.5f);
+            const float e1 = kScenePi * (static_cast<float>(ring + 1) / kRings - 0.5f);
+            render::ImmediateBatch strip(render::Primitive::TriangleStrip);
+            for (int i = 0; i <= kSegments; ++i) {
+                const float a = 2.0f * kScenePi * static_cast<float>(i) / kSegments;
+                for (float e : {e1, e0})
+                    strip.vertex(kRadius * std::cos(e) * std::sin(a), kRadius * std::sin(e), kRadius * std::cos(e) * std::cos(a));
+            }
         }
-        glEnd();
     }
-    glPopMatrix();
-    glDepthMask(GL_TRUE);
+    render::setDepthWrites(true);
     ShaderManager::instance().unbindShader();
 }
 
@@ -263,10 +262,9 @@ void Still::drawTotems(int mode) {
     // glow where they stand and never darken or block what is behind them.
     // They are tested against the depth of the ground but write none, so
     // overlapping sprites add up instead of cutting each other off.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
+    render::enableBlending(render::Blend::Additive);
+    render::setDepthTest(true);
+    render::setDepthWrites(false);
     demomath::Vector3 right, up;
     cameraRightUp(right, up);
     static constexpr float kWhole[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -276,57 +274,55 @@ void Still::drawTotems(int mode) {
     const demomath::Range near = params.totemNearFade();
     const float* sprite = texture.empty() ? nullptr : &kWhole[0][0];
     if (!texture.empty()) {
-        TextureManager::instance().bindTexture(totemTexture_, GL_TEXTURE0);
-        glEnable(GL_TEXTURE_2D);
+        TextureManager::instance().bindTexture(totemTexture_, render::textureUnit(0));
+        render::setTexturing(true);
     } else {
-        glDisable(GL_TEXTURE_2D);
+        render::setTexturing(false);
     }
-    const auto corners = [&](const TotemItem& item) {
-        billboardCorners(item.centre, right, up, item.halfWidth, item.halfHeight,
+    const auto corners = [&](render::ImmediateBatch& quads, const TotemItem& item) {
+        billboardCorners(quads, item.centre, right, up, item.halfWidth, item.halfHeight,
                          reinterpret_cast<const float (*)[2]>(sprite));
     };
     for (const Totem& totem : totems_) {
-        glBegin(GL_QUADS);
+        render::ImmediateBatch quads(render::Primitive::Quads);
         for (const TotemItem& item : totem.items) {
             if (item.hidden) continue;
             // Faded out as the camera comes near, so that none fills the picture.
             const float fade = nearFade((item.centre - cameraPosition_).length(), near);
             if (fade <= 0.0f) continue;
-            glColor4f(item.colour.r * tint.r, item.colour.g * tint.g, item.colour.b * tint.b, item.alpha * fade);
-            corners(item);
+            quads.colour(item.colour.r * tint.r, item.colour.g * tint.g, item.colour.b * tint.b, item.alpha * fade);
+            corners(quads, item);
         }
-        glEnd();
     }
-    glBegin(GL_QUADS);
-    for (const TotemItem& item : rainTotems_) {
-        const float p = rainTotemFade(item, position);
-        if (p < 0.0f) continue;
-        if (mode == 0)
-            glColor4f(1.0f, 1.0f, 1.0f, item.alpha * p);
-        else
-            glColor4f(item.colour.r * tint.r, item.colour.g * tint.g, item.colour.b * tint.b, item.alpha * p);
-        corners(item);
+    {
+        render::ImmediateBatch quads(render::Primitive::Quads);
+        for (const TotemItem& item : rainTotems_) {
+            const float p = rainTotemFade(item, position);
+            if (p < 0.0f) continue;
+            if (mode == 0)
+                quads.colour(1.0f, 1.0f, 1.0f, item.alpha * p);
+            else
+                quads.colour(item.colour.r * tint.r, item.colour.g * tint.g, item.colour.b * tint.b, item.alpha * p);
+            corners(quads, item);
+        }
     }
-    glEnd();
-    glDisable(GL_TEXTURE_2D);
-    glDepthMask(GL_TRUE);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    render::setTexturing(false);
+    render::setDepthWrites(true);
+    render::setBlendFunction(render::Blend::Alpha);
 }
 
 void Still::drawDust() const {
     // Dust catches the light: faint motes added to the picture. Dark points
     // of one or two pixels read as dirt on the picture, not as dust in the air.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glDisable(GL_TEXTURE_2D);
+    render::enableBlending(render::Blend::Additive);
+    render::setTexturing(false);
     setPointSize(2.0f);
     const demomath::Color3 mote = params_->airParticleColor();
-    glBegin(GL_POINTS);
+    render::ImmediateBatch points(render::Primitive::Points);
     for (const DustSpeck& speck : dust_) {
-        glColor4f(mote.r, mote.g, mote.b, speck.alpha * 0.25f);
-        glVertex3f(speck.position.x, speck.position.y, speck.position.z);
+        points.colour(mote.r, mote.g, mote.b, speck.alpha * 0.25f);
+        points.vertex(speck.position.x, speck.position.y, speck.position.z);
     }
-    glEnd();
 }
 
 } // namespace scenes

@@ -6,11 +6,10 @@
 #include "render/Image.h"
 #include "render/PassTimes.h"
 #include "render/PostProcess.h"
+#include "render/Projection.h"
 #include "render/TextureManager.h"
+#include "render/TextureUnit.h"
 #include "scenes/SceneUtil.h"
-
-#include <GL/glew.h>
-#include <GL/glu.h>
 
 namespace scenes {
 
@@ -46,7 +45,7 @@ Title::LogoQuad Title::logoQuad(const demomath::Vector3& pos, const demomath::Ve
 void Title::drawLogo(render::TextureHandle& logo, float alpha) {
     TextureManager& textures = TextureManager::instance();
     const TitleParams& params = *params_;
-    textures.bindTexture(logo, GL_TEXTURE0);
+    textures.bindTexture(logo, render::textureUnit(0));
     const Image* image = logo.image();
     const int w = image ? image->width() : 0;
     const int h = image ? image->height() : 0;
@@ -78,10 +77,7 @@ void Title::draw() {
     const TitleParams& params = *params_;
     PostProcess& post = PostProcess::instance();
     PassSpan span("scene");
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    gluLookAt(cameraPosition_.x, cameraPosition_.y, cameraPosition_.z, cameraTarget_.x, cameraTarget_.y,
-              cameraTarget_.z, cameraUp_.x, cameraUp_.y, cameraUp_.z);
+    render::setLookAt(cameraPosition_, cameraTarget_, cameraUp_);
     TextureManager::resetTextureUnits();
 
     post.pushTarget();

@@ -58,6 +58,10 @@ void ScriptLoader::readDemoConfig(ScriptTarget& target) {
             int ms = 100;
             if (!parseInt(value, ms)) reportParseError("cannot parse endtime number");
             target.setEndTime(ms);
+        } else if (key == "windowmultisample") {
+            bool on = true;
+            if (parseBool(value, on)) target.setWindowMultisample(on);
+            else reportParseError("cannot parse windowmultisample");
         } else if (key == "quality") {
             base::Quality quality = base::Quality::Full;
             if (base::parseQuality(value, quality)) target.setQuality(quality);

@@ -2,19 +2,23 @@
 #ifndef VELMORA_SEES_SCRIPT
 #error "script/ is not visible here: link velmora_script, and include only layers below"
 #endif
-// The words the script reader accepts: block keywords, parameter types, the
-// keys of every keyed block and the blend-mode names. The reader decides by
-// these tables what is known and what is reported as unknown, and the
-// authors' reference (docs/script.md) is checked against the same tables, so
-// a new key cannot be added without being documented.
+// The words of the script language: block keywords, parameter types, the
+// keys of every keyed block and the blend-mode names. The block readers
+// decide by these tables which keys are known and which are reported as
+// unknown, and the authors' reference (docs/script.md) is checked against
+// the same tables, so a new key cannot be added without being documented.
 #include <cstddef>
 #include <span>
 #include <string_view>
 
 namespace scriptkeys {
 
-// Top-level block keywords. The poetry blocks are accepted by the poetry disk only,
-// democonfig, timeline, bpm, trigger, event and sync by the timeline production only.
+// Top-level block keywords of the language. The reader reads its own
+// (namespace, democonfig, timeline); the others are registered with it,
+// with their rules (name, production type, refusal) and readers, by the
+// layers that read them (render/: resources, democore/: synchronisation,
+// poemdisk/: poems), and a test checks that each production registers
+// exactly the rest of this list. One that nobody registered is skipped.
 inline constexpr std::string_view kBlocks[] = {
     "namespace", "democonfig", "timeline", "bpm",  "trigger", "event",
     "texture",   "rendertarget", "mesh",   "material", "poem", "songinfo", "sync",
@@ -25,7 +29,7 @@ inline constexpr std::string_view kParameterTypes[] = {
     "float", "int", "bool", "blendmode", "vector3", "range", "color3", "color4", "string",
 };
 
-inline constexpr std::string_view kDemoConfigKeys[] = {"sound", "developermode", "song", "endtime", "jumptime", "quality"};
+inline constexpr std::string_view kDemoConfigKeys[] = {"sound", "developermode", "song", "endtime", "jumptime", "quality", "windowmultisample"};
 inline constexpr std::string_view kBpmKeys[] = {"bpm", "offset"};
 inline constexpr std::string_view kEventKeys[] = {"time", "length"};
 inline constexpr std::string_view kSyncKeys[] = {"rows", "clock", "editor"};

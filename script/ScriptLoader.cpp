@@ -127,15 +127,9 @@ void ScriptLoader::interpret(ScriptTarget& target) {
     ParamRegistry::instance().clearValues();
 
     const bool timeline = target.productionType() == base::ProductionType::Timeline;
-    const bool poetry = target.productionType() == base::ProductionType::PoetryDisk;
     Tokens tokens;
     while (nextLine(tokens, false)) {
         const std::string& key = tokens[0];
-        if (!scriptkeys::contains(scriptkeys::kBlocks, key)) {
-            // Not skipped: the block's following lines are read as top-level lines.
-            reportParseError("unknown block = " + key);
-            continue;
-        }
         if (key == "namespace") {
             if (tokens.size() == 2) {
                 namespace_ = tokens[1];
@@ -159,58 +153,42 @@ void ScriptLoader::interpret(ScriptTarget& target) {
                 reportParseError("timeline not supported in this prod type");
                 skipBlock();
             }
-        } else if (key == "texture" || key == "mesh" || key == "material" || key == "rendertarget") {
-            if (hasName(tokens)) readRegistered(key, tokens[1], target);
-        } else if (key == "bpm") {
-            if (!timeline) {
-                reportParseError("beat not supported in this prod type");
-                skipBlock();
-            } else if (hasName(tokens)) {
-                readRegistered(key, tokens[1], target);
-            }
-        } else if (key == "trigger") {
-            if (!timeline) {
-                reportParseError("triggers not supported in this prod type");
-                skipBlock();
-            } else if (hasName(tokens)) {
-                readRegistered(key, tokens[1], target);
-            }
-        } else if (key == "event") {
-            if (!timeline) {
-                reportParseError("events not supported in this prod type");
-                skipBlock();
-            } else if (hasName(tokens)) {
-                readRegistered(key, tokens[1], target);
-            }
-        } else if (key == "sync") {
-            // The tracks' row grid and the sync editor: no name (one given is ignored).
-            if (!timeline) {
-                reportParseError("sync not supported in this prod type");
-                skipBlock();
-            } else {
-                readRegistered(key, std::string(), target);
-            }
-        } else { // poem or songinfo
-            if (poetry) {
-                readRegistered(key, std::string(), target);
-            } else {
-                reportParseError("poems are not supported in this prod type");
-                skipBlock();
-            }
+        } else if (const auto it = blocks_.find(key); it != blocks_.end()) {
+            readRegistered(it->second, tokens, target);
+        } else if (scriptkeys::contains(scriptkeys::kBlocks, key)) {
+            skipBlock(); // nobody in this program keeps what the block holds
+        } else {
+            // Not skipped: the block's following lines are read as top-level lines.
+            reportParseError("unknown block = " + key);
         }
     }
     logLine() << "Parsing done!" << std::endl;
 }
 
-void ScriptLoader::addBlockReader(const std::string& keyword, BlockReader reader) {
-    blockReaders_[keyword] = std::move(reader);
+void ScriptLoader::addBlockReader(const BlockKeyword& block, BlockReader reader) {
+    blocks_[block.keyword] = RegisteredBlock{block, std::move(reader)};
+}
+
+void ScriptLoader::declareBlock(const BlockKeyword& block) { blocks_.try_emplace(block.keyword, RegisteredBlock{block, {}}); }
+
+std::vector<std::string> ScriptLoader::registeredBlocks() const {
+    std::vector<std::string> keywords;
+    for (const auto& [keyword, block] : blocks_) keywords.push_back(keyword); // the map keeps them sorted
+    return keywords;
 }
 
 void ScriptLoader::addResetHook(std::function<void()> hook) { resetHooks_.push_back(std::move(hook)); }
 
-void ScriptLoader::readRegistered(const std::string& keyword, const std::string& name, ScriptTarget& target) {
-    const auto it = blockReaders_.find(keyword);
-    if (it != blockReaders_.end()) it->second(*this, name, target);
+void ScriptLoader::readRegistered(const RegisteredBlock& block, const Tokens& header, ScriptTarget& target) {
+    const BlockKeyword& rules = block.rules;
+    if (rules.readOnlyBy && *rules.readOnlyBy != target.productionType()) {
+        reportParseError(rules.refusal);
+        skipBlock();
+        return;
+    }
+    if (rules.named && !hasName(header)) return;
+    const std::string name = rules.named ? header[1] : std::string();
+    if (block.reader) block.reader(*this, name, target);
     else skipBlock(); // nobody in this program keeps what the block holds
 }
 

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,10 +64,33 @@ public:
     // Reads the block whose header is "<keyword> <name>" from the line after
     // the header on; the reader's shared cursor, helpers and error reports
     // are there to use. Blocks that fill registries of higher layers
-    // (resources, synchronisation, poems) are read by readers those layers
-    // register, so the reader depends on none of them.
+    // (resources, synchronisation, poems) are registered by those layers,
+    // keyword, rules and reader, so the reader applies no rules of theirs:
+    // it reads its own blocks ("namespace", "democonfig", "timeline") and
+    // the registered ones; a block of the language (scriptkeys::kBlocks)
+    // that nobody registered is skipped unread (a program that keeps none
+    // of it, such as a checker of parameters); any other first word is an
+    // unknown block.
     using BlockReader = std::function<void(ScriptLoader& reader, const std::string& name, ScriptTarget& target)>;
-    void addBlockReader(const std::string& keyword, BlockReader reader);
+    // A registered block keyword and its rules: whether its header needs a
+    // name (one without is reported and the block skipped; a block that
+    // needs none is read with the name ""), the one production type that
+    // reads it (none: every type), and the message reported, the block
+    // skipped, for the other types.
+    struct BlockKeyword {
+        std::string keyword;
+        bool named = true;
+        std::optional<base::ProductionType> readOnlyBy;
+        std::string refusal;
+    };
+    // Registers the keyword with its reader, replacing an earlier one.
+    void addBlockReader(const BlockKeyword& block, BlockReader reader);
+    // Registers the keyword alone, unless it is registered already: a block
+    // this program recognises (and refuses or skips) but does not read, such
+    // as the blocks of the other production type.
+    void declareBlock(const BlockKeyword& block);
+    // The registered block keywords, in alphabetical order.
+    std::vector<std::string> registeredBlocks() const;
     // Run when a read starts (the file is open): registries a read refills
     // are emptied here.
     void addResetHook(std::function<void()> hook);
@@ -93,9 +117,15 @@ public:
     const std::vector<ScriptLine>& lines() const { return lines_; }
 
 private:
+    struct RegisteredBlock {
+        BlockKeyword rules;
+        BlockReader reader; // empty: recognised but not read
+    };
+
     void interpret(ScriptTarget& target);
-    // Runs the registered reader of keyword; without one the block is skipped.
-    void readRegistered(const std::string& keyword, const std::string& name, ScriptTarget& target);
+    // Applies the rules of a registered block and runs its reader; without
+    // one the block is skipped.
+    void readRegistered(const RegisteredBlock& block, const Tokens& header, ScriptTarget& target);
 
     void readNamespace();
     void readNamespaceEntry(const Tokens& tokens);
@@ -108,6 +138,6 @@ private:
     std::string namespace_;
     int parseErrors_ = 0;
     std::string firstError_;
-    std::map<std::string, BlockReader> blockReaders_;
+    std::map<std::string, RegisteredBlock> blocks_;
     std::vector<std::function<void()>> resetHooks_;
 };

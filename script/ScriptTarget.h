@@ -31,4 +31,5 @@ public:
     virtual void setSongName(const std::string& name) { (void)name; }
     virtual void setJumpTime(int ms) { (void)ms; }
     virtual void setQuality(base::Quality quality) { (void)quality; }
+    virtual void setWindowMultisample(bool on) { (void)on; }
 };

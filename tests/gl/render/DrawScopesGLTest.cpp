@@ -49,6 +49,7 @@ TEST_F(DrawScopes, BlendWeightsGiveTheColoursTheyName) {
         {render::Blend::Alpha, {128, 0, 128}, "alpha: half of each"},
         {render::Blend::Additive, {128, 0, 255}, "additive: the blue kept whole"},
         {render::Blend::SourceOnly, {128, 0, 0}, "source only: the blue dropped"},
+        {render::Blend::Screen, {255, 0, 255}, "screen: the red whole where nothing red was, its alpha unused"},
     };
     for (const auto& c : cases) {
         render::setDepthTest(false);
@@ -96,9 +97,13 @@ TEST_F(DrawScopes, ScopesLeaveTheStateTheyPromise) {
     render::setLookAt({0.0f, 0.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
     const auto camera = matrix(GL_MODELVIEW_MATRIX);
     {
-        const render::MatrixScope saved;
-        glTranslatef(1.0f, 2.0f, 3.0f);
-        EXPECT_NE(matrix(GL_MODELVIEW_MATRIX), camera);
+        render::MatrixScope saved;
+        saved.translate(1.0f, 2.0f, 3.0f);
+        // The camera 5 units back, then the move: the origin lands at (1, 2, -2) in eye space.
+        const auto moved = matrix(GL_MODELVIEW_MATRIX);
+        EXPECT_FLOAT_EQ(moved[12], 1.0f);
+        EXPECT_FLOAT_EQ(moved[13], 2.0f);
+        EXPECT_FLOAT_EQ(moved[14], -2.0f);
     }
     EXPECT_EQ(matrix(GL_MODELVIEW_MATRIX), camera) << "the model-view restored after its scope";
 }

@@ -85,9 +85,12 @@ TEST_F(TextureManagerGL, UploadPathsParametersAndVideoMemoryLine) {
     addBlank("a_plain.png", 512, 512);
     addBlank("b_nearest.png", 512, 512, nearest);
     addBlank("c_mip.png", 64, 64, mip);
-    addBlank("d_odd.png", 640, 480, nearest); // mipmapped: the filter setting is not consulted
+    TextureSettings clamp;
+    clamp.repeat = false;
+    addBlank("d_odd.png", 640, 480, nearest); // mipmapped: sampled through the nearest level
     addBlank("e_skip.png", 64, 64, skip);
     addBlank("f_keep.png", 32, 32, keep);
+    addBlank("h_clamp.png", 32, 32, clamp);
     tm.addImage("g_defaults.png", TextureManager::createBlankImage(32, 32)); // no settings: made on demand
 
     tm.uploadTextures();
@@ -96,15 +99,17 @@ TEST_F(TextureManagerGL, UploadPathsParametersAndVideoMemoryLine) {
         const char* name;
         GLint minFilter;
         GLint magFilter;
+        GLint wrap;
         bool mipLevels;
     };
     const Case cases[] = {
-        {"a_plain.png", GL_LINEAR, GL_LINEAR, false},
-        {"b_nearest.png", GL_NEAREST, GL_NEAREST, false},
-        {"c_mip.png", GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, true},
-        {"d_odd.png", GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, true},
-        {"f_keep.png", GL_LINEAR, GL_LINEAR, false},
-        {"g_defaults.png", GL_LINEAR, GL_LINEAR, false},
+        {"a_plain.png", GL_LINEAR, GL_LINEAR, GL_REPEAT, false},
+        {"b_nearest.png", GL_NEAREST, GL_NEAREST, GL_REPEAT, false},
+        {"c_mip.png", GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT, true},
+        {"d_odd.png", GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, GL_REPEAT, true},
+        {"f_keep.png", GL_LINEAR, GL_LINEAR, GL_REPEAT, false},
+        {"g_defaults.png", GL_LINEAR, GL_LINEAR, GL_REPEAT, false},
+        {"h_clamp.png", GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,8 +117,8 @@ TEST_F(TextureManagerGL, UploadPathsParametersAndVideoMemoryLine) {
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(texParam(t->glName, GL_TEXTURE_MIN_FILTER), c.minFilter);
         EXPECT_EQ(texParam(t->glName, GL_TEXTURE_MAG_FILTER), c.magFilter);
-        EXPECT_EQ(texParam(t->glName, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
-        EXPECT_EQ(texParam(t->glName, GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
+        EXPECT_EQ(texParam(t->glName, GL_TEXTURE_WRAP_S), c.wrap);
+        EXPECT_EQ(texParam(t->glName, GL_TEXTURE_WRAP_T), c.wrap);
         EXPECT_EQ(levelWidth(t->glName, 1) > 0, c.mipLevels);
         EXPECT_FALSE(t->used);
     }
@@ -125,8 +130,8 @@ TEST_F(TextureManagerGL, UploadPathsParametersAndVideoMemoryLine) {
     EXPECT_EQ(tm.getImage("e_skip.png")->pixels(), nullptr);
     EXPECT_NE(tm.getImage("f_keep.png")->pixels(), nullptr);
     EXPECT_EQ(tm.getImage("a_plain.png")->width(), 512);
-    // 512²·4·2 + 64²·4 + 640·480·4 + 32²·4·2 = 3 350 528 bytes.
-    EXPECT_TRUE(logged("uploaded 6 textures, total video memory usage: 3350k"));
+    // 512²·4·2 + 64²·4 + 640·480·4 + 32²·4·3 = 3 354 624 bytes.
+    EXPECT_TRUE(logged("uploaded 7 textures, total video memory usage: 3354k"));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -139,7 +144,7 @@ TEST_F(TextureManagerGL, TwoImagesOf512GiveTheDocumentedMemoryLine) {
     EXPECT_TRUE(logged("uploaded 2 textures, total video memory usage: 2097k"));
 }
 
-TEST_F(TextureManagerGL, BindSkipsParametersWhenThePreviousSettingsAreEqual) {
+TEST_F(TextureManagerGL, BoundTextureSamplesWithItsOwnSettingsWhateverWasBoundBefore) {
     TextureManager& tm = TextureManager::instance();
     ASSERT_TRUE(tm.startUp());
     TextureSettings nearestClamp;
@@ -151,12 +156,9 @@ TEST_F(TextureManagerGL, BindSkipsParametersWhenThePreviousSettingsAreEqual) {
     tm.uploadTextures();
     const GLuint plain = tm.getTexture("plain.png")->glName;
     const GLuint other = tm.getTexture("other.png")->glName;
-    // A marker value no bind would ever set shows whether a call was made.
-    glBindTexture(GL_TEXTURE_2D, plain);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
     resetRenderStatistics();
 
-    tm.bindTexture("plain.png", GL_TEXTURE3); // after "no texture": equal defaults
+    tm.bindTexture("plain.png", GL_TEXTURE3);
     GLint active = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     EXPECT_EQ(active, GL_TEXTURE3);
@@ -164,21 +166,41 @@ TEST_F(TextureManagerGL, BindSkipsParametersWhenThePreviousSettingsAreEqual) {
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTex);
     EXPECT_EQ(static_cast<GLuint>(boundTex), plain);
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-    EXPECT_EQ(texParam(plain, GL_TEXTURE_MIN_FILTER), GL_NEAREST_MIPMAP_NEAREST);
-    EXPECT_EQ(texParam(plain, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE); // upload's clamp stays
     EXPECT_EQ(tm.boundName(3), "plain.png");
     EXPECT_TRUE(tm.getTexture("plain.png")->used);
 
-    tm.bindTexture("other.png", GL_TEXTURE3); // differs in both
-    glActiveTexture(GL_TEXTURE3);
-    EXPECT_EQ(texParam(other, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
-    EXPECT_EQ(texParam(other, GL_TEXTURE_MAG_FILTER), GL_NEAREST);
-    EXPECT_EQ(texParam(other, GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
+    // Filter and wrap belong to the texture object: binding, unit resets and
+    // other textures on the same or other units in any order leave every
+    // texture sampling with its own settings (a picture drawn with it does
+    // not depend on what was drawn before).
+    const auto expectOwn = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(texParam(plain, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+        EXPECT_EQ(texParam(plain, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+        EXPECT_EQ(texParam(plain, GL_TEXTURE_WRAP_S), GL_REPEAT);
+        EXPECT_EQ(texParam(other, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
+        EXPECT_EQ(texParam(other, GL_TEXTURE_MAG_FILTER), GL_NEAREST);
+        EXPECT_EQ(texParam(other, GL_TEXTURE_WRAP_T), GL_CLAMP_TO_EDGE);
+    };
+    expectOwn("after the upload and a bind");
+    tm.bindTexture("other.png", GL_TEXTURE3);
+    expectOwn("other on the same unit");
+    TextureManager::resetTextureUnits();
+    expectOwn("units reset while other was bound");
+    tm.bindTexture("other.png", GL_TEXTURE1);
+    tm.bindTexture("plain.png", GL_TEXTURE1);
+    TextureManager::resetTextureUnits();
+    tm.bindTexture("other.png", GL_TEXTURE2);
+    expectOwn("mixed binds and resets");
+    EXPECT_EQ(RenderStatistics::instance().texturesBound, 5);
 
-    tm.bindTexture("plain.png", GL_TEXTURE3); // back: both set again
+    // Settings changed by a script read apply at the texture's next bind.
+    TextureSettings changed;
+    changed.repeat = false;
+    tm.setTextureSettings("plain.png", changed);
+    tm.bindTexture("plain.png", GL_TEXTURE0);
+    EXPECT_EQ(texParam(plain, GL_TEXTURE_WRAP_S), GL_CLAMP_TO_EDGE);
     EXPECT_EQ(texParam(plain, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
-    EXPECT_EQ(texParam(plain, GL_TEXTURE_WRAP_S), GL_REPEAT);
-    EXPECT_EQ(RenderStatistics::instance().texturesBound, 3);
 
     // The failures: one line each, nothing bound, nothing counted.
     clearLog();
@@ -188,8 +210,8 @@ TEST_F(TextureManagerGL, BindSkipsParametersWhenThePreviousSettingsAreEqual) {
                            "trying to bind texture plain.png to an invalid texture unit << 8!",
                            "trying to bind texture nothing.png that does not exist!",
                        }));
-    EXPECT_EQ(RenderStatistics::instance().texturesBound, 3);
-    EXPECT_EQ(tm.boundName(0), "no texture");
+    EXPECT_EQ(RenderStatistics::instance().texturesBound, 6);
+    EXPECT_EQ(tm.boundName(0), "plain.png");
 
     // Only the never-bound texture is listed.
     clearLog();
@@ -212,7 +234,8 @@ TEST_F(TextureManagerGL, ResetTextureUnitsLeavesUnitZeroActiveWithTexturingOff) 
     EXPECT_EQ(active, GL_TEXTURE0);
     glActiveTexture(GL_TEXTURE5);
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-    EXPECT_EQ(texParam(tm.getTexture("n.png")->glName, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+    // The texture keeps its own filter.
+    EXPECT_EQ(texParam(tm.getTexture("n.png")->glName, GL_TEXTURE_MIN_FILTER), GL_NEAREST);
     EXPECT_EQ(tm.boundName(5), "n.png"); // bookkeeping untouched
 }
 

@@ -15,9 +15,10 @@ using namespace scripttest;
 TEST(ScriptBlocks, DemoConfig) {
     RecordingTarget target;
     EXPECT_EQ(read("democonfig\n{\nendtime = 225000\njumptime = 20000\nsong = Velmora.OGG\n"
-                   "developermode = false\nsound = false\nquality = Half\n}\n",
+                   "developermode = false\nsound = false\nquality = Half\nwindowmultisample = false\n}\n",
                    target),
               Lines{});
+    EXPECT_FALSE(target.windowMultisample);
     EXPECT_EQ(target.quality, base::Quality::Half) << "the whole line is lower-cased";
     EXPECT_EQ(target.endTime, 225000);
     EXPECT_EQ(target.jumpTime, 20000);
@@ -27,13 +28,15 @@ TEST(ScriptBlocks, DemoConfig) {
 
     // Bad values: the numbers become 100, the flags and the song stay as they were.
     EXPECT_EQ(read("democonfig\n{\nendtime = soon\njumptime = later\nsound = maybe\ndevelopermode = 2\n"
-                   "song = ../secret.ogg\nvolume = 3\nsong =\nquality = best\n}\n",
+                   "song = ../secret.ogg\nvolume = 3\nsong =\nquality = best\nwindowmultisample = 8\n}\n",
                    target),
               (Lines{err(3, "cannot parse endtime number"), err(4, "cannot parse jumptime number"),
                      err(5, "cannot parse sound"), err(6, "cannot parse developermode"),
                      err(7, "song must be a plain file name: ../secret.ogg"), err(8, "unknown symbol \"volume\""),
                      err(9, "incomplete entry, missing: value"),
-                     err(10, "cannot parse quality (full, half, low or auto)")}));
+                     err(10, "cannot parse quality (full, half, low or auto)"),
+                     err(11, "cannot parse windowmultisample")}));
+    EXPECT_FALSE(target.windowMultisample) << "a bad value keeps the setting";
     EXPECT_EQ(target.quality, base::Quality::Half) << "a bad word keeps the setting";
     EXPECT_EQ(target.endTime, 100);
     EXPECT_EQ(target.jumpTime, 100);

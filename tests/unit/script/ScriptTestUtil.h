@@ -35,6 +35,7 @@ public:
     void setSongName(const std::string& name) override { song = name; }
     void setJumpTime(int ms) override { jumpTime = ms; }
     void setQuality(base::Quality q) override { quality = q; }
+    void setWindowMultisample(bool on) override { windowMultisample = on; }
     void addPoem(std::unique_ptr<poemdisk::Poem>) override {}
     void addSongInfo(std::unique_ptr<poemdisk::SongInfo>) override {}
 
@@ -43,6 +44,7 @@ public:
     // The configuration as the script set it (unset: the production's defaults).
     int jumpTime = 0;
     base::Quality quality = base::Quality::Full;
+    bool windowMultisample = true;
     std::string song;
     bool developerMode = true;
     bool sound = true;
