@@ -32,7 +32,7 @@ Mesh build(const std::string& obj, std::ostringstream& out) {
     return mesh;
 }
 
-void expectNear(const Vector3& a, const Vector3& b, const std::string& what) {
+void expectNearVertex(const Vector3& a, const Vector3& b, const std::string& what) {
     EXPECT_NEAR(a.x, b.x, 1e-6) << what;
     EXPECT_NEAR(a.y, b.y, 1e-6) << what;
     EXPECT_NEAR(a.z, b.z, 1e-6) << what;
@@ -102,9 +102,9 @@ TEST(Mesh, ScalesThenCentres) {
     const Mesh mesh = build("v 2 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\n", out);
     EXPECT_EQ(meshLogLines(out), std::vector<std::string>{"  mesh contains 3 vertices and 1 triangles"});
     const Vector3 mean(1.0f / 3, 1.0f / 6, 1.0f / 6);
-    expectNear(mesh.vertices[0].position, Vector3(1, 0, 0) - mean, "v1");
-    expectNear(mesh.vertices[1].position, Vector3(0, 0.5f, 0) - mean, "v2");
-    expectNear(mesh.vertices[2].position, Vector3(0, 0, 0.5f) - mean, "v3");
+    expectNearVertex(mesh.vertices[0].position, Vector3(1, 0, 0) - mean, "v1");
+    expectNearVertex(mesh.vertices[1].position, Vector3(0, 0.5f, 0) - mean, "v2");
+    expectNearVertex(mesh.vertices[2].position, Vector3(0, 0, 0.5f) - mean, "v3");
     EXPECT_FALSE(mesh.hasTexCoords);
     EXPECT_EQ(mesh.positions[0], Vector3(2, 0, 0)); // the read lists stay as read
 }
