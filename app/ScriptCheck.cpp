@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string lower(std::string s) {
+std::string lowered(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
 }
@@ -87,7 +87,7 @@ void duplicateWarnings(const std::string& text, std::vector<std::string>& warnin
             inDemoconfig = false;
             continue;
         }
-        if (inDemoconfig && lower(tokens[0]) == "endtime" && ++endtimes == 2)
+        if (inDemoconfig && lowered(tokens[0]) == "endtime" && ++endtimes == 2)
             warnings.push_back("line " + std::to_string(line.number) + ": endtime is given twice (the later one wins)");
     }
 }
@@ -173,7 +173,7 @@ ScriptFindings checkScript(const ScriptCheckInput& in) {
     std::set<std::string> pictures;
     for (const auto& entry : platform::listDirectory(dataFolder + "/graphics")) pictures.insert(entry.name);
     for (const auto& [name, settings] : TextureManager::instance().textureSettings()) {
-        const std::string n = lower(name);
+        const std::string n = lowered(name);
         const bool picture = n.size() > 4 && (n.ends_with(".png") || n.ends_with(".jpg"));
         if (!picture || pictures.count(n)) continue;
         const std::string near = nearest(n, pictures);

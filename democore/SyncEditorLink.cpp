@@ -21,10 +21,10 @@ constexpr std::size_t kServerGreetingSize = sizeof kServerGreeting - 1;
 
 enum Command : unsigned char { SetKey = 0, DeleteKey = 1, GetTrack = 2, SetRow = 3, Pause = 4, SaveTracks = 5 };
 
-void putU32(std::string& out, std::uint32_t v) {
+void putBigU32(std::string& out, std::uint32_t v) {
     for (int i = 3; i >= 0; --i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
-std::uint32_t getU32(const std::string& in, std::size_t at) {
+std::uint32_t getBigU32(const std::string& in, std::size_t at) {
     std::uint32_t v = 0;
     for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(in[at + i]);
     return v;
@@ -67,7 +67,7 @@ void SyncEditorLink::fail(const std::string& message, std::uint32_t nowMs) {
 
 void SyncEditorLink::sendRow(std::uint32_t row, std::uint32_t nowMs) {
     std::string msg(1, static_cast<char>(SetRow));
-    putU32(msg, row);
+    putBigU32(msg, row);
     std::string error;
     if (!socket_->send(msg, error)) fail("cannot send: " + error, nowMs);
 }
@@ -109,7 +109,7 @@ void SyncEditorLink::update(std::uint32_t nowMs) {
         std::string ask;
         for (const std::string& name : trackNames_) {
             ask.push_back(static_cast<char>(GetTrack));
-            putU32(ask, static_cast<std::uint32_t>(name.size()));
+            putBigU32(ask, static_cast<std::uint32_t>(name.size()));
             ask += name;
         }
         if (!socket_->send(ask, error)) return fail("cannot ask for the tracks: " + error, nowMs);
@@ -154,8 +154,8 @@ bool SyncEditorLink::handleMessages(std::uint32_t nowMs) {
         switch (command) {
         case SetKey:
         case DeleteKey: {
-            const std::uint32_t index = getU32(in_, p);
-            const std::uint32_t row = getU32(in_, p + 4);
+            const std::uint32_t index = getBigU32(in_, p);
+            const std::uint32_t row = getBigU32(in_, p + 4);
             if (index >= trackNames_.size()) {
                 logLine() << prefix() << "refused a key for track " << index << " (only " << trackNames_.size()
                           << " tracks were asked for)" << std::endl;
@@ -170,7 +170,7 @@ bool SyncEditorLink::handleMessages(std::uint32_t nowMs) {
                 if (Track* track = tracks.find(trackNames_[index])) tracks.deleteKey(*track, row);
                 break;
             }
-            const float value = std::bit_cast<float>(getU32(in_, p + 8));
+            const float value = std::bit_cast<float>(getBigU32(in_, p + 8));
             const auto interpolation = static_cast<unsigned char>(in_[p + 12]);
             if (interpolation >= kInterpolationCount) {
                 in_.clear();
@@ -186,7 +186,7 @@ bool SyncEditorLink::handleMessages(std::uint32_t nowMs) {
             break;
         }
         case SetRow: {
-            const std::uint32_t row = getU32(in_, p);
+            const std::uint32_t row = getBigU32(in_, p);
             if (row > lastRow) {
                 logLine() << prefix() << "refused row " << row << " (the production ends at row " << lastRow << ")"
                           << std::endl;

@@ -10,10 +10,10 @@ namespace democore {
 
 namespace {
 
-void putU32(std::string& out, std::uint32_t v) {
+void putLittleU32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
-std::uint32_t getU32(const std::string& in, std::size_t at) {
+std::uint32_t getLittleU32(const std::string& in, std::size_t at) {
     std::uint32_t v = 0;
     for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
     return v;
@@ -35,10 +35,10 @@ constexpr std::size_t kMaxFileName = 255;
 std::string encodeTrack(const std::vector<TrackKey>& keys) {
     std::string out;
     out.reserve(4 + kKeyBytes * keys.size());
-    putU32(out, static_cast<std::uint32_t>(keys.size()));
+    putLittleU32(out, static_cast<std::uint32_t>(keys.size()));
     for (const TrackKey& k : keys) {
-        putU32(out, k.row);
-        putU32(out, std::bit_cast<std::uint32_t>(k.value));
+        putLittleU32(out, k.row);
+        putLittleU32(out, std::bit_cast<std::uint32_t>(k.value));
         out.push_back(static_cast<char>(k.interpolation));
     }
     return out;
@@ -50,7 +50,7 @@ bool decodeTrack(const std::string& bytes, std::vector<TrackKey>& keys, std::str
         error = "length " + std::to_string(bytes.size()) + " is not 4 + 9 bytes per key";
         return false;
     }
-    const std::uint32_t count = getU32(bytes, 0);
+    const std::uint32_t count = getLittleU32(bytes, 0);
     if (count != (bytes.size() - 4) / kKeyBytes) {
         error = "key count " + std::to_string(count) + " does not match the " +
                 std::to_string((bytes.size() - 4) / kKeyBytes) + " keys the file holds";
@@ -59,8 +59,8 @@ bool decodeTrack(const std::string& bytes, std::vector<TrackKey>& keys, std::str
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t at = 4 + i * kKeyBytes;
         TrackKey k;
-        k.row = getU32(bytes, at);
-        k.value = std::bit_cast<float>(getU32(bytes, at + 4));
+        k.row = getLittleU32(bytes, at);
+        k.value = std::bit_cast<float>(getLittleU32(bytes, at + 4));
         const auto interpolation = static_cast<unsigned char>(bytes[at + 8]);
         if (interpolation >= kInterpolationCount) {
             error = "key " + std::to_string(i) + " has interpolation " + std::to_string(interpolation) + " (0-3)";

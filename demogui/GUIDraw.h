@@ -20,6 +20,7 @@ namespace demogui {
 constexpr unsigned kTextPlain = 10;    // the text starts at (x, y)
 constexpr unsigned kTextCentred = 96;  // centred on (x, y) in both directions
 constexpr unsigned kTextVCentred = 66; // centred vertically on y
+constexpr unsigned kTextCentredAcross = 40; // centred horizontally on x, the top at y
 
 // The screen the GUI lays itself out in (remembered at GUI start-up) and the
 // font it writes with ("guifont", nullptr when it is not registered).

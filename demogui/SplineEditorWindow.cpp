@@ -35,7 +35,6 @@ const Color4 kCurrentTime(0.0f, 0.0f, 1.0f, 1.0f);
 const Color4 kMarker(0.0f, 0.0f, 0.0f, 1.0f);
 const Color4 kGrid(0.0f, 0.0f, 0.0f, 0.25f);
 
-constexpr unsigned kTextCentredAcross = 40; // centred horizontally
 constexpr float kDefaultTimeZoom = 8.0f;
 // "go to spline end" leaves this much time left of the last key.
 constexpr int kEndMargin = 5000;

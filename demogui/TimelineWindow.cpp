@@ -28,7 +28,6 @@ const Color4 kRed(1.0f, 0.0f, 0.0f, 1.0f);
 const Color4 kBlue(0.0f, 0.0f, 1.0f, 1.0f);
 
 constexpr unsigned kTextAbove = 48;         // centred horizontally, resting on the point
-constexpr unsigned kTextCentredAcross = 40; // centred horizontally
 
 // A full-height marker line with a label near the bottom.
 void drawMarker(int x, int y, int h, const Color4& colour, const std::string& label) {

@@ -20,7 +20,7 @@ template <typename T> T numberOr(const std::string& text, T fallback) {
     return base::parseNumber(text, value) ? value : fallback;
 }
 
-void skipLine(const std::string& mesh, int lineNumber, const std::string& why) {
+void skipMeshLine(const std::string& mesh, int lineNumber, const std::string& why) {
     logLine() << "Mesh::parseObj() - " << mesh << " line " << lineNumber << " skipped: " << why << std::endl;
 }
 
@@ -50,12 +50,12 @@ void Mesh::parseObj(const std::string& contents) {
         if (t.empty()) continue;
         if (t[0] == "v" || t[0] == "vn") {
             if (t.size() < 4) {
-                skipLine(name, lineNumber, t[0] + " needs three numbers");
+                skipMeshLine(name, lineNumber, t[0] + " needs three numbers");
                 continue;
             }
             const float w = t.size() == 5 ? numberOr<float>(t[4], 1.0f) : 1.0f;
             if (w == 0.0f) {
-                skipLine(name, lineNumber, "w is 0");
+                skipMeshLine(name, lineNumber, "w is 0");
                 continue;
             }
             const Vector3 p(numberOr<float>(t[1], 0.0f) / w, numberOr<float>(t[2], 0.0f) / w,
@@ -63,7 +63,7 @@ void Mesh::parseObj(const std::string& contents) {
             (t[0] == "v" ? positions : normals).push_back(p);
         } else if (t[0] == "vt") {
             if (t.size() < 3) {
-                skipLine(name, lineNumber, "vt needs two numbers");
+                skipMeshLine(name, lineNumber, "vt needs two numbers");
                 continue;
             }
             texCoords.emplace_back(numberOr<float>(t[1], 0.0f), numberOr<float>(t[2], 0.0f));

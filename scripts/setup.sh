@@ -98,9 +98,13 @@ test)
     # Tests on explicitly: a tree configured earlier without them is mended.
     # Tests that share the display take turns (a resource lock); the rest,
     # among them the run of the whole production, run beside them.
+    # -noreset: by default the X server resets whenever its last client
+    # disconnects, and a program connecting during that reset is refused
+    # ("x11 not available"); with tests starting and ending programs side by
+    # side on one display that happens. The server then stays as it is.
     configure build/release --preset release -DVELMORA_BUILD_TESTS=ON
     build build/release all
-    tier release build/release xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset release -j"$((jobs + 1))"
+    tier release build/release xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --preset release -j"$((jobs + 1))"
     ;;
 *)
     echo "usage: $0 play|test" >&2

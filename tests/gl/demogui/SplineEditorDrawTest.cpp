@@ -20,7 +20,7 @@ namespace {
 
 using RGB = std::array<int, 3>;
 
-RGB pixel(int x, int y) {
+RGB editorPixel(int x, int y) {
     unsigned char p[3] = {};
     glReadPixels(x, DemoSystem::instance().window().height() - 1 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, p);
     return {p[0], p[1], p[2]};
@@ -63,9 +63,9 @@ TEST(SplineEditorDraw, CurveAndTimelineStrips) {
     SyncManager::instance().addEvent("flash", std::make_unique<Event>("flash", 0, 2000));
     DemoSystem::instance().setJumpTime(50000); // its blue line off the window
     drawGUI();
-    EXPECT_EQ(pixel(320, 400), (RGB{255, 0, 0})) << "current time";
-    EXPECT_EQ(pixel(330, 420), (RGB{0, 0, 0})) << "event outline, top edge";
-    EXPECT_EQ(pixel(500, 400)[0], 230) << "window background (white at 0.9 over blue)";
+    EXPECT_EQ(editorPixel(320, 400), (RGB{255, 0, 0})) << "current time";
+    EXPECT_EQ(editorPixel(330, 420), (RGB{0, 0, 0})) << "event outline, top edge";
+    EXPECT_EQ(editorPixel(500, 400)[0], 230) << "window background (white at 0.9 over blue)";
 
     // Spline editor (view 2, at y 100): keys (0, 0.2) and (4000, 0.2) give a
     // flat red curve at y = 100 + 0.2 x 550 = 210 from x 0 to 500.
@@ -76,11 +76,11 @@ TEST(SplineEditorDraw, CurveAndTimelineStrips) {
     editor->spline().addPoint(0, 0.2f);
     editor->spline().addPoint(4000, 0.2f);
     drawGUI();
-    const RGB above = pixel(250, 209), on = pixel(250, 210);
+    const RGB above = editorPixel(250, 209), on = editorPixel(250, 210);
     EXPECT_TRUE(above == (RGB{255, 0, 0}) || on == (RGB{255, 0, 0})) << "curve at y 210";
-    EXPECT_NE(pixel(250, 230), (RGB{255, 0, 0})) << "nothing red below the curve";
-    EXPECT_NE(pixel(550, 210), (RGB{255, 0, 0})) << "no curve after the last key";
-    EXPECT_EQ(pixel(500, 210), (RGB{0, 0, 0})) << "the last key's mark";
+    EXPECT_NE(editorPixel(250, 230), (RGB{255, 0, 0})) << "nothing red below the curve";
+    EXPECT_NE(editorPixel(550, 210), (RGB{255, 0, 0})) << "no curve after the last key";
+    EXPECT_EQ(editorPixel(500, 210), (RGB{0, 0, 0})) << "the last key's mark";
 
     window.kill();
     Logger::instance().setStream(nullptr);

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int kWidth = 256;
-constexpr int kHeight = 128;
+constexpr int kTargetWidth = 256;
+constexpr int kTargetHeight = 128;
 
 // A hidden window owned by DemoSystem, so that the screen projection of the
 // text drawing covers it pixel for pixel.
@@ -23,8 +23,8 @@ protected:
         Logger::instance().setStream(nullptr);
         DemoSystem& sys = DemoSystem::instance();
         sys.initialise();
-        ASSERT_TRUE(sys.window().createWindow(kWidth, kHeight, 32, false, false, 0, 0, true));
-        ASSERT_TRUE(sys.view().init(kWidth, kHeight));
+        ASSERT_TRUE(sys.window().createWindow(kTargetWidth, kTargetHeight, 32, false, false, 0, 0, true));
+        ASSERT_TRUE(sys.view().init(kTargetWidth, kTargetHeight));
         ASSERT_EQ(glewInit(), GLEW_OK);
         FontManager::instance().addFont("kern", std::string(VELMORA_FIXTURES) + "/fonts/kern.fnt", "kern_0.png");
         font = FontManager::instance().getFont("kern");
@@ -39,11 +39,11 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glColor4f(1, 1, 1, 1);
         font->drawText(x, y, text, scale, flags, true);
-        std::vector<unsigned char> rgba(kWidth * kHeight * 4);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        std::vector<unsigned char> red(kWidth * kHeight);
-        for (int row = 0; row < kHeight; ++row)
-            for (int col = 0; col < kWidth; ++col) red[row * kWidth + col] = rgba[((kHeight - 1 - row) * kWidth + col) * 4];
+        std::vector<unsigned char> rgba(kTargetWidth * kTargetHeight * 4);
+        glReadPixels(0, 0, kTargetWidth, kTargetHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        std::vector<unsigned char> red(kTargetWidth * kTargetHeight);
+        for (int row = 0; row < kTargetHeight; ++row)
+            for (int col = 0; col < kTargetWidth; ++col) red[row * kTargetWidth + col] = rgba[((kTargetHeight - 1 - row) * kTargetWidth + col) * 4];
         return red;
     }
 
@@ -51,7 +51,7 @@ protected:
     static int litIn(const std::vector<unsigned char>& red, int left, int top, int right, int bottom) {
         int lit = 0;
         for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) lit += red[y * kWidth + x] > 128;
+            for (int x = left; x < right; ++x) lit += red[y * kTargetWidth + x] > 128;
         return lit;
     }
 
@@ -78,13 +78,13 @@ TEST_F(FontDraw, QuadsLandWhereTheGlyphMetricsPutThem) {
         for (const auto& q : c.quads)
             EXPECT_EQ(litIn(red, q[0], q[1], q[2], q[3]), (q[2] - q[0]) * (q[3] - q[1])) << c.text << " quad " << q[0];
         // Union of the quads (they overlap only where kerning pulls them together).
-        std::vector<unsigned char> mask(kWidth * kHeight, 0);
+        std::vector<unsigned char> mask(kTargetWidth * kTargetHeight, 0);
         for (const auto& q : c.quads)
             for (int y = q[1]; y < q[3]; ++y)
-                for (int x = q[0]; x < q[2]; ++x) mask[y * kWidth + x] = 1;
+                for (int x = q[0]; x < q[2]; ++x) mask[y * kTargetWidth + x] = 1;
         int expectedLit = 0;
         for (unsigned char m : mask) expectedLit += m;
-        EXPECT_EQ(litIn(red, 0, 0, kWidth, kHeight), expectedLit) << c.text << ": nothing drawn outside the quads";
+        EXPECT_EQ(litIn(red, 0, 0, kTargetWidth, kTargetHeight), expectedLit) << c.text << ": nothing drawn outside the quads";
     }
 }
 
@@ -109,7 +109,7 @@ TEST_F(FontDraw, SamplesTheGlyphRectanglesOfTheFontTexture) {
     font->drawText(100, 50, "AV", 1, 10, true);
     const auto pixel = [](int x, int y) {
         unsigned char rgba[4];
-        glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glReadPixels(x, kTargetHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
         return std::vector<int>{rgba[0], rgba[1], rgba[2]};
     };
     EXPECT_EQ(pixel(106, 62), (std::vector<int>{255, 0, 0})); // inside A, outside V

@@ -21,13 +21,13 @@ namespace {
 using RGB = std::array<int, 3>;
 
 // Window pixel (x, y), y downwards.
-RGB pixel(int x, int y, int height) {
+RGB scopePixel(int x, int y, int height) {
     unsigned char p[3] = {};
     glReadPixels(x, height - 1 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, p);
     return {p[0], p[1], p[2]};
 }
 
-void expectNear(const RGB& got, const RGB& want, const std::string& what) {
+void expectNearRGB(const RGB& got, const RGB& want, const std::string& what) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 2) << what << " channel " << i;
 }
 
@@ -61,7 +61,7 @@ TEST_F(DrawScopes, BlendWeightsGiveTheColoursTheyName) {
         drawUnitQuad();
         render::disableBlending();
         glFinish();
-        expectNear(pixel(kWidth / 2, kHeight / 2, kHeight), c.want, c.name);
+        expectNearRGB(scopePixel(kWidth / 2, kHeight / 2, kHeight), c.want, c.name);
     }
 }
 
@@ -83,8 +83,8 @@ TEST_F(DrawScopes, ScopesLeaveTheStateTheyPromise) {
         quad.vertex(10, 22);
     }
     glFinish();
-    expectNear(pixel(10, 20, kHeight), {255, 255, 0}, "the square's top-left pixel");
-    expectNear(pixel(12, 22, kHeight), {0, 0, 255}, "just outside the square");
+    expectNearRGB(scopePixel(10, 20, kHeight), {255, 255, 0}, "the square's top-left pixel");
+    expectNearRGB(scopePixel(12, 22, kHeight), {0, 0, 255}, "just outside the square");
     GLboolean depthWrites = GL_FALSE;
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
     EXPECT_TRUE(depthWrites) << "depth writes on after the pixel scope";

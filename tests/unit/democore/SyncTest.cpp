@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string stripped(const std::ostringstream& out) {
+std::string strippedText(const std::ostringstream& out) {
     std::istringstream in(out.str());
     std::string all;
     for (std::string line; std::getline(in, line);) all += line.substr(24) + "\n";
@@ -70,7 +70,7 @@ TEST(TriggerList, GetByIndexLogsBadIndicesAndLeavesTheOutputs) {
     list.get(-2, time, length);
     list.get(1, time, length);
     EXPECT_EQ(std::make_pair(time, length), std::make_pair(-1, -1));
-    EXPECT_EQ(stripped(out), "trying to get trigger that has the index -2\n"
+    EXPECT_EQ(strippedText(out), "trying to get trigger that has the index -2\n"
                              "trying to get trigger 1 from the system that has only 1 triggers\n");
     Logger::instance().setStream(nullptr);
 }
@@ -147,7 +147,7 @@ TEST(SyncManager, RegistryByNameWithResetsClearAndLookups) {
     EXPECT_EQ(sync.getEvent("missing"), nullptr);
     EXPECT_EQ(sync.getTriggerList("missing"), nullptr);
     EXPECT_EQ(sync.getBeatClock("missing"), nullptr);
-    EXPECT_EQ(stripped(out), "Cannot find event missing!\nCannot find triggers missing!\n");
+    EXPECT_EQ(strippedText(out), "Cannot find event missing!\nCannot find triggers missing!\n");
 
     sync.clear();
     EXPECT_TRUE(sync.events().empty() && sync.triggerLists().empty() && sync.beatClocks().empty());

@@ -8,7 +8,7 @@ using namespace demomath;
 
 namespace {
 
-void expectNear(const Vector3& a, const Vector3& b, float eps = 1e-5f) {
+void expectNearVector(const Vector3& a, const Vector3& b, float eps = 1e-5f) {
     EXPECT_NEAR(a.x, b.x, eps) << a.toString() << " vs " << b.toString();
     EXPECT_NEAR(a.y, b.y, eps) << a.toString() << " vs " << b.toString();
     EXPECT_NEAR(a.z, b.z, eps) << a.toString() << " vs " << b.toString();
@@ -27,7 +27,7 @@ TEST(BezierCurve, SegmentsEndsAndOutsideRange) {
     c.addPoint(Vector3(3, 0, 0), Vector3(1, 1, 0));
     EXPECT_EQ(c.pointAt(0.5f), Vector3()); // not finalized yet
     c.finalize();
-    expectNear(c.pointAt(0.5f), Vector3(1.125f, 0.75f, 0));
+    expectNearVector(c.pointAt(0.5f), Vector3(1.125f, 0.75f, 0));
     EXPECT_EQ(c.pointAt(0), Vector3(0, 0, 0));
     EXPECT_EQ(c.pointAt(1), Vector3(3, 0, 0));
     EXPECT_EQ(c.pointAt(1.01f), Vector3());
@@ -42,8 +42,8 @@ TEST(BezierCurve, SegmentsEndsAndOutsideRange) {
     three.addPoint(Vector3(2, 0, 0), Vector3(2, 2, 0));
     three.addPoint(Vector3(4, 0, 0), Vector3(4, -2, 0));
     three.finalize();
-    expectNear(three.pointAt(0.75f), Vector3(3, 0, 0));
-    expectNear(three.pointAt(0.5f), Vector3(2, 0, 0));
+    expectNearVector(three.pointAt(0.75f), Vector3(3, 0, 0));
+    expectNearVector(three.pointAt(0.5f), Vector3(2, 0, 0));
     EXPECT_EQ(three.pointAt(1), Vector3(4, 0, 0));
 }
 
@@ -54,7 +54,7 @@ TEST(CatmullRomCurve, NeedsFourPointsAndRunsFromSecondToPenultimate) {
     // Evenly spaced points on a line give a straight, evenly paced curve.
     const CatmullRomCurve line = catmullRom({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}});
     const std::pair<float, float> cases[] = {{0, 1}, {0.25f, 1.5f}, {0.5f, 2}, {0.8f, 2.6f}, {1, 3}};
-    for (const auto& [t, x] : cases) expectNear(line.pointAt(t), Vector3(x, 0, 0));
+    for (const auto& [t, x] : cases) expectNearVector(line.pointAt(t), Vector3(x, 0, 0));
     EXPECT_EQ(line.pointAt(-0.1f), Vector3());
     EXPECT_EQ(line.pointAt(1.1f), Vector3());
 
@@ -63,7 +63,7 @@ TEST(CatmullRomCurve, NeedsFourPointsAndRunsFromSecondToPenultimate) {
     EXPECT_EQ(bent.pointAt(0), Vector3(1, 1, 0));
     EXPECT_EQ(bent.pointAt(1), Vector3(2, 0, 3));
     // u = 0.5: 0.5 (2 P1 + 0.5 (P2 - P0) + 0.25 (2 P0 - 5 P1 + 4 P2 - P3) + 0.125 (-P0 + 3 P1 - 3 P2 + P3))
-    expectNear(bent.pointAt(0.5f), Vector3(1.5f, 0.25f, 1.625f));
+    expectNearVector(bent.pointAt(0.5f), Vector3(1.5f, 0.25f, 1.625f));
 }
 
 TEST(CatmullRomCurve, ResampleSpacesPointsEvenly) {
@@ -132,7 +132,7 @@ TEST(LinearCurve, InterpolatesItsPolyline) {
     const std::pair<float, Vector3> cases[] = {{-1, {0, 0, 0}},   {0, {0, 0, 0}},    {0.25f, {1, 0, 0}},
                                                {0.5f, {2, 0, 0}}, {0.75f, {2, 2, 0}}, {1, {2, 4, 0}},
                                                {3, {2, 4, 0}}};
-    for (const auto& [t, expected] : cases) expectNear(l.pointAt(t), expected);
+    for (const auto& [t, expected] : cases) expectNearVector(l.pointAt(t), expected);
 }
 
 } // namespace

@@ -36,7 +36,7 @@ struct Folder {
     ~Folder() { fs::remove_all(root); }
 };
 
-std::string slurp(const fs::path& p) {
+std::string readBack(const fs::path& p) {
     std::string s;
     platform::readFile(p.string(), s);
     return s;
@@ -60,13 +60,13 @@ TEST(ReplaceFile, ReplacesARegularFileAndKeepsItsPermissions) {
     ::chmod(target.c_str(), 0640);
     std::string error;
     ASSERT_TRUE(platform::replaceFile(target.string(), "new contents", error)) << error;
-    EXPECT_EQ(slurp(target), "new contents");
+    EXPECT_EQ(readBack(target), "new contents");
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_TRUE(others(f.root, "a.txt").empty());
     // A new file is made too.
     ASSERT_TRUE(platform::replaceFile((f.root / "b.txt").string(), "b", error)) << error;
-    EXPECT_EQ(slurp(f.root / "b.txt"), "b");
+    EXPECT_EQ(readBack(f.root / "b.txt"), "b");
 }
 
 // What is at the path decides whether it may be replaced: only a regular
@@ -102,7 +102,7 @@ TEST(ReplaceFile, RefusesWhatIsNotARegularFile) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_NE(log.str().find(error), std::string::npos);
         EXPECT_EQ(fs::symlink_status(target).type(), before);
-        EXPECT_EQ(slurp(outside), "outside");
+        EXPECT_EQ(readBack(outside), "outside");
         fs::remove_all(target);
         EXPECT_EQ(others(f.root, "outside.txt").size(), 0u);
     }
@@ -168,7 +168,7 @@ std::string interruptedSave(const fs::path& target, const std::function<void()>&
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    return slurp(target);
+    return readBack(target);
 }
 
 } // namespace

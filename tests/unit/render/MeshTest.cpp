@@ -11,7 +11,7 @@ namespace {
 
 using demomath::Vector3;
 
-std::vector<std::string> logLines(const std::ostringstream& out) {
+std::vector<std::string> meshLogLines(const std::ostringstream& out) {
     std::vector<std::string> lines;
     std::istringstream in(out.str());
     std::string line;
@@ -32,7 +32,7 @@ Mesh build(const std::string& obj, std::ostringstream& out) {
     return mesh;
 }
 
-void expectNear(const Vector3& a, const Vector3& b, const std::string& what) {
+void expectNearVertex(const Vector3& a, const Vector3& b, const std::string& what) {
     EXPECT_NEAR(a.x, b.x, 1e-6) << what;
     EXPECT_NEAR(a.y, b.y, 1e-6) << what;
     EXPECT_NEAR(a.z, b.z, 1e-6) << what;
@@ -100,11 +100,11 @@ TEST(Mesh, FirstThreeCornersOnlyAndTextureIndicesWithoutNormals) {
 TEST(Mesh, ScalesThenCentres) {
     std::ostringstream out;
     const Mesh mesh = build("v 2 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\n", out);
-    EXPECT_EQ(logLines(out), std::vector<std::string>{"  mesh contains 3 vertices and 1 triangles"});
+    EXPECT_EQ(meshLogLines(out), std::vector<std::string>{"  mesh contains 3 vertices and 1 triangles"});
     const Vector3 mean(1.0f / 3, 1.0f / 6, 1.0f / 6);
-    expectNear(mesh.vertices[0].position, Vector3(1, 0, 0) - mean, "v1");
-    expectNear(mesh.vertices[1].position, Vector3(0, 0.5f, 0) - mean, "v2");
-    expectNear(mesh.vertices[2].position, Vector3(0, 0, 0.5f) - mean, "v3");
+    expectNearVertex(mesh.vertices[0].position, Vector3(1, 0, 0) - mean, "v1");
+    expectNearVertex(mesh.vertices[1].position, Vector3(0, 0.5f, 0) - mean, "v2");
+    expectNearVertex(mesh.vertices[2].position, Vector3(0, 0, 0.5f) - mean, "v3");
     EXPECT_FALSE(mesh.hasTexCoords);
     EXPECT_EQ(mesh.positions[0], Vector3(2, 0, 0)); // the read lists stay as read
 }
@@ -140,7 +140,7 @@ TEST(Mesh, MalformedLinesAndFacesAreSkippedWithALogLine) {
         const Mesh mesh = build(base + c.obj, out);
         EXPECT_EQ(mesh.triangles.size(), c.triangles) << c.obj;
         EXPECT_EQ(mesh.vertices.size(), 3 * c.triangles) << c.obj;
-        EXPECT_EQ(logLines(out), c.log) << c.obj;
+        EXPECT_EQ(meshLogLines(out), c.log) << c.obj;
     }
 }
 
@@ -151,7 +151,7 @@ TEST(Mesh, AllVerticesAtTheOriginStayUnscaled) {
         "  mesh contains 3 vertices and 1 triangles",
         "Mesh::normalizeSize() - m has no size to scale (largest squared length 0), left unscaled",
     };
-    EXPECT_EQ(logLines(out), expected);
+    EXPECT_EQ(meshLogLines(out), expected);
     for (const MeshVertex& v : mesh.vertices) EXPECT_EQ(v.position, Vector3(0, 0, 0));
 }
 
@@ -175,7 +175,7 @@ TEST(MeshManager, LoadsTheMeshFolder) {
         "non-mesh or material file readme.txt found in graphics directory!",
         "Cannot find mesh nothing.obj!",
     };
-    EXPECT_EQ(logLines(out), expected);
+    EXPECT_EQ(meshLogLines(out), expected);
     ASSERT_EQ(mm.meshes().size(), 3u);
     EXPECT_EQ(mm.meshes().count("model.msh"), 1u);
     EXPECT_EQ(mm.getMesh("model.msh"), nullptr);

@@ -18,10 +18,10 @@ using scenes::Still;
 
 namespace {
 
-struct Quiet {
+struct QuietLog {
     std::ostringstream out;
-    Quiet() { Logger::instance().setStream(&out); }
-    ~Quiet() { Logger::instance().setStream(nullptr); }
+    QuietLog() { Logger::instance().setStream(&out); }
+    ~QuietLog() { Logger::instance().setStream(nullptr); }
 };
 
 void expectSameLayout(const Still& a, const Still& b) {
@@ -51,7 +51,7 @@ void expectSameLayout(const Still& a, const Still& b) {
 }
 
 TEST(StillInit, SameSeedSameLayoutWhateverCameFirst) {
-    Quiet quiet;
+    QuietLog quiet;
     scenes_test::addStillParams(777);
     Still a, b;
     a.init();
@@ -73,7 +73,7 @@ TEST(StillInit, SameSeedSameLayoutWhateverCameFirst) {
 }
 
 TEST(StillInit, CountsIncludingTheUndrawnSecondStarList) {
-    Quiet quiet;
+    QuietLog quiet;
     struct Case { int stars, totems, rain, dust; std::size_t second; };
     for (const Case c : {Case{7, 3, 4, 5, 3}, Case{0, 0, 0, 0, 0}, Case{-3, -1, -2, -9, 0}, Case{1, 1, 1, 1, 0}}) {
         // The store keeps the first value of a name: the counts go in first.
@@ -98,7 +98,7 @@ TEST(StillInit, CountsIncludingTheUndrawnSecondStarList) {
 // Replays the documented draw order by hand for one star, one totem of two
 // items, one rain totem and one dust speck, up to the first camera shot.
 TEST(StillInit, DrawOrderFirstStarTotemAndShot) {
-    Quiet quiet;
+    QuietLog quiet;
     ParamRegistry& p = ParamRegistry::instance();
     p.addInt("still", "starcount", 1);
     p.addInt("still", "totemcount", 1);
@@ -164,7 +164,7 @@ TEST(StillInit, DrawOrderFirstStarTotemAndShot) {
 }
 
 TEST(StillShots, LengthEnvelopeAndSpecialTargets) {
-    Quiet quiet;
+    QuietLog quiet;
     ParamRegistry& p = ParamRegistry::instance();
     p.addRange("still", "cameratime", Range(2, 2));
     p.addRange("still", "cameraspeed", Range(0, 0));
@@ -204,7 +204,7 @@ TEST(StillShots, LengthEnvelopeAndSpecialTargets) {
 // code drawing from the process-wide generator between the steps (as passes
 // do once per drawn frame) changes nothing the scene shows.
 TEST(StillShots, LaterShotsAndParticlesIgnoreOtherDraws) {
-    Quiet quiet;
+    QuietLog quiet;
     ParamRegistry& p = ParamRegistry::instance();
     p.addRange("still", "cameratime", Range(0.3f, 0.6f));
     p.addInt("still", "maxairparticles", 50);
@@ -229,7 +229,7 @@ TEST(StillShots, LaterShotsAndParticlesIgnoreOtherDraws) {
 }
 
 TEST(StillShots, ShotAtHeightLastsCameraTimeSeconds) {
-    Quiet quiet;
+    QuietLog quiet;
     ParamRegistry& p = ParamRegistry::instance();
     p.addRange("still", "cameratime", Range(2, 2));
     p.addRange("still", "cameraspeed", Range(0, 0));
@@ -261,7 +261,7 @@ TEST(StillShots, FadeEnvelope) {
 }
 
 TEST(StillUpdate, CopiesFeedbackTunablesAndCountsNoiseFrames) {
-    Quiet quiet;
+    QuietLog quiet;
     ParamRegistry& p = ParamRegistry::instance();
     p.addFloat("still", "vorticity1", 0.7f);
     p.addFloat("still", "timemodifier1", 3.0f);

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string slurp(const std::string& path) {
+std::string readDump(const std::string& path) {
     std::ifstream in(path);
     std::ostringstream s;
     s << in.rdbuf();
@@ -47,7 +47,7 @@ upload = false
     const std::string path = ::testing::TempDir() + "velmora_dump.txt";
     EXPECT_TRUE(dumpParameters(path));
     // The empty block a made no namespace entry: entries appear with their first value.
-    EXPECT_EQ(slurp(path), "namespace b\n{\n"
+    EXPECT_EQ(readDump(path), "namespace b\n{\n"
                            "\tfloat f = 0.333333\n"
                            "\tint i = 7\n"
                            "\tvector3 v = 1 2 3\n"
@@ -69,7 +69,7 @@ TEST(ParameterDump, EmptyStoreGivesAnEmptyFileAndABadPathIsSilent) {
     const std::string path = ::testing::TempDir() + "velmora_dump_empty.txt";
     std::ofstream(path) << "old contents";
     EXPECT_TRUE(dumpParameters(path));
-    EXPECT_EQ(slurp(path), "");
+    EXPECT_EQ(readDump(path), "");
     EXPECT_TRUE(dumpParameters("/nonexistent/folder/dump.txt"));
 }
 
