@@ -63,7 +63,8 @@ definitions=$(count '[A-Za-z_]+& [A-Za-z_]+::instance\(\) *\{')
 echo "never-destroyed objects (static ... = new): $never"
 # The layers' default contexts, which only programs that make no production
 # context of their own (benchmarks, fuzz targets) ever create.
-defaults=$(grep -hE 'static [A-Za-z_:<>, ]+\* *[A-Za-z_]+ *= *new ' $(echo "$files" | grep -E 'Context\.cpp$' || true) /dev/null | wc -l)
+# (A tree from before the contexts has none: the count is then 0.)
+defaults=$({ grep -hE 'static [A-Za-z_:<>, ]+\* *[A-Za-z_]+ *= *new ' $(echo "$files" | grep -E 'Context\.cpp$' || true) /dev/null || true; } | wc -l)
 echo "  of them default production contexts (made only where none is opened): $defaults"
 echo "instance() classes: $classes"
 echo "instance() call sites: $((all_calls - classes - definitions))"
