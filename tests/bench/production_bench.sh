@@ -11,7 +11,10 @@
 #     the images, uploading the textures, compiling the shaders; the
 #     loading-bar frames inside a stage are not part of its work). The production is played at 1280 x 720 and quit
 #     with Escape after 3 s of frames; the resident memory (VmRSS) and its
-#     peak (VmHWM) are read just before.
+#     peak (VmHWM) are read just before. Each run is followed by one of the
+#     same script without its song line: the path every start-up takes
+#     (the window, images, uploads, shaders, the first frame), so that
+#     "with the song / without" is what the song costs the first frame.
 #  2. the clock: |demo clock - audible position|, median and 95th
 #     percentile over 60 s of frames, on SDL's dummy and disk audio drivers
 #     (audio_clock_bench; the two drivers run side by side).
@@ -61,8 +64,9 @@ stage() {
     STAGE_ALL=$n STAGE_WORK=$((n - b))
 }
 echo "== start-up (1280 x 720, dialog accept to first frame)"
-ratios=() rss_all=() hwm_all=()
-for run in 1 2 3; do
+# One start-up, quit after 3 s of frames; sets TOTAL (accept to first frame,
+# ms), RSS and HWM (MB).
+start_once() {
     rm -f "$WORK/log.txt"
     start_velmora
     accept_dialog 60
@@ -70,13 +74,21 @@ for run in 1 2 3; do
     wait_window 60
     # Resident memory while playing: now and the peak so far, after 3 s of frames.
     sleep 3
-    rss=$(awk '/^VmRSS:/ { printf "%d", $2 / 1024 }' "/proc/$VPID/status")
-    hwm=$(awk '/^VmHWM:/ { printf "%d", $2 / 1024 }' "/proc/$VPID/status")
-    rss_all+=("$rss") hwm_all+=("$hwm")
+    RSS=$(awk '/^VmRSS:/ { printf "%d", $2 / 1024 }' "/proc/$VPID/status")
+    HWM=$(awk '/^VmHWM:/ { printf "%d", $2 / 1024 }' "/proc/$VPID/status")
     xdotool windowfocus --sync "$WID" key Escape
     wait_velmora 60
+    TOTAL=$(timing | grep -m1 'first frame shown' | sed 's/.*shown \([0-9-]*\) ms.*/\1/')
+}
+cp "$WORK/data/script.txt" "$WORK/script-with-song.txt"
+grep -vE '^[[:space:]]*song[[:space:]]*=' "$WORK/script-with-song.txt" >"$WORK/script-without-song.txt"
+ratios=() rss_all=() hwm_all=() with_all=() without_all=()
+for run in 1 2 3; do
+    cp "$WORK/script-with-song.txt" "$WORK/data/script.txt"
+    start_once
+    total=$TOTAL rss=$RSS hwm=$HWM
+    rss_all+=("$rss") hwm_all+=("$hwm") with_all+=("$total")
     first=$(timing | grep -m1 'first frame shown')
-    total=$(sed 's/.*shown \([0-9-]*\) ms.*/\1/' <<<"$first")
     bar_total=$(sed 's/.*, \([0-9-]*\) ms)$/\1/' <<<"$first")
     bar_frames=$(sed 's/.*frames: \([0-9-]*\),.*/\1/' <<<"$first")
     # The song's first buffer; a build that decodes the song whole before
@@ -95,8 +107,15 @@ for run in 1 2 3; do
     echo "   run $run: $total ms / unavoidable $need ms (song $song, images $images, upload $upload, shaders $shaders) = $ratio;" \
         "loading-bar frames $bar_frames, $bar_total ms; meshes, fonts, GUI, scenes $rest ms; waited for the song $wait_song ms;" \
         "resident memory after 3 s of playing $rss MB, peak $hwm MB"
+    cp "$WORK/script-without-song.txt" "$WORK/data/script.txt"
+    start_once
+    without_all+=("$TOTAL")
+    echo "   run $run without the song: $TOTAL ms"
 done
+cp "$WORK/script-with-song.txt" "$WORK/data/script.txt"
 echo "   median start-up / unavoidable work: $(median3 "${ratios[@]}")"
+with=$(median3 "${with_all[@]}") without=$(median3 "${without_all[@]}")
+echo "   median start-up with the song $with ms, without it $without ms: $(awk -v a="$with" -v b="$without" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }') of the path without the song"
 echo "   median resident memory while playing: $(median3 "${rss_all[@]}") MB, peak $(median3 "${hwm_all[@]}") MB"
 [ "${STARTUP_ONLY:-0}" = 1 ] && exit 0
 
