@@ -356,6 +356,9 @@ bool Capture::grab() {
     const int t = frameTime(options_.fps, frame_);
     const bool write = frame_ >= firstFrameToWrite_ + kept_ && !options_.renderOnly;
     const bool blurred = options_.motionBlur > 1;
+    // Drawing alone (the measure a capture's cost is compared with) moves
+    // through the screens as a capture that reads them does.
+    if (options_.renderOnly && !blurred && frame_ >= firstFrameToWrite_) screen_.skipRead();
     if (blurred) {
         // Every frame, the pre-roll's too, is drawn as its sub-frames, so a
         // chunk's trail is the one a whole capture has there.

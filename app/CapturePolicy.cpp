@@ -18,6 +18,12 @@ bool CapturePolicy::isPreset(const std::string& name) {
     return std::any_of(kPresets.begin(), kPresets.end(), [&](const char* p) { return name == p; });
 }
 
+int CapturePolicy::lookahead(const std::string& preset) {
+    // x264's own look-ahead of fast and medium is 30 and 40; the faster
+    // presets' is 20 or less already.
+    return preset == "fast" || preset == "medium" ? 20 : -1;
+}
+
 std::string CapturePolicy::videoFileName() const { return codec == Codec::FFV1 ? "velmora.mkv" : "velmora.mp4"; }
 
 std::vector<std::string> CapturePolicy::ffmpegArguments(int width, int height, int fps,
@@ -38,6 +44,8 @@ std::vector<std::string> CapturePolicy::ffmpegArguments(int width, int height, i
                        preset, "-crf", std::to_string(crf), "-pix_fmt", "yuv420p", "-colorspace", "bt709",
                        "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv", "-movflags",
                        "+faststart"});
+    if (const int frames = lookahead(preset); frames >= 0)
+        a.insert(a.end(), {"-x264-params", "rc-lookahead=" + std::to_string(frames)});
     if (!wavPath.empty()) a.insert(a.end(), {"-c:a", "aac", "-b:a", "192k"});
     return a;
 }

@@ -262,6 +262,11 @@ TEST(CapturePolicy, VideoArguments) {
     EXPECT_TRUE(has({"-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"}));
     EXPECT_TRUE(has({"-movflags", "+faststart"}));
     EXPECT_TRUE(has({"-c:a", "aac"}));
+    // The default preset holds fewer frames back; a slow one keeps its own.
+    EXPECT_TRUE(has({"-x264-params", "rc-lookahead=20"}));
+    h264.preset = "slow";
+    args = h264.ffmpegArguments(320, 180, 30, "a.wav");
+    EXPECT_FALSE(has({"-x264-params"}));
 
     CapturePolicy ffv1;
     ffv1.codec = CapturePolicy::Codec::FFV1;
