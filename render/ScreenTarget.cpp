@@ -90,10 +90,11 @@ void OffscreenScreen::makeScreen(int slot) {
 }
 
 void OffscreenScreen::readPixels(GLuint framebuffer, void* destination) const {
-    // Bound for reading only: a framebuffer bound for drawing counts as
-    // being drawn, and a software renderer finishes everything queued
-    // before it hands over its pixels.
-    glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, framebuffer);
+    // Bound for reading only where that can be said: a framebuffer bound
+    // for drawing counts as being drawn, and a software renderer finishes
+    // everything queued before it hands over its pixels.
+    const GLenum target = GLEW_EXT_framebuffer_blit || GLEW_VERSION_3_0 ? GL_READ_FRAMEBUFFER_EXT : GL_FRAMEBUFFER_EXT;
+    glBindFramebufferEXT(target, framebuffer);
     glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, destination);

@@ -56,6 +56,12 @@ TEST_F(ScreenTargetGL, TwoStepReadsArriveInOrderWithTheirOwnFrame) {
     EXPECT_FALSE(screen.requestRead()); // every buffer busy
     while (screen.readsInFlight() > 0) expectFrame(taken++);
     EXPECT_EQ(taken, 6);
+    // Drawing without reading moves on as reading does, but never over a
+    // picture still waiting.
+    ASSERT_TRUE(screen.requestRead());
+    EXPECT_FALSE(screen.skipRead());
+    ASSERT_TRUE(screen.takeRead(rgba));
+    EXPECT_TRUE(screen.skipRead());
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
     glDisable(GL_SCISSOR_TEST);
     // The screen stays bound for drawing.
