@@ -164,7 +164,9 @@ void PoemOverlay::draw(const PoemLayout& layout, float backing) const {
                            [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
             const float lineHeight = font->lineHeight() * where.scale;
             const float width = font->textWidth(upper) * where.scale;
-            shaders.unbindShader();
+            // The backing is drawn without a program; the previous line
+            // already left none bound.
+            if (Shader::current()) shaders.unbindShader();
             TextureManager::resetTextureUnits();
             render::setTexturing(false);
             render::setDepthTest(false);

@@ -16,8 +16,8 @@
 # frame's mean luma falls below the floor of its section (a night that sinks
 # into a murky dark reads as black on a projector).
 # The captures draw every second of the production from 20 s, so they also
-# stand for the whole production drawing without a missing resource or an
-# OpenGL error in the log.
+# stand for the whole production drawing without a missing resource, an
+# OpenGL error or an unbalanced shader unbind in the log.
 source "$(dirname "$0")/lib.sh"
 WORK=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
@@ -37,7 +37,7 @@ capture() { # OUTDIR FPS FROM [TO]
     [ "$VRC" = 0 ] || { cat "$1.err" >&2; tail -n 20 log.txt >&2; fail "capture $1 failed with exit code $VRC"; }
     # Each run starts its own log.txt.
     local bad
-    bad=$(cut -c25- log.txt | grep -E "Cannot find|does not exist|doesn't exist|can't load|OpenGL error!" | sort | uniq -c || true)
+    bad=$(cut -c25- log.txt | grep -E "Cannot find|does not exist|doesn't exist|can't load|OpenGL error!|when none are bound" | sort | uniq -c || true)
     [ -z "$bad" ] || fail "capture $1: log reports missing resources or GL errors:
 $bad"
 }
