@@ -47,8 +47,11 @@ configure() { # TREE ARGS...
 build() { # TREE TARGET...
     local tree=$1 start=$SECONDS total
     shift
-    # A dry run counts the files that are out of date.
-    total=$(cmake --build "$tree" --target "$@" -- -n 2>/dev/null | grep -c -- ' -c ' || true)
+    # A dry run per target counts the files that are out of date (one dry
+    # run of several targets lists only the first one's); an object two
+    # targets share counts once.
+    total=$(for target in "$@"; do cmake --build "$tree" --target "$target" -- -n 2>/dev/null; done |
+        grep -- ' -c ' | grep -oE -- ' -o [^ ]+' | sort -u | wc -l || true)
     echo "build $tree: $total files to compile, then link ($*)"
     if ! cmake --build "$tree" -j"$jobs" --target "$@" 2>&1 | tee "$tree/build.log" | awk -v total="$total" '
         /Building (C|CXX) object/ { f = $NF; sub(/.*\.dir\//, "", f); sub(/\.o$/, "", f)
