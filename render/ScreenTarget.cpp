@@ -122,6 +122,13 @@ void OffscreenScreen::pack(int slot) {
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 }
 
+bool OffscreenScreen::packWhenFinished(Request& request, bool wait) {
+    if (!finished(request.slot, wait)) return false;
+    pack(request.slot);
+    request.packed = true;
+    return true;
+}
+
 bool OffscreenScreen::requestRead() {
     if (readsInFlight() >= kReadsInFlight) return false;
     if (!packBuffers_[0]) {
@@ -141,12 +148,8 @@ bool OffscreenScreen::requestRead() {
     // order (the renderer meanwhile draws what was queued after them);
     // reading one it has not finished would wait for everything queued, this
     // frame's drawing too, and leave the renderer idle after.
-    for (Request& r : inFlight_) {
-        if (r.packed) continue;
-        if (!finished(r.slot, false)) break;
-        pack(r.slot);
-        r.packed = true;
-    }
+    for (Request& r : inFlight_)
+        if (!r.packed && !packWhenFinished(r, false)) break;
     const int slot = current_;
     fences_[slot] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     inFlight_.push_back({slot, false});
@@ -155,11 +158,7 @@ bool OffscreenScreen::requestRead() {
     // buffer first.
     const int next = (slot + 1) % screens_;
     for (Request& r : inFlight_)
-        if (r.slot == next && !r.packed) {
-            finished(r.slot, true);
-            pack(r.slot);
-            r.packed = true;
-        }
+        if (r.slot == next && !r.packed) packWhenFinished(r, true);
     makeScreen(next);
     return true;
 }
@@ -172,17 +171,14 @@ bool OffscreenScreen::skipRead() {
 
 bool OffscreenScreen::takeRead(std::vector<uint8_t>& rgba) {
     if (inFlight_.empty()) return false;
-    const Request request = inFlight_.front();
+    Request request = inFlight_.front();
     inFlight_.pop_front();
     if (request.slot < 0) {
         rgba = std::move(readNow_.front());
         readNow_.pop_front();
         return true;
     }
-    if (!request.packed) {
-        finished(request.slot, true);
-        pack(request.slot);
-    }
+    if (!request.packed) packWhenFinished(request, true);
     const size_t bytes = static_cast<size_t>(width_) * height_ * 4;
     rgba.resize(bytes);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, packBuffers_[request.slot]);

@@ -107,6 +107,9 @@ private:
         int slot;    // -1: read at once, in readNow_
         bool packed; // in the pixel buffer (or on its way), not only drawn
     };
+    // Moves a request's picture into its pixel buffer once the renderer has
+    // finished it (with wait, waits for that); false while it has not.
+    bool packWhenFinished(Request& request, bool wait);
     std::deque<Request> inFlight_;
     std::deque<std::vector<uint8_t>> readNow_;
     int width_ = 0;
