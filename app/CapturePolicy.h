@@ -12,16 +12,20 @@
 //   thin bright strokes), where higher values band the sky and smear the
 //   trail; a video site re-encodes the upload anyway, so it should get a
 //   clean source.
-// - preset medium: x264's own balance of speed and size; on a machine whose
-//   processor also draws the frames, a faster preset (veryfast) costs less
-//   time and more bytes.
-// - x264's rate look-ahead at most 20 frames for the presets up to medium
-//   (medium's own is 40): the frames the encoder holds back are encoded
-//   only after the last one arrives, so a longer look-ahead is a longer wait
-//   at the end of every capture and every farm chunk. Measured on the
-//   production at CRF 18 (720p, 120 frames), 20 halved that wait (1.0 to
-//   0.6 s) at the same quality (42.3 against 42.4 dB PSNR, 3 % fewer
-//   bytes). The slower presets, chosen for size, keep their own.
+// - preset veryfast: the video is a master that is kept or uploaded, not
+//   the smallest file, and the encoder must not hold up the drawing. x264's
+//   medium takes about 2.6 times the processor time of veryfast: beside a
+//   software renderer it slows the drawing itself, and beside a graphics
+//   card it is what the capture waits for. At CRF 18 veryfast stays far
+//   above what the eye tells apart (about 47 dB against the converted
+//   frames, medium about 49); a smaller file is a slower preset away.
+// - x264's rate look-ahead at most 20 frames for fast and medium (their own
+//   is 30 and 40): the frames the encoder holds back are encoded only after
+//   the last one arrives, so a longer look-ahead is a longer wait at the end
+//   of every capture and every farm chunk. Measured on the production at
+//   CRF 18 (720p, 120 frames), 20 halved that wait (1.0 to 0.6 s) at the
+//   same quality (42.3 against 42.4 dB PSNR, 3 % fewer bytes). veryfast's
+//   own is 10; the slower presets, chosen for size, keep theirs.
 // - yuv420p: the only 4:2:0 layout every hardware decoder plays.
 // - BT.709 in limited range, converted so and tagged so, which is what
 //   players assume for HD video: untagged, or converted with the BT.601
@@ -39,7 +43,7 @@ struct CapturePolicy {
     enum class Codec { H264, FFV1 };
     Codec codec = Codec::H264;
     int crf = 18;
-    std::string preset = "medium";
+    std::string preset = "veryfast";
 
     static constexpr int kMaxCrf = 51;
     // The codec named on the command line ("h264", "ffv1").

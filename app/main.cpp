@@ -119,7 +119,7 @@ constexpr const char* kHelp =
     "  --codec h264|ffv1    h264: velmora.mp4, H.264 yuv420p BT.709 + AAC (default);\n"
     "                       ffv1: velmora.mkv, lossless RGB + FLAC, for editing\n"
     "  --crf N              H.264 quality, 0 (lossless) to 51 (default 18)\n"
-    "  --preset P           x264 preset, ultrafast ... veryslow (default medium)\n"
+    "  --preset P           x264 preset, ultrafast ... veryslow (default veryfast)\n"
     "  --motion-blur N      average N sub-frames spread over the shutter, in linear light\n"
     "  --shutter S          part of a frame the shutter is open, above 0 up to 1 (default 0.5)\n"
     "  --resume             continue an interrupted capture in OUTDIR from its frames.txt\n"

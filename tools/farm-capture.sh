@@ -39,7 +39,7 @@ video=1
 keep=0
 retries=0
 crf=18
-preset=medium
+preset=veryfast
 while [ $# -gt 0 ]; do
     case "$1" in
     --fps) fps=${2:?}; shift ;;

@@ -220,14 +220,14 @@ TEST(CaptureOutput, FailedWriteGivesTheReason) {
 
 TEST(Capture, EncoderAndMotionBlurOptions) {
     std::string error;
-    auto o = CaptureOptions::parse({"--capture", "o", "--video-only", "--crf", "23", "--preset", "veryfast",
+    auto o = CaptureOptions::parse({"--capture", "o", "--video-only", "--crf", "23", "--preset", "medium",
                                     "--motion-blur", "4", "--shutter", "0.25", "--allow-errors"},
                                    error);
     ASSERT_TRUE(o.has_value()) << error;
     EXPECT_TRUE(o->videoOnly);
     EXPECT_TRUE(o->allowErrors);
     EXPECT_EQ(o->policy.crf, 23);
-    EXPECT_EQ(o->policy.preset, "veryfast");
+    EXPECT_EQ(o->policy.preset, "medium");
     EXPECT_EQ(o->motionBlur, 4);
     EXPECT_EQ(o->shutterPermille, 250);
     o = CaptureOptions::parse({"--capture", "o", "--codec", "ffv1", "--resume"}, error);
@@ -258,11 +258,15 @@ TEST(CapturePolicy, VideoArguments) {
     EXPECT_EQ(h264.videoFileName(), "velmora.mp4");
     EXPECT_TRUE(has({"-s", "320x180", "-r", "30", "-i", "-", "-i", "a.wav"}));
     EXPECT_TRUE(has({"-vf", "vflip,scale=out_color_matrix=bt709:out_range=tv"}));
-    EXPECT_TRUE(has({"-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p"}));
+    EXPECT_TRUE(has({"-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p"}));
     EXPECT_TRUE(has({"-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"}));
     EXPECT_TRUE(has({"-movflags", "+faststart"}));
     EXPECT_TRUE(has({"-c:a", "aac"}));
-    // The default preset holds fewer frames back; a slow one keeps its own.
+    // fast and medium hold fewer frames back than their own look-ahead; the
+    // default and the slow presets keep theirs.
+    EXPECT_FALSE(has({"-x264-params"}));
+    h264.preset = "medium";
+    args = h264.ffmpegArguments(320, 180, 30, "a.wav");
     EXPECT_TRUE(has({"-x264-params", "rc-lookahead=20"}));
     h264.preset = "slow";
     args = h264.ffmpegArguments(320, 180, 30, "a.wav");
