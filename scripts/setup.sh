@@ -47,11 +47,17 @@ configure() { # TREE ARGS...
 build() { # TREE TARGET...
     local tree=$1 start=$SECONDS total
     shift
-    # A dry run per target counts the files that are out of date (one dry
-    # run of several targets lists only the first one's); an object two
-    # targets share counts once.
-    total=$(for target in "$@"; do cmake --build "$tree" --target "$target" -- -n 2>/dev/null; done |
-        grep -- ' -c ' | grep -oE -- ' -o [^ ]+' | sort -u | wc -l || true)
+    # A dry run per target counts the files that are out of date: one dry
+    # run of several targets, or of all, stops where the first program would
+    # link against a library the dry run did not build. `all` stands for
+    # every target the tree lists; an object two targets share counts once.
+    local targets=("$@")
+    if [ "$*" = all ]; then
+        mapfile -t targets < <(cmake --build "$tree" --target help | sed -n 's/^\.\.\. \([^ ]*\).*/\1/p' |
+            grep -vE '^(all|clean|depend|edit_cache|rebuild_cache|test|install(/.*)?|list_install_components)$|\.(o|i|s)$')
+    fi
+    total=$(for target in "${targets[@]}"; do cmake --build "$tree" --target "$target" -- -n 2>/dev/null; done |
+        grep -oE 'Building (C|CXX) object [^"]+' | sort -u | wc -l || true)
     echo "build $tree: $total files to compile, then link ($*)"
     if ! cmake --build "$tree" -j"$jobs" --target "$@" 2>&1 | tee "$tree/build.log" | awk -v total="$total" '
         /Building (C|CXX) object/ { f = $NF; sub(/.*\.dir\//, "", f); sub(/\.o$/, "", f)
