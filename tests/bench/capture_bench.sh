@@ -28,7 +28,7 @@
 # waiting for a core: nothing to draw, e.g. while the main thread waits for
 # a read-back) and waiting for a core (taken by the encoder or by other
 # programs), and the tail: seconds from the last frame drawn to the end
-# (the writer and ffmpeg finishing; x264 holds some 40 frames back for its
+# (the writer and ffmpeg finishing; x264 holds 10 to 20 frames back for its
 # look-ahead, so this is about constant per capture, and weighs on a short
 # range). The goal is a video-only capture at 0.95 or more of render only.
 # A shared machine's load is printed too: figures taken beside other work
@@ -116,13 +116,23 @@ for ((i = 1; i <= runs; ++i)); do
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 render_wall=$(median ${walls[render]:-})
-printf '\nmedians of %d runs  wall s  frames/s  of render only  cpu-s  velmora cpu-s  ffmpeg cpu-s  rasteriser idle s  waiting s  tail s\n' "$runs"
+# "of render only" is the ratio of the medians; "per round" the median of each
+# round's own ratio (the render run of that round over this kind's), which a
+# machine whose speed drifts between rounds moves less.
+round_ratio() { # KIND
+    [[ -n "${walls[render]:-}" ]] || { echo -; return; }
+    local r=(${walls[render]}) k=(${walls[$1]}) i ratios=()
+    for ((i = 0; i < ${#k[@]}; ++i)); do ratios+=("$(awk -v r="${r[i]}" -v w="${k[i]}" 'BEGIN { printf "%.3f", r / w }')"); done
+    median "${ratios[@]}"
+}
+printf '\nmedians of %d runs  wall s  frames/s  of render only  per round  cpu-s  velmora cpu-s  ffmpeg cpu-s  rasteriser idle s  waiting s  tail s\n' "$runs"
 for kind in "${kinds[@]}"; do
     w=$(median ${walls[$kind]}) t=$(median ${totals[$kind]}) c=$(median ${cpus[$kind]}) f=$(median ${ffs[$kind]})
     d=$(median ${idles[$kind]}) q=$(median ${waits[$kind]}) e=$(median ${tails[$kind]})
-    awk -v k="$kind" -v w="$w" -v t="$t" -v c="$c" -v f="$f" -v d="$d" -v q="$q" -v e="$e" -v n="$frames" -v r="$render_wall" 'BEGIN {
+    awk -v k="$kind" -v w="$w" -v t="$t" -v c="$c" -v f="$f" -v d="$d" -v q="$q" -v e="$e" -v n="$frames" -v r="$render_wall" \
+        -v rr="$(round_ratio "$kind")" 'BEGIN {
         ratio = (r == "-" || r == "") ? "-" : sprintf("%.3f", r / w)
-        printf "%-18s %7.2f %9.2f %15s %6.2f %14s %13s %18s %10s %7s\n", k, w, n / w, ratio, t, c, f, d, q, e }'
+        printf "%-18s %7.2f %9.2f %15s %10s %6.2f %14s %13s %18s %10s %7s\n", k, w, n / w, ratio, rr, t, c, f, d, q, e }'
 done
 
 # The frame writer alone, on 30 frames of this range (built with -DVELMORA_BENCH=ON).
