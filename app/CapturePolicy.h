@@ -17,8 +17,8 @@
 //   medium takes about 2.6 times the processor time of veryfast: beside a
 //   software renderer it slows the drawing itself, and beside a graphics
 //   card it is what the capture waits for. At CRF 18 veryfast stays far
-//   above what the eye tells apart (about 47 dB against the converted
-//   frames, medium about 49); a smaller file is a slower preset away.
+//   above what the eye tells apart (47 dB luma PSNR against the converted
+//   frames, medium 48); a smaller file is a slower preset away.
 // - x264's rate look-ahead at most 20 frames for fast and medium (their own
 //   is 30 and 40): the frames the encoder holds back are encoded only after
 //   the last one arrives, so a longer look-ahead is a longer wait at the end
