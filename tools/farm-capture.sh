@@ -228,7 +228,7 @@ if [ "$video" = 1 ]; then
     # The settings of velmora's own capture (app/CapturePolicy.cpp): H.264
     # yuv420p converted and tagged as BT.709, index at the front, AAC.
     [ "$audio" = 0 ] || args+=(-b:a 192k)
-    # Also its look-ahead: 20 frames for fast and medium, the slower presets' own.
+    # Also its look-ahead: 20 frames for fast and medium; other presets keep their own.
     [[ "$preset" =~ ^(fast|medium)$ ]] && args+=(-x264-params rc-lookahead=20)
     ffmpeg "${args[@]}" -vf scale=out_color_matrix=bt709:out_range=tv -c:v libx264 -preset "$preset" -crf "$crf" \
         -pix_fmt yuv420p -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv \

@@ -64,8 +64,8 @@ stage() {
     STAGE_ALL=$n STAGE_WORK=$((n - b))
 }
 echo "== start-up (1280 x 720, dialog accept to first frame)"
-# One start-up, quit after 3 s of frames; sets TOTAL (accept to first frame,
-# ms), RSS and HWM (MB).
+# One start-up, quit after 3 s of frames; sets FIRST (the log's "first frame
+# shown" line), TOTAL (accept to first frame, ms), RSS and HWM (MB).
 start_once() {
     rm -f "$WORK/log.txt"
     start_velmora
@@ -78,7 +78,8 @@ start_once() {
     HWM=$(awk '/^VmHWM:/ { printf "%d", $2 / 1024 }' "/proc/$VPID/status")
     xdotool windowfocus --sync "$WID" key Escape
     wait_velmora 60
-    TOTAL=$(timing | grep -m1 'first frame shown' | sed 's/.*shown \([0-9-]*\) ms.*/\1/')
+    FIRST=$(timing | grep -m1 'first frame shown')
+    TOTAL=$(sed 's/.*shown \([0-9-]*\) ms.*/\1/' <<<"$FIRST")
 }
 cp "$WORK/data/script.txt" "$WORK/script-with-song.txt"
 grep -vE '^[[:space:]]*song[[:space:]]*=' "$WORK/script-with-song.txt" >"$WORK/script-without-song.txt"
@@ -86,9 +87,8 @@ ratios=() rss_all=() hwm_all=() with_all=() without_all=()
 for run in 1 2 3; do
     cp "$WORK/script-with-song.txt" "$WORK/data/script.txt"
     start_once
-    total=$TOTAL rss=$RSS hwm=$HWM
+    first=$FIRST total=$TOTAL rss=$RSS hwm=$HWM
     rss_all+=("$rss") hwm_all+=("$hwm") with_all+=("$total")
-    first=$(timing | grep -m1 'first frame shown')
     bar_total=$(sed 's/.*, \([0-9-]*\) ms)$/\1/' <<<"$first")
     bar_frames=$(sed 's/.*frames: \([0-9-]*\),.*/\1/' <<<"$first")
     # The song's first buffer; a build that decodes the song whole before
