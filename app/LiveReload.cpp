@@ -127,7 +127,13 @@ void LiveReload::update() {
     // Outside developer mode saves are noticed (the queue must not fill) but not acted on.
     if (!base::developerSwitches().developerMode) return;
     for (const std::string& path : saved) {
-        if (classifyChange(path, scriptFile_).kind == LiveChange::Kind::None) continue;
+        const LiveChange saw = classifyChange(path, scriptFile_);
+        if (saw.kind == LiveChange::Kind::None) continue;
+        // A track file that holds what Velmora itself just saved: reading it
+        // back would undo the keys set since the save.
+        if (saw.kind == LiveChange::Kind::Track &&
+            democore::TrackSet::instance().wroteItself(dataFolder_ + "/tracks", saw.name))
+            continue;
         // The save happened before this frame saw it (up to a frame ago):
         // date it by the file's change time, so a slow frame does not add
         // a second frame of waiting for the burst to settle.

@@ -69,7 +69,8 @@ void updateSyncLink() {
             const int end = std::max(clock.demoEnd(), clock.musicLength());
             return static_cast<int>(democore::TrackSet::instance().rowAt(end)) + 1;
         };
-        control.saveTracks = [] { return democore::TrackSet::instance().saveFolder("data/tracks"); };
+        control.saveTracks = [&demo] { return democore::TrackSet::instance().saveFolder(demo.tracksFolder()); };
+        control.tracksFolder = demo.tracksFolder();
         logLine() << "sync editor " << *settings.editorHost << ":" << settings.editorPort << ": connecting"
                   << std::endl;
         current = std::make_unique<democore::SyncEditorLink>(*settings.editorHost, settings.editorPort,

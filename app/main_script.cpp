@@ -27,6 +27,7 @@
 #include "script/ParamTable.h"
 #include "script/ScriptLoader.h"
 
+#include <algorithm>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -75,7 +76,8 @@ bool hasTimeStamp(const std::string& line) {
 }
 
 constexpr const char* kUsage =
-    "usage: velmora-script [--strict] FILE | --tracks FOLDER [--import TEXT] | --help\n";
+    "usage: velmora-script [--strict] FILE | --tracks FOLDER [--import TEXT | --editor-xml DOC |\n"
+    "       --from-editor-xml DOC] | --help\n";
 
 // What --help prints: usage, what is printed, the exit codes.
 constexpr const char* kHelp =
@@ -84,6 +86,7 @@ constexpr const char* kHelp =
     "\n"
     "usage: velmora-script [--strict] FILE\n"
     "       velmora-script --tracks FOLDER [--import TEXT]\n"
+    "       velmora-script --tracks FOLDER --editor-xml DOC | --from-editor-xml DOC\n"
     "       velmora-script --help\n"
     "\n"
     "options:\n"
@@ -92,6 +95,14 @@ constexpr const char* kHelp =
     "               line: <track> <row> <value> <step|linear|smooth|ramp>\n"
     "  --import     read such text from TEXT (- for stdin) and write each track it names\n"
     "               to FOLDER, replacing that track's keys (other tracks stay)\n"
+    "  --editor-xml write the tracks of FOLDER as the sync editor's own document DOC\n"
+    "               (- for stdout), to open there (File > Open): the editor then shows\n"
+    "               every key that plays. Its rows reach the end time of the script\n"
+    "               beside FOLDER (FOLDER/../script.txt)\n"
+    "  --from-editor-xml\n"
+    "               read such a document (saved by the editor, - for stdin) back into\n"
+    "               FOLDER: each track it holds with keys replaces that track's keys;\n"
+    "               tracks it holds without keys and tracks it does not name stay\n"
     "  -h, --help   print this text and exit\n"
     "\n"
     "output (stdout): the read's log lines as velmora writes them to log.txt (without the\n"
@@ -115,42 +126,101 @@ constexpr const char* kHelp =
     "  2  the file could not be opened (only the error is printed, on stderr), or a bad\n"
     "     command line\n";
 
-// --tracks FOLDER [--import TEXT]: the text export and import of the track files.
+// Reads a file, or stdin for "-"; false with a line on stderr.
+bool readInput(const std::string& path, std::string& text) {
+    if (path == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return true;
+    }
+    if (platform::readFile(path, text)) return true;
+    std::cerr << "velmora-script: cannot read " << path << "\n";
+    return false;
+}
+
+// The rows an editor's document needs for the production beside the track
+// folder: up to the row of the script's end time (read quietly from
+// FOLDER/../script.txt), and at least past the last key and the 128 rows of
+// a new editor document.
+int documentRows(const std::string& folder, const democore::TrackSet& set) {
+    std::int64_t rows = 128;
+    for (const auto& [name, track] : set.tracks())
+        if (!track->keys().empty()) rows = std::max<std::int64_t>(rows, std::int64_t{track->keys().back().row} + 1);
+    const auto slash = folder.find_last_of('/');
+    const std::string script = (slash == std::string::npos ? std::string(".") : folder.substr(0, slash)) + "/script.txt";
+    if (platform::fileExists(script)) {
+        std::ostringstream quiet;
+        Logger::instance().setStream(&quiet);
+        CheckerTarget target;
+        ScriptLoader loader;
+        democore::addTimelineBlockReaders(loader);
+        poemdisk::declarePoetryBlocks(loader);
+        if (loader.load(script, target) && target.endTime > 0)
+            rows = std::max<std::int64_t>(rows, set.rowOfTime(target.endTime) + 1);
+    }
+    return static_cast<int>(std::min<std::int64_t>(rows, 0x7fffffff));
+}
+
+// --tracks FOLDER [--import TEXT | --editor-xml DOC | --from-editor-xml DOC]:
+// the text export and import of the track files, and the sync editor's
+// document written from them and read back into them.
 int tracksCommand(const std::vector<std::string>& args) {
     using namespace democore;
-    if (args.size() != 2 && !(args.size() == 4 && args[2] == "--import")) {
-        std::cerr << "velmora-script: --tracks takes a folder and optionally --import TEXT\n" << kUsage;
+    const bool withFile = args.size() == 4 && (args[2] == "--import" || args[2] == "--editor-xml" ||
+                                               args[2] == "--from-editor-xml");
+    if (args.size() != 2 && !withFile) {
+        std::cerr << "velmora-script: --tracks takes a folder and optionally --import TEXT, --editor-xml DOC or "
+                     "--from-editor-xml DOC\n"
+                  << kUsage;
         return 2;
     }
     const std::string& folder = args[1];
     std::ostringstream log;
     Logger::instance().setStream(&log);
     TrackSet& set = TrackSet::instance();
-    if (args.size() == 4) {
+    if (withFile && args[2] != "--editor-xml") {
+        // Read into the tracks they name, then written through the one write path.
         std::string text;
-        if (args[3] == "-") {
-            text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        } else if (!platform::readFile(args[3], text)) {
-            std::cerr << "velmora-script: cannot read " << args[3] << "\n";
-            return 2;
-        }
+        if (!readInput(args[3], text)) return 2;
         std::map<std::string, std::vector<TrackKey>> tracks;
+        std::vector<std::string> keyless;
         std::string error;
-        if (!parseTrackText(text, tracks, error)) {
-            std::cerr << "velmora-script: " << args[3] << ": " << error << "\n";
-            return 1;
+        if (args[2] == "--import") {
+            if (!parseTrackText(text, tracks, error)) {
+                std::cerr << "velmora-script: " << args[3] << ": " << error << "\n";
+                return 1;
+            }
+        } else {
+            int rows = 0;
+            std::vector<EditorTrack> document;
+            if (!parseEditorDocument(text, rows, document, error)) {
+                std::cerr << "velmora-script: " << args[3] << ": " << error << "\n";
+                return 1;
+            }
+            // A column without keys cannot tell "every key deleted" from "never
+            // shown" (a connected editor lists every track Velmora offers): its
+            // file stays. A track is removed by deleting its keys and saving.
+            for (EditorTrack& t : document) {
+                if (t.keys.empty()) keyless.push_back(t.name);
+                else tracks[t.name] = std::move(t.keys);
+            }
         }
         for (auto& [name, keys] : tracks) {
             if (trackFileName(name).empty()) {
-                std::cerr << "velmora-script: track \"" << name << "\" cannot be a file name (too long)\n";
+                std::cerr << "velmora-script: track \"" << textTrackName(name) << "\" cannot be a file name (too long)\n";
                 return 1;
             }
             set.setKeys(set.obtain(name), std::move(keys));
         }
-        const bool ok = set.saveFolder(folder);
+        int written = 0;
+        const bool ok = set.saveFolder(folder, &written);
         std::cerr << log.str();
         if (!ok) return 1;
-        std::cout << "wrote " << tracks.size() << " track(s) to " << folder << "/\n";
+        std::cout << "wrote " << tracks.size() << " track(s) to " << folder << "/";
+        if (written != static_cast<int>(tracks.size())) std::cout << " (" << written << " file(s) changed)";
+        std::cout << "\n";
+        if (!keyless.empty())
+            std::cout << keyless.size() << " track(s) without keys in the document left as they are (first: "
+                      << textTrackName(keyless.front()) << ")\n";
         return 0;
     }
     if (!platform::isDirectory(folder)) {
@@ -158,10 +228,39 @@ int tracksCommand(const std::vector<std::string>& args) {
         return 2;
     }
     set.loadFolder(folder);
-    std::cerr << log.str(); // files that did not read
+    // Files that did not read fail the command; a file of 0 keys (no track)
+    // is only reported.
+    const std::string problems = log.str();
+    bool failed = false;
+    {
+        std::istringstream lines(problems);
+        for (std::string line; std::getline(lines, line);)
+            failed = failed || line.find(": no keys, read as no track") == std::string::npos;
+    }
+    if (withFile) {
+        std::vector<EditorTrack> tracks;
+        for (const auto& [name, track] : set.tracks()) tracks.push_back({name, track->keys()});
+        std::string document, error;
+        if (!editorDocument(documentRows(folder, set), tracks, document, error)) {
+            std::cerr << problems << "velmora-script: " << error << "\n";
+            return 1;
+        }
+        Logger::instance().setStream(&log);
+        if (args[3] == "-") {
+            std::cout << document;
+        } else if (!platform::replaceFile(args[3], document, error)) {
+            return 1; // the reason is on stderr already
+        } else {
+            std::cout << "wrote " << tracks.size() << " track(s) to " << args[3]
+                      << " (open it in the sync editor: File > Open)\n";
+        }
+        std::cerr << problems;
+        return failed ? 1 : 0;
+    }
+    std::cerr << problems;
     std::cout << "# track row value interpolation\n";
     for (const auto& [name, track] : set.tracks()) std::cout << trackToText(name, track->keys());
-    return log.str().empty() ? 0 : 1;
+    return failed ? 1 : 0;
 }
 
 } // namespace

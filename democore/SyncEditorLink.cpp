@@ -116,17 +116,30 @@ void SyncEditorLink::update(std::uint32_t nowMs) {
         stage_ = Stage::Live;
         refusedLogged_ = false;
         lastRow_ = -1;
+        liveSince_ = nowMs;
+        connectRowPending_ = true;
+        shownChecked_ = false;
+        unshown_.clear();
+        for (const auto& [name, track] : TrackSet::instance().tracks())
+            for (const TrackKey& key : track->keys()) unshown_[name].insert(key.row);
         logLine() << "sync editor " << host_ << ":" << port_ << ": connected, asked for " << trackNames_.size()
                   << " tracks" << std::endl;
         [[fallthrough]];
     }
     case Stage::Live: {
         if (!socket_->receive(in_, error)) return fail("connection lost: " + error, nowMs);
+        if (nowMs - liveSince_ > kConnectRowMs) connectRowPending_ = false;
         if (!handleMessages(nowMs)) return;
-        // The editor follows the music: the row under the clock, whenever it changes.
+        if (!shownChecked_ && nowMs - liveSince_ >= kShownCheckMs) {
+            shownChecked_ = true;
+            reportUnshown();
+        }
+        // The editor's cursor follows the clock: the row under it whenever it
+        // changes, playing or paused (the row where a pause stopped, a scrub
+        // in Velmora), but never a row the editor itself just set.
         const int t = control_.time();
-        const auto row = static_cast<std::int64_t>(std::floor(TrackSet::instance().rowAt(t < 0 ? 0 : t)));
-        if (row != lastRow_ && control_.playing()) {
+        const std::int64_t row = TrackSet::instance().rowOfTime(t < 0 ? 0 : t);
+        if (row != lastRow_) {
             lastRow_ = row;
             sendRow(static_cast<std::uint32_t>(row), nowMs);
         }
@@ -135,22 +148,50 @@ void SyncEditorLink::update(std::uint32_t nowMs) {
     }
 }
 
+void SyncEditorLink::reportUnshown() {
+    std::size_t keys = 0, tracks = 0;
+    std::string first;
+    for (const auto& [name, rows] : unshown_) {
+        if (rows.empty()) continue;
+        keys += rows.size();
+        ++tracks;
+        if (first.empty()) first = name;
+    }
+    unshown_.clear();
+    if (keys == 0) return;
+    logLine() << "sync editor " << host_ << ":" << port_ << ": " << keys << " key" << (keys == 1 ? "" : "s") << " on "
+              << tracks << " track" << (tracks == 1 ? "" : "s") << " (" << first << (tracks > 1 ? ", ..." : "")
+              << ") play here but the editor does not show them; they are kept and saved. To see them there, open in "
+                 "the editor the document written by: velmora-script --tracks "
+              << control_.tracksFolder << " --editor-xml tracks.rocket" << std::endl;
+}
+
 bool SyncEditorLink::handleMessages(std::uint32_t nowMs) {
     TrackSet& tracks = TrackSet::instance();
     const auto lastRow = static_cast<std::uint32_t>(control_.lastRow() < 0 ? 0 : control_.lastRow());
     const auto prefix = [&] { return "sync editor " + host_ + ":" + std::to_string(port_) + ": "; };
+    // Saves asked in this read are one save, made after its keys: a burst of
+    // SAVE_TRACKS costs one save, and a key that came behind a save in the
+    // same read is in it (and is not undone by reading the files back).
+    bool saveWanted = false;
+    const auto save = [&] {
+        if (saveWanted && control_.saveTracks()) logLine() << prefix() << "tracks saved" << std::endl;
+        saveWanted = false;
+    };
     std::size_t at = 0;
     while (at < in_.size()) {
         const auto command = static_cast<unsigned char>(in_[at]);
         const std::size_t size = messageSize(command);
         if (size == 0) {
             in_.clear();
+            save();
             fail("malformed message: unknown command " + std::to_string(command), nowMs);
             return false;
         }
         if (in_.size() - at < size) break; // the rest comes with a later read
         const std::size_t p = at + 1;
         at += size;
+        if (command != Pause && command != SetRow) connectRowPending_ = false;
         switch (command) {
         case SetKey:
         case DeleteKey: {
@@ -166,6 +207,8 @@ bool SyncEditorLink::handleMessages(std::uint32_t nowMs) {
                           << ")" << std::endl;
                 break;
             }
+            // The editor holds a key on this row: it shows what plays there.
+            if (auto shown = unshown_.find(trackNames_[index]); shown != unshown_.end()) shown->second.erase(row);
             if (command == DeleteKey) {
                 if (Track* track = tracks.find(trackNames_[index])) tracks.deleteKey(*track, row);
                 break;
@@ -174,6 +217,7 @@ bool SyncEditorLink::handleMessages(std::uint32_t nowMs) {
             const auto interpolation = static_cast<unsigned char>(in_[p + 12]);
             if (interpolation >= kInterpolationCount) {
                 in_.clear();
+                save();
                 fail("malformed message: SET_KEY with interpolation " + std::to_string(interpolation) + " (0-3)", nowMs);
                 return false;
             }
@@ -192,6 +236,13 @@ bool SyncEditorLink::handleMessages(std::uint32_t nowMs) {
                           << std::endl;
                 break;
             }
+            if (connectRowPending_) {
+                // The editor's cursor on connecting, not a move the author
+                // made: Velmora keeps its time and sends its own row instead.
+                connectRowPending_ = false;
+                lastRow_ = -1;
+                break;
+            }
             lastRow_ = row; // no echo
             control_.seekTo(tracks.timeOfRow(row));
             break;
@@ -200,19 +251,19 @@ bool SyncEditorLink::handleMessages(std::uint32_t nowMs) {
             const auto flag = static_cast<unsigned char>(in_[p]);
             if (flag > 1) {
                 in_.clear();
+                save();
                 fail("malformed message: PAUSE with " + std::to_string(flag) + " (0 or 1)", nowMs);
                 return false;
             }
             control_.pause(flag == 1);
             break;
         }
-        case SaveTracks:
-            if (control_.saveTracks()) logLine() << prefix() << "tracks saved" << std::endl;
-            break;
+        case SaveTracks: saveWanted = true; break;
         default: break;
         }
     }
     in_.erase(0, at);
+    save();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "democore/Track.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace democore {
 
@@ -14,14 +15,14 @@ const char* interpolationName(Interpolation interpolation) {
     return "step";
 }
 
-float easeFraction(Interpolation interpolation, float t) {
+double easeFraction(Interpolation interpolation, double t) {
     switch (interpolation) {
-    case Interpolation::Step: return 0.0f;
+    case Interpolation::Step: return 0.0;
     case Interpolation::Linear: return t;
-    case Interpolation::Smooth: return t * t * (3.0f - 2.0f * t);
+    case Interpolation::Smooth: return t * t * (3.0 - 2.0 * t);
     case Interpolation::Ramp: return t * t;
     }
-    return 0.0f;
+    return 0.0;
 }
 
 namespace {
@@ -67,12 +68,18 @@ float Track::value(double row) const {
                                  [](double r, const TrackKey& k) { return r < static_cast<double>(k.row); });
     const TrackKey& a = *(next - 1);
     const TrackKey& b = *next;
-    const float t = static_cast<float>((row - a.row) / static_cast<double>(b.row - a.row));
-    // In double: the difference of two finite floats far apart (-3e38 and
-    // 3e38) overflows a float, and infinity times a step's 0 is not a number.
+    // As the players interpolate: the fraction, its easing and the sum in
+    // double (a float fraction is off by up to 6e-8 of the span, visible in
+    // the fourth decimal on keys thousands apart), the span between the two
+    // values in float (their keys hold floats, and C subtracts two floats in
+    // float). Only where that span overflows a float (-3e38 to 3e38), where
+    // a player gives infinity, it is taken in double. A step holds its value.
     // The result lies between the two values, so it is a float again.
-    const double from = a.value;
-    return static_cast<float>(from + (static_cast<double>(b.value) - from) * easeFraction(a.interpolation, t));
+    if (a.interpolation == Interpolation::Step) return a.value;
+    const double t = (row - a.row) / static_cast<double>(b.row - a.row);
+    const float span = b.value - a.value;
+    const double wide = std::isfinite(span) ? span : static_cast<double>(b.value) - static_cast<double>(a.value);
+    return static_cast<float>(static_cast<double>(a.value) + wide * easeFraction(a.interpolation, t));
 }
 
 } // namespace democore

@@ -5,7 +5,8 @@
 // A keyframed track: a named list of keys (row, value, interpolation) on the
 // row grid of the music. Between a key and the next the value moves by the
 // first key's interpolation; before the first key the track holds the first
-// value, after the last key the last value. A track without keys is 0.
+// value, after the last key the last value. A track without keys has no
+// value: it drives nothing (TrackSet), and value() gives 0 as the players do.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,8 +27,10 @@ struct TrackKey {
     bool operator==(const TrackKey&) const = default;
 };
 
-// The eased fraction of interpolation at t in [0, 1].
-float easeFraction(Interpolation interpolation, float t);
+// The eased fraction of interpolation at t in [0, 1], in double as the
+// players compute it (a float fraction of a span between large values is off
+// by far more than a float's last digit).
+double easeFraction(Interpolation interpolation, double t);
 
 class Track {
 public:
@@ -50,7 +53,8 @@ public:
     // one row the later wins).
     void setKeys(std::vector<TrackKey> keys);
 
-    // The value at a fractional row.
+    // The value at a fractional row: computed in double, as the players do,
+    // and rounded to float once.
     float value(double row) const;
 
 private:

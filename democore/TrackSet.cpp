@@ -9,6 +9,7 @@
 #include "script/ParamRegistry.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace democore {
 
@@ -39,6 +40,15 @@ double TrackSet::rowRate() const {
 
 int TrackSet::timeOfRow(double row) const { return static_cast<int>(std::lround(row * 1000.0 / rowRate())); }
 
+std::int64_t TrackSet::rowOfTime(int ms) const {
+    // timeOfRow rounds to the millisecond, so the exact row of a row's time
+    // may lie a hair below it.
+    auto row = static_cast<std::int64_t>(std::floor(rowAt(ms)));
+    while (timeOfRow(static_cast<double>(row + 1)) <= ms) ++row;
+    while (row > 0 && timeOfRow(static_cast<double>(row)) > ms) --row;
+    return row;
+}
+
 Track* TrackSet::find(const std::string& name) {
     auto it = tracks_.find(name);
     return it == tracks_.end() ? nullptr : it->second.get();
@@ -55,24 +65,31 @@ Track& TrackSet::obtain(const std::string& name) {
     slot = std::make_unique<Track>(name);
     channels_.push_back(slot.get()); // earlier channel numbers stay valid
     changed();
-    ParamRegistry::instance().driverChanged();
-    return *slot;
+    return *slot; // without keys it drives nothing yet: no handle binds again
+}
+
+void TrackSet::edited(bool wasEmpty, const Track& track) {
+    changed();
+    if (wasEmpty != track.keys().empty()) params_.driverChanged();
 }
 
 void TrackSet::setKey(Track& track, const TrackKey& key) {
+    const bool wasEmpty = track.keys().empty();
     track.setKey(key);
-    changed();
+    edited(wasEmpty, track);
 }
 
 bool TrackSet::deleteKey(Track& track, std::uint32_t row) {
+    const bool wasEmpty = track.keys().empty();
     const bool deleted = track.deleteKey(row);
-    changed();
+    edited(wasEmpty, track);
     return deleted;
 }
 
 void TrackSet::setKeys(Track& track, std::vector<TrackKey> keys) {
+    const bool wasEmpty = track.keys().empty();
     track.setKeys(std::move(keys));
-    changed();
+    edited(wasEmpty, track);
 }
 
 void TrackSet::clear() {
@@ -84,17 +101,20 @@ void TrackSet::reindex() {
     channels_.clear();
     for (auto& [name, track] : tracks_) channels_.push_back(track.get());
     changed();
-    ParamRegistry::instance().driverChanged();
+    params_.driverChanged();
 }
 
 int TrackSet::findChannel(const std::string& name) const {
+    // A track without keys is no track: the parameter reads its constant.
     for (std::size_t i = 0; i < channels_.size(); ++i)
-        if (channels_[i]->name() == name) return static_cast<int>(i);
+        if (channels_[i]->name() == name) return channels_[i]->keys().empty() ? -1 : static_cast<int>(i);
     return -1;
 }
 
 float TrackSet::channelValue(int channel, int ms) const {
     if (channel < 0 || static_cast<std::size_t>(channel) >= channels_.size()) return 0.0f;
+    // Emptied since the handle bound: the registry's generation has moved, so
+    // the handle binds again (to the constant) on its next read.
     return channels_[channel]->value(rowAt(ms));
 }
 
@@ -104,7 +124,7 @@ int TrackSet::loadFolder(const std::string& folder) {
     for (const platform::DirEntry& entry : platform::listDirectory(folder)) {
         const std::string file = entry.path.substr(entry.path.find_last_of('/') + 1);
         if (file.size() < 6 || file.compare(file.size() - 6, 6, ".track") != 0) continue;
-        if (loadFile(folder, file)) ++count;
+        if (loadFile(folder, file) && find(trackNameOfFile(file))) ++count;
     }
     reindex();
     return count;
@@ -128,13 +148,32 @@ bool TrackSet::loadFile(const std::string& folder, const std::string& fileName) 
         logLine() << "TrackSet::loadFile() - " << path << ": " << error << std::endl;
         return false;
     }
+    if (keys.empty()) {
+        // What an older save wrote for a track whose keys were all deleted:
+        // playing it would force the parameter to 0.
+        logLine() << "TrackSet::loadFile() - " << path
+                  << ": no keys, read as no track (the parameter keeps the script's value)" << std::endl;
+        if (Track* track = find(name)) setKeys(*track, {});
+        return true;
+    }
     setKeys(obtain(name), std::move(keys));
     return true;
 }
 
+std::string TrackSet::pathKey(const std::string& folder, const std::string& fileName) {
+    return (std::filesystem::path(folder) / fileName).lexically_normal().string();
+}
+
+bool TrackSet::wroteItself(const std::string& folder, const std::string& fileName) const {
+    const auto it = written_.find(pathKey(folder, fileName));
+    std::string bytes;
+    return it != written_.end() && platform::readFile(folder + "/" + fileName, bytes) && bytes == it->second;
+}
+
 std::string TrackSet::fileBytes(const Track& track) { return encodeTrack(track.keys()); }
 
-bool TrackSet::saveFolder(const std::string& folder) const {
+bool TrackSet::saveFolder(const std::string& folder, int* written) {
+    if (written) *written = 0;
     std::string error;
     if (!platform::isDirectory(folder) && !platform::makeDirectories(folder, error)) {
         logLine() << "TrackSet::saveFolder() - " << error << std::endl;
@@ -149,10 +188,31 @@ bool TrackSet::saveFolder(const std::string& folder) const {
             ok = false;
             continue;
         }
-        if (!platform::replaceFile(folder + "/" + file, fileBytes(*track), error)) {
+        const std::string path = folder + "/" + file;
+        const std::string key = pathKey(folder, file);
+        if (track->keys().empty()) {
+            // No keys, no track: no file (a 4-byte file would play 0).
+            if (!platform::fileExists(path)) continue;
+            if (!platform::removeFile(path, error)) {
+                ok = false;
+                continue;
+            }
+            written_.erase(key);
+            if (written) ++*written;
+            continue;
+        }
+        // Only what changed is written: a save of 160 tracks where one
+        // changed syncs one file, not 160.
+        const std::string bytes = fileBytes(*track);
+        std::string old;
+        if (platform::readFile(path, old) && old == bytes) continue;
+        if (!platform::replaceFile(path, bytes, error)) {
             logLine() << "TrackSet::saveFolder() - " << error << std::endl;
             ok = false;
+            continue;
         }
+        written_[key] = bytes;
+        if (written) ++*written;
     }
     return ok;
 }

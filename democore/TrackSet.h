@@ -14,6 +14,10 @@
 // (120 bpm) when the script has none. A track's value at demo time t is its
 // value at the fractional row t * rate / 1000: a pure function of t.
 //
+// A track without keys is no track: it drives nothing (the parameter keeps
+// the script's value), saving it removes its file, and a file of 0 keys reads
+// as no track.
+//
 // Owned by the production's CoreContext; it is the driver of its
 // production's parameter store while it lives.
 #include "democore/Track.h"
@@ -54,6 +58,9 @@ public:
     // Fractional row at demo time ms, and the time (ms, rounded) of a row.
     double rowAt(int ms) const { return ms * rowRate() / 1000.0; }
     int timeOfRow(double row) const;
+    // The whole row a clock at ms shows: the last row whose time (by
+    // timeOfRow) is at or before ms, so a seek to a row reads back as it.
+    std::int64_t rowOfTime(int ms) const;
 
     // The track, or nullptr.
     Track* find(const std::string& name);
@@ -64,7 +71,8 @@ public:
     // Every track by name.
     const std::map<std::string, std::unique_ptr<Track>>& tracks() const { return tracks_; }
 
-    // Edits that change a value: parameter handles read again.
+    // Edits that change a value: parameter handles read again (and bind
+    // again when a track gains its first key or loses its last).
     void setKey(Track& track, const TrackKey& key);
     bool deleteKey(Track& track, std::uint32_t row);
     void setKeys(Track& track, std::vector<TrackKey> keys);
@@ -73,14 +81,22 @@ public:
 
     // Replaces the tracks with the folder's *.track files (names by the file
     // name rule). A file that does not read is one log line naming it and
-    // the reason, and is left out. Returns the number of tracks read.
+    // the reason, and is left out; so is a file of 0 keys (no track). Returns
+    // the number of tracks read.
     int loadFolder(const std::string& folder);
     // Reads one file of the folder into its track (live reload); false with
-    // a log line when it does not read.
+    // a log line when it does not read. A file of 0 keys empties the track
+    // (its parameter goes back to the script's value), with a log line.
     bool loadFile(const std::string& folder, const std::string& fileName);
-    // Writes every track to the folder (created when missing), each through a
-    // temporary file and a rename; false with a log line per file that fails.
-    bool saveFolder(const std::string& folder) const;
+    // True when the file holds exactly what saveFolder last wrote to it:
+    // reading it back would only undo keys set since (live reload skips it).
+    bool wroteItself(const std::string& folder, const std::string& fileName) const;
+    // Writes the tracks to the folder (created when missing), each through a
+    // temporary file, fsync and a rename: only those whose file holds other
+    // bytes, and a track without keys removes its file instead. False with a
+    // log line per file that fails. written (when given) counts the files
+    // written or removed.
+    bool saveFolder(const std::string& folder, int* written = nullptr);
     // The bytes each track's file would hold, by file name.
     static std::string fileBytes(const Track& track);
 
@@ -94,8 +110,13 @@ private:
     void changed() { ++stamp_; }
     void reindex();
 
+    // An edit that may have given a track its first key or taken its last.
+    void edited(bool wasEmpty, const Track& track);
+    static std::string pathKey(const std::string& folder, const std::string& fileName);
+
     SyncSettings settings_;
     std::map<std::string, std::unique_ptr<Track>> tracks_;
+    std::map<std::string, std::string> written_; // path -> bytes this set last wrote there
     std::vector<Track*> channels_; // channel number -> track (stable until reindex)
     std::uint64_t stamp_ = 1;
 };

@@ -211,6 +211,37 @@ bool replaceFile(const std::string& path, const std::string& contents) {
     return replaceFile(path, contents, error);
 }
 
+bool removeFile(const std::string& path, std::string& error) {
+    error.clear();
+    struct stat old {};
+    int reason = 0;
+    if (::lstat(path.c_str(), &old) != 0) {
+        if (errno == ENOENT) return true;
+        reason = errno;
+    }
+    if (!reason && !S_ISREG(old.st_mode)) {
+        error = "cannot remove " + path + ": " +
+                (S_ISLNK(old.st_mode) ? "it is a symbolic link" : S_ISDIR(old.st_mode) ? "it is a folder" : "not a regular file") +
+                " (left as it is)";
+    } else if (!reason && ::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        reason = errno;
+    }
+    if (reason) error = "cannot remove " + path + ": " + std::strerror(reason);
+    if (!error.empty()) {
+        logLine() << error << std::endl;
+        std::fprintf(stderr, "%s: %s\n", programName().c_str(), error.c_str());
+        std::fflush(stderr);
+        return false;
+    }
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
 bool fileExists(const std::string& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);

@@ -47,6 +47,12 @@ bool writeFile(const std::string& path, const std::string& contents, std::string
 // "<program>: ..."; the temporary file is removed.
 bool replaceFile(const std::string& path, const std::string& contents, std::string& error);
 bool replaceFile(const std::string& path, const std::string& contents);
+// The same path's way to take an author's file away (a track saved without
+// keys): only a regular file is removed, never a link, a folder or a device,
+// and the removal is synced to disk with its folder. Nothing at path is
+// success. On failure error holds "cannot remove PATH: reason", also logged
+// and printed on stderr.
+bool removeFile(const std::string& path, std::string& error);
 
 // True when the path names an existing regular file.
 bool fileExists(const std::string& path);

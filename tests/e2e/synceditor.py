@@ -42,7 +42,9 @@ class Editor:
         self.rows = []  # SET_ROW values received
         self.buf = b''
 
-    def accept(self):
+    def accept(self, like_the_editor=False):
+        """Greets velmora; like_the_editor: as the real editor does, pauses
+        it and sends its own cursor (row 0) with the greeting."""
         self.server.settimeout(WAIT)
         self.conn, _ = self.server.accept()
         self.conn.settimeout(WAIT)
@@ -50,7 +52,8 @@ class Editor:
         greeting = self.read(19)
         if greeting != b'hello, synctracker!':
             fail('greeting %r' % greeting)
-        self.conn.sendall(b'hello, demo!')
+        extra = struct.pack('>BBBI', PAUSE, 1, SET_ROW, 0) if like_the_editor else b''
+        self.conn.sendall(b'hello, demo!' + extra)
         # The tracks asked for, in order: the editor numbers them so.
         self.tracks = []
         while 'pulse:ringspeed' not in self.tracks:
@@ -160,6 +163,10 @@ def scenario_edit(ed, work):
     t2 = title()
     if t1 != t2:
         fail('PAUSE did not stop the clock: %s then %s' % (t1, t2))
+    # The editor's cursor ends where the clock stopped (10 rows a second).
+    ed.drain(0.3)
+    if not ed.rows or ed.rows[-1] != t2 // 100:
+        fail('paused at %d ms velmora last sent row %r, not %d' % (t2, ed.rows[-1:], t2 // 100))
     ed.send(struct.pack('>BI', SET_ROW, 1234))
     until('SET_ROW did not move the clock to 123.4 s', lambda: title() == 123400)
     ed.drain(0.5)
@@ -183,8 +190,20 @@ def scenario_edit(ed, work):
     if count_log(work, 'malformed message') != 1:
         fail('more than one line for the malformed message')
     ed.conn.close()
-    # It comes back a few seconds later; then the editor vanishes.
-    ed.accept()
+    # It comes back a few seconds later, greeted as the real editor greets:
+    # paused, but at its own time, whose row it sends (not the editor's row 0).
+    ed.accept(like_the_editor=True)
+    ed.rows = []
+    ed.drain(1.0)
+    t1 = until('no title', title)
+    time.sleep(0.5)
+    if title() != t1 or t1 < 123400:
+        fail('connecting did not pause velmora at its own time: %s then %s' % (t1, title()))
+    if ed.rows[-1:] != [t1 // 100]:
+        fail('on connecting at %d ms velmora sent rows %r' % (t1, ed.rows[-5:]))
+    ed.send(struct.pack('>BB', PAUSE, 0))
+    until('after PAUSE 0 the clock did not run on', lambda: (title() or 0) > t1)
+    # Then the editor vanishes.
     ed.conn.close()
     until('no log line for the vanished editor', lambda: count_log(work, 'connection lost'))
     t1 = title()
@@ -196,16 +215,40 @@ def scenario_edit(ed, work):
 def scenario_reload(ed, work):
     # A second run read the saved files: the picture is blue at once, and
     # saving again writes the same bytes.
-    before = {f: open(work + '/data/tracks/' + f, 'rb').read() for f in os.listdir(work + '/data/tracks')}
+    tracks = work + '/data/tracks/'
+    before = {f: open(tracks + f, 'rb').read() for f in os.listdir(tracks)}
     ed.accept()
     until('the second run did not read the tracks back', lambda: blue(work))
+    # This editor shows none of the keys velmora read: one line says so and
+    # names the command that writes them as the editor's document.
+    until('no log line for the keys the editor does not show',
+          lambda: count_log(work, 'play here but the editor does not show them'))
+    if count_log(work, 'velmora-script --tracks data/tracks --editor-xml') != 1:
+        fail('not one line naming the --editor-xml command')
     for f in before:
-        os.remove(work + '/data/tracks/' + f)
+        os.remove(tracks + f)
     ed.send(struct.pack('>B', SAVE_TRACKS))
     for f, data in before.items():
-        until('the second run did not write %s back' % f, lambda: os.path.exists(work + '/data/tracks/' + f))
-        if open(work + '/data/tracks/' + f, 'rb').read() != data:
+        until('the second run did not write %s back' % f, lambda: os.path.exists(tracks + f))
+        if open(tracks + f, 'rb').read() != data:
             fail('%s differs after a second run' % f)
+    # Keys in the same packet as a save, behind it: kept (not undone by
+    # reading back the files the save wrote) and in the files of the next save.
+    ed.send(struct.pack('>B', SAVE_TRACKS) + struct.pack('>BIIfB', SET_KEY, ed.tracks.index('pulse:background.r'), 0,
+                                                         0.9, 0) +
+            struct.pack('>BIIfB', SET_KEY, ed.tracks.index('pulse:background.b'), 0, 0.0, 0))
+    until('the keys behind SAVE_TRACKS did not turn the picture red', lambda: red(work))
+    time.sleep(1.5)
+    if not red(work):
+        fail('the keys behind SAVE_TRACKS were undone')
+    ed.send(struct.pack('>B', SAVE_TRACKS))
+    until('the next save did not hold the keys sent behind the first',
+          lambda: open(tracks + 'pulse%3abackground%2eb.track', 'rb').read() == struct.pack('<IIfB', 1, 0, 0.0, 0))
+    # A track whose last key is deleted plays the script's value and its
+    # file goes: the background's red is the script's 0.8 again.
+    ed.send(struct.pack('>BII', DELETE_KEY, ed.tracks.index('pulse:background.r'), 0) + struct.pack('>B', SAVE_TRACKS))
+    until('the emptied track left its file', lambda: not os.path.exists(tracks + 'pulse%3abackground%2er.track'))
+    until('the emptied track did not give the script its value back', lambda: red(work))
 
 
 def scenario_latency(ed, work, count):

@@ -73,6 +73,33 @@ TEST(Track, KeysFarApartPlayFiniteValuesBetweenThem) {
     }
 }
 
+// The players interpolate in double (the span between two keys' float values
+// in float) and a parameter is a float: the value is the players' double
+// rounded once. A float fraction was off by up to 6e-4 on keys some
+// thousands apart.
+TEST(Track, InterpolatesInDoubleAsThePlayers) {
+    const struct {
+        Interpolation interpolation;
+        float from, to;
+        double row;
+    } cases[] = {
+        {Interpolation::Linear, 1000.0f, 9700.3f, 1.0}, {Interpolation::Linear, -5000.0f, 4321.7f, 2.37},
+        {Interpolation::Smooth, 1000.0f, 9700.3f, 1.0}, {Interpolation::Smooth, 0.1f, 7777.7f, 0.61},
+        {Interpolation::Ramp, 1000.0f, 9700.3f, 1.0},   {Interpolation::Ramp, -3.0f, 12345.6f, 2.9},
+    };
+    for (const auto& c : cases) {
+        Track track("t");
+        track.setKeys({{0, c.from, c.interpolation}, {3, c.to, Interpolation::Step}});
+        double t = c.row / 3.0;
+        if (c.interpolation == Interpolation::Smooth) t = t * t * (3 - 2 * t);
+        if (c.interpolation == Interpolation::Ramp) t = t * t;
+        const float span = c.to - c.from; // the players' keys are floats
+        const double player = double{c.from} + double{span} * t;
+        EXPECT_EQ(track.value(c.row), static_cast<float>(player))
+            << interpolationName(c.interpolation) << " at row " << c.row;
+    }
+}
+
 TEST(Track, KeysStaySortedOnePerRow) {
     Track track("t");
     track.setKey({8, 1.0f, Interpolation::Linear});
@@ -306,6 +333,191 @@ TEST(TrackSet, TracksDriveParametersThroughTheirHandles) {
     EXPECT_EQ(tint().g, 0.5f);
     base::setDemoTimeSource({});
     for (const auto& line : log.lines()) EXPECT_EQ(line.find("clamped"), std::string::npos) << line;
+}
+
+// A track without keys is no track: the parameter plays the script's value
+// (it played 0: a moon that vanished, a black title), whether the track was
+// just made, lost its last key, or was read from a file of 0 keys.
+TEST(TrackSet, AnEmptyTrackLeavesTheScriptsValue) {
+    namespace fs = std::filesystem;
+    LogCapture log;
+    base::setDemoTimeSource([] { return 500; });
+    read("sync\n{\nrows = 10\n}\nnamespace drv\n{\nfloat height = 4\ncolor4 tint = 0.5 0.5 0.5 1\n}\n");
+    TrackSet& set = TrackSet::instance();
+    set.clear();
+    const Param<float> height(drivenTable(), "height");
+    const Param<demomath::Color4> tint(drivenTable(), "tint");
+    Track& track = set.obtain("drv:height");
+    EXPECT_EQ(height(), 4.0f) << "a track made without keys";
+    set.setKey(track, {0, 2.0f, Interpolation::Step});
+    EXPECT_EQ(height(), 2.0f) << "its first key drives it";
+    set.deleteKey(track, 0);
+    EXPECT_EQ(height(), 4.0f) << "its last key deleted";
+    set.setKey(set.obtain("drv:tint.g"), {0, 0.25f, Interpolation::Step});
+    EXPECT_EQ(tint().g, 0.25f);
+    set.setKeys(*set.find("drv:tint.g"), {});
+    EXPECT_EQ(tint().g, 0.5f) << "a component's keys all replaced by none";
+
+    // Saved: the empty track's file goes (through the write path), the other stays.
+    const std::string folder = ::testing::TempDir() + "velmora_tracks_empty";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder + "/drv%3aheight.track", std::ios::binary) << encodeTrack({{0, 9.0f, Interpolation::Step}});
+    set.setKey(set.obtain("drv:tint.r"), {0, 0.75f, Interpolation::Step});
+    int written = -1;
+    ASSERT_TRUE(set.saveFolder(folder, &written));
+    EXPECT_EQ(written, 2);
+    EXPECT_FALSE(fs::exists(folder + "/drv%3aheight.track"));
+    EXPECT_FALSE(fs::exists(folder + "/drv%3atint%2eg.track")) << "no 4-byte file";
+    EXPECT_TRUE(fs::exists(folder + "/drv%3atint%2er.track"));
+
+    // A 0-key file on disk: no track, one log line, at start-up and on a live reload.
+    std::ofstream(folder + "/drv%3aheight.track", std::ios::binary) << std::string(4, '\0');
+    (void)log.lines();
+    LogCapture reading;
+    EXPECT_EQ(set.loadFolder(folder), 1);
+    EXPECT_EQ(set.find("drv:height"), nullptr);
+    EXPECT_EQ(height(), 4.0f);
+    const std::string line = "TrackSet::loadFile() - " + folder +
+                             "/drv%3aheight.track: no keys, read as no track (the parameter keeps the script's value)";
+    EXPECT_EQ(reading.lines(), (Lines{line}));
+    set.setKey(set.obtain("drv:height"), {0, 3.0f, Interpolation::Step});
+    EXPECT_EQ(height(), 3.0f);
+    EXPECT_TRUE(set.loadFile(folder, "drv%3aheight.track"));
+    EXPECT_EQ(height(), 4.0f) << "reloaded as no track";
+    base::setDemoTimeSource({});
+    fs::remove_all(folder);
+}
+
+// What a save wrote is not read back over keys set since (a key that came
+// behind SAVE_TRACKS was wiped by the live reload of the saved files), and a
+// save writes only the files whose bytes change.
+TEST(TrackSet, ASaveIsNotReadBackAndWritesOnlyWhatChanged) {
+    namespace fs = std::filesystem;
+    const std::string folder = ::testing::TempDir() + "velmora_tracks_own";
+    fs::remove_all(folder);
+    TrackSet& set = TrackSet::instance();
+    set.clear();
+    Track& a = set.obtain("a");
+    set.setKey(a, {0, 1.0f, Interpolation::Step});
+    set.setKey(set.obtain("b"), {0, 2.0f, Interpolation::Step});
+    int written = -1;
+    ASSERT_TRUE(set.saveFolder(folder, &written));
+    EXPECT_EQ(written, 2);
+    set.setKey(a, {8, 5.0f, Interpolation::Step}); // arrived after the save
+    EXPECT_TRUE(set.wroteItself(folder, "a.track"));
+    ASSERT_TRUE(set.saveFolder(folder, &written));
+    EXPECT_EQ(written, 1) << "b did not change";
+    EXPECT_EQ(a.keys().size(), 2u);
+    // Written by someone else: read.
+    std::ofstream(folder + "/a.track", std::ios::binary) << encodeTrack({{4, 7.0f, Interpolation::Step}});
+    EXPECT_FALSE(set.wroteItself(folder, "a.track"));
+    EXPECT_FALSE(set.wroteItself(folder, "b.trackx"));
+    ASSERT_TRUE(set.saveFolder(folder, &written));
+    EXPECT_EQ(written, 1) << "the file differs from the keys: written again";
+    fs::remove_all(folder);
+}
+
+// Names that are not one plain word, and a byte-order mark before the text,
+// through the text form and the editor's document.
+TEST(TrackFile, AwkwardNamesAndAByteOrderMarkRoundTrip) {
+    struct Case {
+        std::string name, word;
+    };
+    const Case cases[] = {
+        {"still:pulsepower", "still:pulsepower"},
+        {"my track", "my%20track"},
+        {"line\nfeed", "line%0afeed"},
+        {"#hash", "%23hash"},
+        {"a#b", "a#b"},
+        {"tab\there", "tab%09here"},
+        {"50%", "50%25"},
+        {"\xEF\xBB\xBF" "bom", "%ef\xBB\xBF" "bom"},
+        {"caf\xC3\xA9 <&\"'>", "caf\xC3\xA9%20<&\"'>"},
+    };
+    const std::vector<TrackKey> keys = {{3, 0.1f, Interpolation::Smooth}, {9, -1e-7f, Interpolation::Ramp}};
+    std::vector<EditorTrack> editorTracks;
+    for (const Case& c : cases) {
+        EXPECT_EQ(textTrackName(c.name), c.word);
+        const std::string text = trackToText(c.name, keys);
+        EXPECT_EQ(text.substr(0, text.find(' ')), c.word);
+        std::map<std::string, std::vector<TrackKey>> read;
+        std::string error;
+        ASSERT_TRUE(parseTrackText(text, read, error)) << c.word << ": " << error;
+        ASSERT_EQ(read.size(), 1u) << c.word;
+        EXPECT_EQ(read.begin()->first, c.name) << c.word;
+        EXPECT_EQ(read.begin()->second, keys) << c.word;
+        editorTracks.push_back({c.name, keys});
+    }
+    std::string document, error;
+    ASSERT_TRUE(editorDocument(200, editorTracks, document, error)) << error;
+    int rows = 0;
+    std::vector<EditorTrack> back;
+    ASSERT_TRUE(parseEditorDocument(document, rows, back, error)) << error;
+    EXPECT_EQ(rows, 200);
+    EXPECT_EQ(back, editorTracks);
+
+    // A text saved as "UTF-8 with BOM": the mark is not part of the first name.
+    std::map<std::string, std::vector<TrackKey>> read;
+    ASSERT_TRUE(parseTrackText("\xEF\xBB\xBF" "a:b 0 1 step\n", read, error)) << error;
+    EXPECT_EQ(read.begin()->first, "a:b");
+    EXPECT_FALSE(parseTrackText("a%2 0 1 step\n", read, error));
+    EXPECT_EQ(error, "line 1: track \"a%2\": a '%' must be followed by two hex digits (%20 is a space)");
+    // A name an XML document cannot hold.
+    EXPECT_FALSE(editorDocument(1, {{"bell\x07", keys}}, document, error));
+    EXPECT_EQ(error, "track \"bell\x07\" cannot be written in the editor's document (a control character, or bytes "
+                     "that are not UTF-8)");
+}
+
+// The editor's document: the layout it saves, and what it reads of one the
+// editor wrote itself (its indentation, bookmarks, values with 6 digits).
+TEST(TrackFile, TheEditorsDocument) {
+    std::string document, error;
+    ASSERT_TRUE(editorDocument(2157,
+                               {{"still:pulsepower", {{1248, 0.06f, Interpolation::Linear}, {1408, 0.12f, Interpolation::Step}}},
+                                {"empty", {}}},
+                               document, error));
+    EXPECT_EQ(document, "<sync rows=\"2157\">\n"
+                        "\t<tracks>\n"
+                        "\t\t<track name=\"still:pulsepower\">\n"
+                        "\t\t\t<key row=\"1248\" value=\"0.0599999987\" interpolation=\"1\"/>\n"
+                        "\t\t\t<key row=\"1408\" value=\"0.119999997\" interpolation=\"0\"/>\n"
+                        "\t\t</track>\n"
+                        "\t\t<track name=\"empty\"/>\n"
+                        "\t</tracks>\n"
+                        "\t<bookmarks/>\n"
+                        "</sync>\n");
+    const std::string saved = "<sync rows=\"128\">\n\t<tracks>\n\t\t<track name=\"a:b\">\n"
+                              "\t\t\t<key row=\"5\" value=\"0.333333\" interpolation=\"2\"/>\n"
+                              "\t\t\t<key row=\"1\" value='-2' interpolation=\"3\"/>\n\t\t</track>\n"
+                              "\t\t<track name=\"line&#xa;feed &amp; more\"/>\n"
+                              "\t</tracks>\n\t<bookmarks>\n\t\t<bookmark row=\"4\"/>\n\t</bookmarks>\n</sync>\n";
+    int rows = 0;
+    std::vector<EditorTrack> tracks;
+    ASSERT_TRUE(parseEditorDocument("<!-- saved -->\n" + saved, rows, tracks, error)) << error;
+    EXPECT_EQ(rows, 128);
+    EXPECT_EQ(tracks, (std::vector<EditorTrack>{
+                          {"a:b", {{1, -2.0f, Interpolation::Ramp}, {5, 0.333333f, Interpolation::Smooth}}},
+                          {"line\nfeed & more", {}}}));
+    struct Bad {
+        std::string document, error;
+    };
+    const Bad bad[] = {
+        {"", "line 1: no <sync> element: not a sync editor document"},
+        {"<rocket/>", "line 1: the root element is <rocket>, not <sync>"},
+        {"<sync>\n<tracks>\n</sync>", "line 3: </sync> closes <tracks>"},
+        {"<sync>\n<track name=\"a\">\n<key value=\"1\" interpolation=\"0\"/>", "line 3: key without a row"},
+        {"<sync><track name=\"a\"><key row=\"-1\" value=\"1\" interpolation=\"0\"/>", "line 1: row \"-1\" is not a row number"},
+        {"<sync><track name=\"a\"><key row=\"1\" value=\"nan\" interpolation=\"0\"/>", "line 1: value \"nan\" is not a number"},
+        {"<sync><track name=\"a\"><key row=\"1\" value=\"1\" interpolation=\"4\"/>", "line 1: interpolation \"4\" is not 0-3"},
+        {"<sync><track/>", "line 1: <track> without a name"},
+        {"<sync><track name=\"a&b;\"/>", "line 1: the value of name holds an unknown '&' escape"},
+        {"<sync>\n<tracks>", "line 2: <tracks> is never closed"},
+    };
+    for (const Bad& b : bad) {
+        EXPECT_FALSE(parseEditorDocument(b.document, rows, tracks, error)) << b.document;
+        EXPECT_EQ(error, b.error) << b.document;
+    }
 }
 
 TEST(TrackSet, EveryDrivableComponentIsOffered) {
