@@ -490,6 +490,7 @@ bool editorDocument(int rows, const std::vector<EditorTrack>& tracks, std::strin
 bool parseEditorDocument(const std::string& document, int& rows, std::vector<EditorTrack>& tracks, std::string& error) {
     rows = 0;
     tracks.clear();
+    error.clear();
     XmlReader reader(document);
     XmlReader::Tag tag;
     std::vector<std::string> open;

@@ -465,7 +465,7 @@ TEST(TrackFile, AwkwardNamesAndAByteOrderMarkRoundTrip) {
     EXPECT_EQ(error, "line 1: track \"a%2\": a '%' must be followed by two hex digits (%20 is a space)");
     // A name an XML document cannot hold.
     EXPECT_FALSE(editorDocument(1, {{"bell\x07", keys}}, document, error));
-    EXPECT_EQ(error, "track \"bell\x07\" cannot be written in the editor's document (a control character, or bytes "
+    EXPECT_EQ(error, "track \"bell%07\" cannot be written in the editor's document (a control character, or bytes "
                      "that are not UTF-8)");
 }
 
