@@ -1,9 +1,11 @@
 // libFuzzer target for the track files: every input is read at once as a
-// track file's bytes, as the text form (velmora-script --tracks) and as a
-// file name of data/tracks/, and whatever reads is played back.
+// track file's bytes, as the text form (velmora-script --tracks), as the sync
+// editor's document (--from-editor-xml) and as a file name of data/tracks/,
+// and whatever reads is played back.
 //   track_fuzz -max_total_time=600 corpus/ data/tracks
 // Checked on every input: a file that decodes encodes to the same bytes; the
-// text form read, written and read again gives the same keys; a file name
+// text form read, written and read again gives the same keys, and so does
+// the editor's document (unless a name holds what XML cannot); a file name
 // and a track name map onto each other both ways; a track of finite keys
 // plays a finite value that lies between its neighbouring keys, and its own
 // value on every key's row.
@@ -81,6 +83,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& [name, keys] : tracks) {
             Track track(name);
             track.setKeys(keys);
+            play(track);
+        }
+    } else if (error.compare(0, 5, "line ") != 0) {
+        __builtin_trap();
+    }
+
+    // The editor's document.
+    int rows = 0;
+    std::vector<EditorTrack> document;
+    if (parseEditorDocument(input, rows, document, error)) {
+        std::string written;
+        if (editorDocument(rows, document, written, error)) {
+            int rowsAgain = -1;
+            std::vector<EditorTrack> again;
+            if (!parseEditorDocument(written, rowsAgain, again, error) || rowsAgain != rows || again != document)
+                __builtin_trap();
+        } else if (error.empty()) {
+            __builtin_trap();
+        }
+        for (const EditorTrack& t : document) {
+            Track track(t.name);
+            track.setKeys(t.keys);
             play(track);
         }
     } else if (error.compare(0, 5, "line ") != 0) {
