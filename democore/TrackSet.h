@@ -71,6 +71,13 @@ public:
     // Drops every track (tests, and a folder read that replaces all).
     void clear();
 
+    // A value played in place of a track's keys at one moment: the parameter
+    // view's typed or slid value before K keys it, so that the picture shows
+    // what the view shows. It applies at demo time ms only (any other moment
+    // plays the keys), is never saved, and lasts until released.
+    void hold(const std::string& name, float value, int ms);
+    void releaseHolds();
+
     // Replaces the tracks with the folder's *.track files (names by the file
     // name rule). A file that does not read is one log line naming it and
     // the reason, and is left out. Returns the number of tracks read.
@@ -97,6 +104,11 @@ private:
     SyncSettings settings_;
     std::map<std::string, std::unique_ptr<Track>> tracks_;
     std::vector<Track*> channels_; // channel number -> track (stable until reindex)
+    struct Held {
+        float value;
+        int ms;
+    };
+    std::map<std::string, Held> holds_; // by track name
     std::uint64_t stamp_ = 1;
 };
 
