@@ -147,31 +147,42 @@ std::string meantTrackName(const std::string& stem, const std::set<std::string>&
     return {};
 }
 
-// Why a track of that name drives no parameter of the tables; empty when it drives one.
-std::string whyUndriven(const std::string& name, const std::vector<const ParamTable*>& tables) {
+// Why a track of that name drives no parameter of the tables (empty when it
+// drives one), and the track it may have been meant to be: the parameter's
+// one track when the name gives it a component it lacks, the near name when
+// the namespace or the parameter is unknown.
+struct Undriven {
+    std::string why, near;
+};
+Undriven whyUndriven(const std::string& name, const std::vector<const ParamTable*>& tables,
+                     const std::set<std::string>& channels) {
     const std::size_t colon = name.find(':');
-    if (colon == std::string::npos) return "no namespace (a track is named namespace:parameter)";
+    if (colon == std::string::npos) return {"no namespace (a track is named namespace:parameter)", nearest(name, channels)};
     const std::string ns = name.substr(0, colon), rest = name.substr(colon + 1);
     const ParamTable* table = nullptr;
     for (const ParamTable* t : tables)
         if (t->ns() == ns) table = t;
-    if (!table) return "no scene reads the namespace " + ns;
+    if (!table) return {"no scene reads the namespace " + ns, nearest(name, channels)};
     const ParamSpec* spec = table->find(rest);
     std::string component;
     if (!spec && rest.find('.') != std::string::npos) {
         component = rest.substr(rest.find('.'));
         spec = table->find(rest.substr(0, rest.find('.')));
     }
-    if (!spec) return ns + " has no parameter " + (component.empty() ? rest : rest.substr(0, rest.find('.')));
-    const std::vector<std::string> channels = drivableChannels(ns, *spec);
-    const std::string what = ns + "." + spec->name + " is " +
-                             (spec->type == ParamType::Int ? "an " : "a ") + paramTypeName(spec->type);
-    if (channels.empty()) return what + ", and strings, booleans and blend modes have no tracks";
-    if (std::find(channels.begin(), channels.end(), name) != channels.end()) return {};
-    if (channels.size() == 1) return what + ": it has no component " + component;
+    if (!spec)
+        return {ns + " has no parameter " + (component.empty() ? rest : rest.substr(0, rest.find('.'))),
+                nearest(name, channels)};
+    const std::vector<std::string> own = drivableChannels(ns, *spec);
+    const std::string what = ns + "." + spec->name + " is " + (spec->type == ParamType::Int ? "an " : "a ") +
+                             paramTypeName(spec->type);
+    if (own.empty()) return {what + ", and strings, booleans and blend modes have no tracks", {}};
+    if (std::find(own.begin(), own.end(), name) != own.end()) return {};
+    if (own.size() == 1) return {what + ": it has no component " + component, own.front()};
     std::string list;
-    for (const std::string& c : channels) list += (list.empty() ? "" : " ") + c.substr(c.rfind('.'));
-    return what + (component.empty() ? ": its tracks name a component, " : ": it has no component " + component + ", only ") + list;
+    for (const std::string& c : own) list += (list.empty() ? "" : " ") + c.substr(c.rfind('.'));
+    return {what + (component.empty() ? ": its tracks name a component, " : ": it has no component " + component + ", only ") +
+                list,
+            {}};
 }
 
 } // namespace
@@ -205,29 +216,30 @@ ScriptFindings checkTracks(const std::string& scriptPath, bool readErrors) {
         if (!file.ends_with(".track")) continue;
         const std::string stem = file.substr(0, file.size() - 6);
         const std::string name = democore::trackNameOfFile(file);
-        if (name.empty()) {
-            std::string line = "track file " + file +
-                               " drives nothing: its name does not decode (the rule writes every character but "
-                               "letters, digits, _ and - as %xx in lower-case hex)";
+        const Undriven undriven =
+            name.empty() ? Undriven{"its name does not decode (the rule writes every character but letters, digits, "
+                                    "_ and - as %xx in lower-case hex)",
+                                    {}}
+                         : whyUndriven(name, tables, channels);
+        const std::string& why = undriven.why;
+        if (!why.empty()) {
+            std::string line = "track file " + file + (name.empty() ? "" : " (" + name + ")") + " drives nothing: " + why;
+            // What it was meant to be: another spelling of a name, or a near name.
             std::string how;
-            if (const std::string meant = meantTrackName(stem, channels, how); !meant.empty()) {
+            const std::string meant = meantTrackName(stem, channels, how);
+            if (!meant.empty() && meant != name) {
                 line += "; it reads as " + meant + ", " + how;
                 if (channels.count(meant))
                     line += ": rename it " + democore::trackFileName(meant);
                 else if (const std::string near = nearest(meant, channels); !near.empty())
                     line += ": did you mean " + near + " (the file " + democore::trackFileName(near) + ")?";
+            } else if (!undriven.near.empty()) {
+                line += " (did you mean " + undriven.near + "? its file is " + democore::trackFileName(undriven.near) + ")";
             }
             out.warnings.push_back(line);
             continue;
         }
         const std::string lead = "track file " + file + " (" + name + ") drives nothing: ";
-        if (const std::string why = whyUndriven(name, tables); !why.empty()) {
-            std::string line = lead + why;
-            if (const std::string near = nearest(name, channels); !near.empty())
-                line += " (did you mean " + near + "? its file is " + democore::trackFileName(near) + ")";
-            out.warnings.push_back(line);
-            continue;
-        }
         if (!readErrors) continue;
         std::string bytes, error;
         std::vector<democore::TrackKey> keys;
