@@ -68,6 +68,7 @@ done
 dir=$(mktemp -d /tmp/velmora-script-tracks.XXXXXX)
 mkdir -p "$dir/data/tracks"
 cp "$fixtures/good.txt" "$dir/data/script.txt"
+cp -r "$fixtures/audio" "$dir/data/"
 one_key() { printf '\001\000\000\000\000\000\000\000\000\000\200\077\001'; } # row 0, 1.0, linear
 rows=(
     "still%3amoonsize.track|"
