@@ -291,3 +291,36 @@ TEST_F(ParameterView, KeysTheValuesTypedAndSlidAndShowsWhatPlays) {
               "pulse:ringcount 48 14 linear\n");
     base::setDemoTimeSource({});
 }
+
+// A colour with a track on one component: the typed value holds that
+// component and sets the others' constant; the picture reads all three, and
+// K keys them on every component.
+TEST_F(ParameterView, TypedColourHoldsTheTrackedComponentAndSetsTheOthers) {
+    democore::TrackSet& set = democore::TrackSet::instance();
+    set.clear();
+    int now = 1000; // row 16
+    base::setDemoTimeSource([&] { return now; });
+    set.setKey(set.obtain("pulse:background.r"), {0, 0.9f, democore::Interpolation::Step});
+    const Param<demomath::Color3> background(table, "background");
+    clickAt(window->x() + 20, rowY(0));
+    ASSERT_EQ(window->selectedRow(), 0);
+    EXPECT_EQ(window->editor().rowText(0), "pulse.background = 0.9 0.02 0.08   [track]");
+
+    GUITextField* text = window->findTextField("text_value");
+    text->setText("0.5 0.6 0.7");
+    clickAt(text->x() + text->width() - 3, text->y() + 3);
+    key(13);
+    EXPECT_EQ(window->editor().rowText(0), "pulse.background = 0.5 0.6 0.7   [held: K keys it] *");
+    EXPECT_EQ(background.get(), demomath::Color3(0.5f, 0.6f, 0.7f));
+    key('K');
+    for (const auto& [name, value] : {std::pair{"pulse:background.r", 0.5f}, {"pulse:background.g", 0.6f},
+                                      {"pulse:background.b", 0.7f}}) {
+        ASSERT_NE(set.find(name), nullptr) << name;
+        const democore::TrackKey* key16 = set.find(name)->keyAt(16);
+        ASSERT_NE(key16, nullptr) << name;
+        EXPECT_EQ(key16->value, value) << name;
+    }
+    now = 1001; // the keys play: still the typed colour
+    EXPECT_EQ(background.get(), demomath::Color3(0.5f, 0.6f, 0.7f));
+    base::setDemoTimeSource({});
+}
