@@ -90,6 +90,12 @@ for row in "${rows[@]}"; do
 done
 [ "$(grep -c '^warning: track file' "$out")" -eq 4 ] || { grep '^warning:' "$out" >&2; fail "not one warning per track file"; }
 grep -q '^error:' "$out" && { grep '^error:' "$out" >&2; fail "track warnings made an error"; }
+# The production's start-up logs the same lines, once each.
+( cd "$dir" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "$VELMORA_BIN/velmora" ) >/dev/null 2>&1
+diff -u <(sed -n 's/^warning: \(track file \)/\1/p' "$out") \
+    <(sed -E 's/^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}     //' "$dir/log.txt" | sed -n 's/^tracks: \(track file \)/\1/p') >&2 ||
+    fail "the production's start-up does not log the checker's track findings"
+[ "$(grep -c ' tracks: track file' "$dir/log.txt")" -eq 4 ] || { cat "$dir/log.txt" >&2; fail "start-up logged no track findings"; }
 # A clock named in the sync block that no bpm block defines: exit 1.
 printf 'sync\n{\n\tclock = beats\n}\n' >>"$dir/data/script.txt"
 ( cd "$dir" && "$checker" data/script.txt ) >"$out" 2>/dev/null
