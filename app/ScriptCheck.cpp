@@ -120,10 +120,10 @@ std::string unescaped(const std::string& stem, char escape) {
     return out;
 }
 
-// What a track file name that the rule refuses was meant to name: the rule
-// spelt loosely (upper-case hex, plain characters escaped), or the players'
-// "<prefix>_<name>" with '-' escapes. Of several readings a drivable one
-// wins. How it was written goes to how; empty when it reads as neither.
+// What the stem of a track file that drives nothing was meant to name: the
+// rule spelt loosely (upper-case hex, plain characters escaped), or the sync
+// players' "<prefix>_<name>" with '-' escapes. Of several readings a drivable
+// one wins. How it was written goes to how; empty when it reads as neither.
 std::string meantTrackName(const std::string& stem, const std::set<std::string>& channels, std::string& how) {
     std::vector<std::pair<std::string, std::string>> readings; // name, how
     if (const std::string loose = unescaped(stem, '%'); !loose.empty())
@@ -132,7 +132,8 @@ std::string meantTrackName(const std::string& stem, const std::set<std::string>&
          underscore = stem.find('_', underscore + 1)) {
         const std::string name = unescaped(stem.substr(underscore + 1), '-');
         if (!name.empty())
-            readings.push_back({name, "named as the sync players name theirs (prefix " + stem.substr(0, underscore) + ")"});
+            readings.push_back({name, "named as the sync players name theirs (prefix " +
+                                          (underscore ? stem.substr(0, underscore) : std::string("empty")) + ")"});
     }
     for (const auto& [name, written] : readings)
         if (channels.count(name)) {
