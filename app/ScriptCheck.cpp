@@ -1,10 +1,15 @@
 #include "app/ScriptCheck.h"
 
+#include "base/Logger.h"
 #include "base/Tokenizer.h"
 #include "democore/SyncManager.h"
+#include "democore/TrackFile.h"
+#include "democore/TrackSet.h"
 #include "platform/Files.h"
 #include "render/TextureManager.h"
 #include "scenes/SceneList.h"
+#include "scenes/SceneParams.h"
+#include "script/ParamTable.h"
 #include "script/ScriptLoader.h"
 
 #include <algorithm>
@@ -92,7 +97,166 @@ void duplicateWarnings(const std::string& text, std::vector<std::string>& warnin
     }
 }
 
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The stem of a file name with escape as the escape character (two hex
+// digits of either case after it); empty when an escape is broken.
+std::string unescaped(const std::string& stem, char escape) {
+    std::string out;
+    for (std::size_t i = 0; i < stem.size(); ++i) {
+        if (stem[i] != escape) {
+            out.push_back(stem[i]);
+            continue;
+        }
+        if (i + 2 >= stem.size() || hexValue(stem[i + 1]) < 0 || hexValue(stem[i + 2]) < 0) return {};
+        out.push_back(static_cast<char>(hexValue(stem[i + 1]) * 16 + hexValue(stem[i + 2])));
+        i += 2;
+    }
+    return out;
+}
+
+// What the stem of a track file that drives nothing was meant to name: the
+// rule spelt loosely (upper-case hex, plain characters escaped), or the sync
+// players' "<prefix>_<name>" with '-' escapes. Of several readings a drivable
+// one wins. How it was written goes to how; empty when it reads as neither.
+std::string meantTrackName(const std::string& stem, const std::set<std::string>& channels, std::string& how) {
+    std::vector<std::pair<std::string, std::string>> readings; // name, how
+    if (const std::string loose = unescaped(stem, '%'); !loose.empty())
+        readings.push_back({loose, "escaped otherwise than the rule says"});
+    for (std::size_t underscore = stem.find('_'); underscore != std::string::npos;
+         underscore = stem.find('_', underscore + 1)) {
+        const std::string name = unescaped(stem.substr(underscore + 1), '-');
+        if (!name.empty())
+            readings.push_back({name, "named as the sync players name theirs (prefix " +
+                                          (underscore ? stem.substr(0, underscore) : std::string("empty")) + ")"});
+    }
+    for (const auto& [name, written] : readings)
+        if (channels.count(name)) {
+            how = written;
+            return name;
+        }
+    for (const auto& [name, written] : readings)
+        if (name.find(':') != std::string::npos) {
+            how = written;
+            return name;
+        }
+    return {};
+}
+
+// Why a track of that name drives no parameter of the tables (empty when it
+// drives one), and the track it may have been meant to be: the parameter's
+// one track when the name gives it a component it lacks, the near name when
+// the namespace or the parameter is unknown.
+struct Undriven {
+    std::string why, near;
+};
+Undriven whyUndriven(const std::string& name, const std::vector<const ParamTable*>& tables,
+                     const std::set<std::string>& channels) {
+    const std::size_t colon = name.find(':');
+    if (colon == std::string::npos) return {"no namespace (a track is named namespace:parameter)", nearest(name, channels)};
+    const std::string ns = name.substr(0, colon), rest = name.substr(colon + 1);
+    const ParamTable* table = nullptr;
+    for (const ParamTable* t : tables)
+        if (t->ns() == ns) table = t;
+    if (!table) return {"no scene reads the namespace " + ns, nearest(name, channels)};
+    const ParamSpec* spec = table->find(rest);
+    std::string component;
+    if (!spec && rest.find('.') != std::string::npos) {
+        component = rest.substr(rest.find('.'));
+        spec = table->find(rest.substr(0, rest.find('.')));
+    }
+    if (!spec)
+        return {ns + " has no parameter " + (component.empty() ? rest : rest.substr(0, rest.find('.'))),
+                nearest(name, channels)};
+    const std::vector<std::string> own = drivableChannels(ns, *spec);
+    const std::string what = ns + "." + spec->name + " is " + (spec->type == ParamType::Int ? "an " : "a ") +
+                             paramTypeName(spec->type);
+    if (own.empty()) return {what + ", and strings, booleans and blend modes have no tracks", {}};
+    if (std::find(own.begin(), own.end(), name) != own.end()) return {};
+    if (own.size() == 1) return {what + ": it has no component " + component, own.front()};
+    std::string list;
+    for (const std::string& c : own) list += (list.empty() ? "" : " ") + c.substr(c.rfind('.'));
+    return {what + (component.empty() ? ": its tracks name a component, " : ": it has no component " + component + ", only ") +
+                list,
+            {}};
+}
+
 } // namespace
+
+ScriptFindings checkTracks(const std::string& scriptPath, bool readErrors) {
+    ScriptFindings out;
+    // The rows: a clock that names no bpm block leaves them at 120 bpm.
+    const democore::SyncSettings& sync = democore::TrackSet::instance().settings();
+    const auto& clocks = SyncManager::instance().beatClocks();
+    if (!sync.clock.empty() && !clocks.count(sync.clock)) {
+        std::set<std::string> names;
+        for (const auto& [name, clock] : clocks) names.insert(name);
+        const std::string near = nearest(sync.clock, names);
+        const std::string hint = near.empty() ? std::string() : " (did you mean " + near + "?)";
+        if (sync.rowsPerSecond)
+            out.warnings.push_back("sync clock " + sync.clock + ": no bpm block is called " + sync.clock +
+                                   "; unused, since rows places the rows" + hint);
+        else
+            out.errors.push_back("sync clock " + sync.clock + ": no bpm block is called " + sync.clock +
+                                 ", so the tracks' rows cannot be placed (they would play at 120 bpm)" + hint);
+    }
+
+    const std::filesystem::path parent = std::filesystem::path(scriptPath).parent_path();
+    const std::string folder = (parent.empty() ? std::string(".") : parent.string()) + "/tracks";
+    const std::vector<const ParamTable*> tables = scenes::sceneParamTables();
+    std::set<std::string> channels;
+    for (const ParamTable* table : tables)
+        for (const std::string& c : drivableChannels(*table)) channels.insert(c);
+    for (const platform::DirEntry& entry : platform::listDirectory(folder)) {
+        const std::string file = entry.path.substr(entry.path.find_last_of('/') + 1);
+        if (!file.ends_with(".track")) continue;
+        const std::string stem = file.substr(0, file.size() - 6);
+        const std::string name = democore::trackNameOfFile(file);
+        const Undriven undriven =
+            name.empty() ? Undriven{"its name does not decode (the rule writes every character but letters, digits, "
+                                    "_ and - as %xx in lower-case hex)",
+                                    {}}
+                         : whyUndriven(name, tables, channels);
+        const std::string& why = undriven.why;
+        if (!why.empty()) {
+            std::string line = "track file " + file + (name.empty() ? "" : " (" + name + ")") + " drives nothing: " + why;
+            // What it was meant to be: another spelling of a name, or a near name.
+            std::string how;
+            const std::string meant = meantTrackName(stem, channels, how);
+            if (!meant.empty() && meant != name) {
+                line += "; it reads as " + meant + ", " + how;
+                if (channels.count(meant))
+                    line += ": rename it " + democore::trackFileName(meant);
+                else if (const std::string near = nearest(meant, channels); !near.empty())
+                    line += ": did you mean " + near + " (the file " + democore::trackFileName(near) + ")?";
+            } else if (!undriven.near.empty()) {
+                line += " (did you mean " + undriven.near + "? its file is " + democore::trackFileName(undriven.near) + ")";
+            }
+            out.warnings.push_back(line);
+            continue;
+        }
+        const std::string lead = "track file " + file + " (" + name + ") drives nothing: ";
+        if (!readErrors) continue;
+        std::string bytes, error;
+        std::vector<democore::TrackKey> keys;
+        if (!platform::readFile(entry.path, bytes)) out.warnings.push_back(lead + "it cannot be read");
+        else if (!democore::decodeTrack(bytes, keys, error)) out.warnings.push_back(lead + error);
+        else if (keys.empty())
+            out.warnings.push_back(lead + "it holds no keys (the parameter keeps the script's value)");
+    }
+    return out;
+}
+
+void logTrackFindings(const std::string& scriptPath) {
+    const ScriptFindings findings = checkTracks(scriptPath, false);
+    for (const std::string& e : findings.errors) logLine() << "tracks: error: " << e << std::endl;
+    for (const std::string& w : findings.warnings) logLine() << "tracks: " << w << std::endl;
+}
 
 int nameDistance(const std::string& a, const std::string& b) {
     std::vector<int> row(b.size() + 1);
@@ -183,5 +347,10 @@ ScriptFindings checkScript(const ScriptCheckInput& in) {
     }
 
     duplicateWarnings(in.text, out.warnings);
+
+    // The keyframed tracks beside the script.
+    const ScriptFindings tracks = checkTracks(in.scriptPath);
+    out.errors.insert(out.errors.end(), tracks.errors.begin(), tracks.errors.end());
+    out.warnings.insert(out.warnings.end(), tracks.warnings.begin(), tracks.warnings.end());
     return out;
 }

@@ -11,11 +11,14 @@
 // that is not registered (its time is black); an entry whose end is not
 // after its start (never drawn); a song with no file in the audio/ folder
 // beside the script (the production plays in silence).
+// A `sync` clock that names no bpm block while `rows` is not given (the
+// tracks' rows cannot be placed: they would play at 120 bpm).
 // Warnings: an event or trigger list that no scene of the timeline asks for
 // while one it asks for is not defined (a typo: the near name is
 // suggested); a texture block naming a picture that is not in graphics/
 // while a near name is; a trigger with a negative length; endtime, a
-// democonfig block or an event given twice (the later one wins).
+// democonfig block or an event given twice (the later one wins); each file of
+// tracks/ beside the script that drives nothing (see checkTracks).
 #include <string>
 #include <vector>
 
@@ -41,6 +44,22 @@ struct ScriptFindings {
 // Checks a script that was read into the active production's registries (sync
 // data, parameters, texture settings) and gave input.
 ScriptFindings checkScript(const ScriptCheckInput& input);
+
+// The tracks beside the script (tracks/ in its folder) against the scenes'
+// parameter tables and the sync data read into the active production:
+// errors, the sync clock above; warnings, one line per track file that
+// drives nothing, with the near name where there is one:
+//   a file name that is not escaped by the track file rule (upper-case hex,
+//   the players' "<prefix>_<name with -XX escapes>.track"), a name without a
+//   namespace, a namespace no scene declares, a parameter its namespace
+//   lacks, a parameter type that has no tracks (strings, booleans, blend
+//   modes), a component the type lacks (or none on a vector or colour), and
+//   with readErrors, a file that does not read and a file with no keys.
+ScriptFindings checkTracks(const std::string& scriptPath, bool readErrors = true);
+// Start-up: the same findings in the log, once, one line each ("tracks:
+// ..."), but for the files the track read itself already names (readErrors
+// off).
+void logTrackFindings(const std::string& scriptPath);
 
 // Edit distance (insertions, deletions, substitutions) between two names.
 int nameDistance(const std::string& a, const std::string& b);

@@ -6,6 +6,7 @@
 #include "base/Logger.h"
 #include "app/FrameWatchdog.h"
 #include "app/LiveReload.h"
+#include "app/ScriptCheck.h"
 #include "app/SyncLink.h"
 #include "app/MainLoop.h"
 #include "app/ProductionContext.h"
@@ -187,6 +188,8 @@ bool scriptPlayable(const democore::Demo& demo) {
         logLine() << "velmora: " << warning << std::endl;
         std::cerr << "velmora: " << warning << std::endl;
     }
+    // Tracks that drive nothing, and a sync clock that places no rows: one log line each.
+    logTrackFindings(demo.scriptPath());
     const std::string problem = nothingToPlayProblem(demo.scriptPath(), demo.endTime());
     if (problem.empty()) return true;
     logLine() << "velmora: cannot start: " << problem << std::endl;

@@ -7,7 +7,8 @@
 //   play: see ScriptCheck.h) and "--- warnings": the parameters checked
 //   against the tables the scenes declare (values outside their safe range,
 //   names no scene reads, a type the scene does not read, namespaces no
-//   scene reads) and the warnings of ScriptCheck.h.
+//   scene reads) and the warnings of ScriptCheck.h, among them the track
+//   files beside the script that drive nothing.
 // Exit code: 0 when the read reported no parse error and no error, 1 when
 // it did (or, with --strict, when there was a warning), 2 when the file
 // could not be opened (or no single file was given).
@@ -110,14 +111,18 @@ constexpr const char* kHelp =
     "--- triggers, --- beats, --- config, --- errors and --- warnings.\n"
     "errors: what the production cannot play: an empty script, no democonfig or an\n"
     "endtime of 0 or less, a timeline scene that does not exist, an entry whose end is\n"
-    "not after its start, a song with no file in the audio/ folder beside the script.\n"
+    "not after its start, a song with no file in the audio/ folder beside the script,\n"
+    "a sync clock that names no bpm block (the tracks' rows cannot be placed).\n"
     "warnings: parameters checked against the tables the scenes declare (values outside\n"
     "their safe range, names or types no scene reads, namespaces no scene reads); an\n"
     "event or trigger list no scene asks for while one it asks for is missing (with the\n"
     "near name), a texture block for a picture that is not in graphics/, a trigger with\n"
-    "a negative length, endtime, democonfig or an event given twice. File names inside\n"
-    "the script are relative to the working folder, as for velmora: run it from the\n"
-    "folder that holds data/. A UTF-8 byte-order mark at the start is read as nothing.\n"
+    "a negative length, endtime, democonfig or an event given twice; each file of the\n"
+    "tracks/ folder beside the script that drives nothing (a name that does not decode,\n"
+    "an unknown namespace or parameter, a type without tracks, a component the type\n"
+    "lacks, no keys), with the near name. File names inside the script are relative\n"
+    "to the working folder, as for velmora: run it from the folder that holds data/.\n"
+    "A UTF-8 byte-order mark at the start is read as nothing.\n"
     "\n"
     "exit codes:\n"
     "  0  the script read without a parse error and without an error (also after --help)\n"

@@ -111,8 +111,23 @@ int TrackSet::findChannel(const std::string& name) const {
     return -1;
 }
 
+void TrackSet::hold(const std::string& name, float value, int ms) {
+    holds_[name] = {value, ms};
+    changed();
+}
+
+void TrackSet::releaseHolds() {
+    if (holds_.empty()) return;
+    holds_.clear();
+    changed();
+}
+
 float TrackSet::channelValue(int channel, int ms) const {
     if (channel < 0 || static_cast<std::size_t>(channel) >= channels_.size()) return 0.0f;
+    if (!holds_.empty()) {
+        const auto held = holds_.find(channels_[channel]->name());
+        if (held != holds_.end() && held->second.ms == ms) return held->second.value;
+    }
     // Emptied since the handle bound: the registry's generation has moved, so
     // the handle binds again (to the constant) on its next read.
     return channels_[channel]->value(rowAt(ms));

@@ -79,6 +79,13 @@ public:
     // Drops every track (tests, and a folder read that replaces all).
     void clear();
 
+    // A value played in place of a track's keys at one moment: the parameter
+    // view's typed or slid value before K keys it, so that the picture shows
+    // what the view shows. It applies at demo time ms only (any other moment
+    // plays the keys), is never saved, and lasts until released.
+    void hold(const std::string& name, float value, int ms);
+    void releaseHolds();
+
     // Replaces the tracks with the folder's *.track files (names by the file
     // name rule). A file that does not read is one log line naming it and
     // the reason, and is left out; so is a file of 0 keys (no track). Returns
@@ -118,6 +125,11 @@ private:
     std::map<std::string, std::unique_ptr<Track>> tracks_;
     std::map<std::string, std::string> written_; // path -> bytes this set last wrote there
     std::vector<Track*> channels_; // channel number -> track (stable until reindex)
+    struct Held {
+        float value;
+        int ms;
+    };
+    std::map<std::string, Held> holds_; // by track name
     std::uint64_t stamp_ = 1;
 };
 

@@ -87,6 +87,7 @@ void ParameterWindow::loadSelected() {
 }
 
 void ParameterWindow::refresh() {
+    editor_.releaseStaleHold();
     const bool shown = editor_.showNamespaces(activeNamespaces());
     if (shown || editor_.rows().empty() != (selectedRow_ < 0)) {
         page_ = 0;
@@ -100,22 +101,30 @@ void ParameterWindow::refresh() {
     GUITextField* text = findTextField("text_value");
     const int picked = page_ * kRows + list->selected();
     if (picked != selectedRow_ && picked < static_cast<int>(editor_.rows().size())) {
+        editor_.releaseHold();
         selectedRow_ = picked;
         loadSelected();
     }
     const auto row = static_cast<std::size_t>(selectedRow_);
-    if (slider->enabled() && slider->value() != sliderShown_) {
-        info_ = editor_.setFromSlider(row, slider->value());
-        sliderShown_ = slider->value();
-        if (!text->focused()) text->setText(editor_.valueText(row));
-    }
+    if (slider->enabled() && slider->value() != sliderShown_) info_ = editor_.setFromSlider(row, slider->value());
     // Enter ends the typing: the text is the new value.
     if (textFocused_ && !text->focused()) {
         info_ = editor_.setFromText(row, text->text());
-        loadSelected();
+        loadSelected(); // an unbounded slider spans the new value
     }
     textFocused_ = text->focused();
-    fillList(); // values change with edits and script reloads
+    // The controls show the value playing now, as the list does: tracks move
+    // it with the time, edits and script reloads change it.
+    if (!text->focused()) {
+        const std::string playing = editor_.valueText(row);
+        if (text->text() != playing) text->setText(playing);
+    }
+    if (slider->enabled()) {
+        const float playing = editor_.sliderValue(row);
+        if (slider->value() != playing) slider->setValue(playing);
+        sliderShown_ = slider->value();
+    }
+    fillList();
 }
 
 bool ParameterWindow::update() {
@@ -158,17 +167,21 @@ std::string ParameterWindow::setKeyNow() {
     democore::TrackSet& set = democore::TrackSet::instance();
     const int now = base::demoTime();
     const auto keyRow = static_cast<std::uint32_t>(std::max(0L, std::lround(set.rowAt(now))));
-    // The value shown now: a component's track where it has keys, the script's constant otherwise.
+    // The value shown now: the author's held value (typed or slid), else a
+    // component's track where it has keys, else the script's constant.
     const std::vector<float> stored = storedComponents(row.table->ns(), *row.spec);
+    const bool holding = editor_.holding(static_cast<std::size_t>(selectedRow_));
     for (std::size_t i = 0; i < names.size(); ++i) {
         const democore::Track* existing = set.find(names[i]);
         const bool keyed = existing && !existing->keys().empty();
-        const float value = keyed ? existing->value(set.rowAt(now)) : stored[i];
+        const int channel = set.findChannel(names[i]);
+        const float value = channel >= 0 && (keyed || holding) ? set.channelValue(channel, now) : stored[i];
         // A new key moves like the key before it, or linearly on a new track.
         const democore::TrackKey* before = keyed ? existing->keyBefore(keyRow) : nullptr;
         const auto interpolation = before ? before->interpolation : democore::Interpolation::Linear;
         set.setKey(set.obtain(names[i]), {keyRow, value, interpolation});
     }
+    editor_.releaseHold(); // keyed: the tracks play it from now on
     return "key set on " + names.front() + (names.size() > 1 ? " and its other components" : "") + " at row " +
            std::to_string(keyRow);
 }

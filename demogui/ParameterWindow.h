@@ -6,13 +6,16 @@
 // now, from their tables (name, value, range), a page at a time. Picking a
 // row loads it into the slider (float and int parameters) and the text
 // field (any type: value tokens as the script writes them, Enter applies);
-// the picture follows at once. "save" writes the changed values back into
-// the production's script in place (the live reload then reads it again)
-// and the keyframed tracks to data/tracks/.
+// the picture follows at once. Rows, slider and text show the value playing
+// now: a tracked parameter's tracks at the current moment (see
+// ParameterEditor). "save" writes the changed values back into the
+// production's script in place (the live reload then reads it again) and the
+// keyframed tracks to data/tracks/.
 //
 // Tracks of the selected parameter (one per component of a vector or
 // colour), while the text field does not hold the keyboard: K sets a key on
-// the current row with the value shown now, Delete deletes the key on the
+// the current row with the value shown now (what the author typed or slid,
+// else what plays), Delete deletes the key on the
 // current row, I cycles the interpolation of the key whose span holds the
 // current time (step, linear, smooth, ramp); ctrl+S writes the tracks. The
 // timeline view's track strip shows the selected parameter's tracks.

@@ -316,6 +316,46 @@ std::vector<float> storedComponents(const std::string& ns, const ParamSpec& spec
     return out;
 }
 
+namespace {
+
+// The handle's read of a value of type T (Param<T>::refresh, bind and drive in one).
+template <class T>
+T playingValue(const std::string& ns, const ParamSpec& spec, int ms, bool& driven) {
+    using C = Components<T>;
+    auto& values = Slot<T>::table(ParamRegistry::instance().namespaceValues(ns));
+    const auto it = values.find(spec.name);
+    T v = it != values.end() ? clampValue<T>(ns, spec, it->second, nullptr) : std::get<T>(spec.fallback);
+    const ParamDriver* driver = ParamRegistry::instance().driver();
+    if (!driver) return v;
+    for (int i = 0; i < C::count; ++i) {
+        const int channel = driver->findChannel(ns + ":" + spec.name + C::suffix[i]);
+        if (channel < 0) continue;
+        C::set(v, i, driver->channelValue(channel, ms));
+        driven = true;
+    }
+    return driven ? clampValue<T>(ns, spec, v, nullptr) : v;
+}
+
+} // namespace
+
+ParamValue playingParamValue(const std::string& ns, const ParamSpec& spec, int ms, bool* driven) {
+    bool d = false;
+    ParamValue out;
+    switch (spec.type) {
+    case ParamType::Float: out = playingValue<float>(ns, spec, ms, d); break;
+    case ParamType::Int: out = playingValue<int>(ns, spec, ms, d); break;
+    case ParamType::Vector3: out = playingValue<demomath::Vector3>(ns, spec, ms, d); break;
+    case ParamType::Color3: out = playingValue<demomath::Color3>(ns, spec, ms, d); break;
+    case ParamType::Color4: out = playingValue<demomath::Color4>(ns, spec, ms, d); break;
+    case ParamType::String: out = playingValue<std::string>(ns, spec, ms, d); break;
+    case ParamType::Bool: out = playingValue<bool>(ns, spec, ms, d); break;
+    case ParamType::BlendMode: out = playingValue<unsigned int>(ns, spec, ms, d); break;
+    case ParamType::Range: out = playingValue<demomath::Range>(ns, spec, ms, d); break;
+    }
+    if (driven) *driven = d;
+    return out;
+}
+
 template class Param<float>;
 template class Param<int>;
 template class Param<demomath::Vector3>;

@@ -110,6 +110,12 @@ std::vector<std::string> drivableChannels(const std::string& ns, const ParamSpec
 // The components of the parameter's value in the store (its fallback when
 // the script does not set it), in the order of drivableChannels.
 std::vector<float> storedComponents(const std::string& ns, const ParamSpec& spec);
+// What a scene's handle of the parameter reads at demo time ms
+// (Param<T>::get() at that moment): the store's value kept within range (the
+// declared fallback when the script does not set it), with every component
+// the registry's driver has a channel for read from that channel, again
+// within range. driven, when given, is set when any component is.
+ParamValue playingParamValue(const std::string& ns, const ParamSpec& spec, int ms, bool* driven = nullptr);
 
 // Where the script's values stand against the tables, as warning lines:
 // values outside their range (with what they are clamped to), parameters in

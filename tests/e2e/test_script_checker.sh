@@ -61,6 +61,50 @@ for source in "$VELMORA_SOURCE/data/script.txt" "$fixtures/good.txt" "$fixtures/
     rm -rf "$dir"
 done
 
+# The tracks beside a script: each file that drives nothing is one warning
+# (the production's start-up logs the same), and a sync clock that names no
+# bpm block is an error. Each row: track file | what its warning must say
+# (empty: it drives a parameter, no warning).
+dir=$(mktemp -d /tmp/velmora-script-tracks.XXXXXX)
+mkdir -p "$dir/data/tracks"
+cp "$fixtures/good.txt" "$dir/data/script.txt"
+cp -r "$fixtures/audio" "$dir/data/"
+one_key() { printf '\001\000\000\000\000\000\000\000\000\000\200\077\001'; } # row 0, 1.0, linear
+rows=(
+    "still%3amoonsize.track|"
+    "title%3alogosise.track|title has no parameter logosise (did you mean title:logosize? its file is title%3alogosize.track)"
+    "still%3agroundtexture.track|still.groundtexture is a string, and strings, booleans and blend modes have no tracks"
+    "still%3amoonsize%2ex.track|still.moonsize is a float: it has no component .x"
+    "sync_still-3Amoonsize.track|it reads as still:moonsize, named as the sync players name theirs (prefix sync): rename it still%3amoonsize.track"
+)
+for row in "${rows[@]}"; do one_key >"$dir/data/tracks/${row%%|*}"; done
+( cd "$dir" && "$checker" data/script.txt ) >"$out"
+for row in "${rows[@]}"; do
+    file=${row%%|*} says=${row#*|}
+    line=$(grep -F "warning: track file $file " "$out")
+    if [ -z "$says" ]; then
+        [ -z "$line" ] || fail "$file drives a parameter, yet: $line"
+    else
+        grep -qF -- "$says" <<<"$line" || { grep '^warning: track' "$out" >&2; fail "$file: no warning saying '$says'"; }
+    fi
+done
+[ "$(grep -c '^warning: track file' "$out")" -eq 4 ] || { grep '^warning:' "$out" >&2; fail "not one warning per track file"; }
+grep -q '^error:' "$out" && { grep '^error:' "$out" >&2; fail "track warnings made an error"; }
+# The production's start-up logs the same lines, once each.
+( cd "$dir" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "$VELMORA_BIN/velmora" ) >/dev/null 2>&1
+diff -u <(sed -n 's/^warning: \(track file \)/\1/p' "$out") \
+    <(sed -E 's/^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}     //' "$dir/log.txt" | sed -n 's/^tracks: \(track file \)/\1/p') >&2 ||
+    fail "the production's start-up does not log the checker's track findings"
+[ "$(grep -c ' tracks: track file' "$dir/log.txt")" -eq 4 ] || { cat "$dir/log.txt" >&2; fail "start-up logged no track findings"; }
+# A clock named in the sync block that no bpm block defines: exit 1.
+printf 'sync\n{\n\tclock = beats\n}\n' >>"$dir/data/script.txt"
+( cd "$dir" && "$checker" data/script.txt ) >"$out" 2>/dev/null
+rc=$?
+[ $rc -eq 1 ] || fail "sync clock beats: exit $rc, expected 1"
+grep -qxF "error: sync clock beats: no bpm block is called beats, so the tracks' rows cannot be placed (they would play at 120 bpm) (did you mean beat?)" "$out" ||
+    { grep '^error' "$out" >&2; fail "no error for the sync clock"; }
+rm -rf "$dir"
+
 # No file at all.
 "$checker" > /dev/null 2>&1
 rc=$?

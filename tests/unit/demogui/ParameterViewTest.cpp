@@ -8,6 +8,7 @@
 #include "demogui/GUITextField.h"
 #include "demogui/ParameterWindow.h"
 #include "demogui/TrackStrip.h"
+#include "democore/TrackFile.h"
 #include "democore/TrackSet.h"
 #include "base/DemoTime.h"
 #include "platform/Files.h"
@@ -208,5 +209,118 @@ TEST_F(ParameterView, TrackKeysSetCycleSaveAndDelete) {
     key(46);
     EXPECT_EQ(window->info(), "key deleted on pulse:background.r at row 16");
     EXPECT_TRUE(set.find("pulse:background.r")->keys().empty());
+    base::setDemoTimeSource({});
+}
+
+// The author's path to three keys: a value typed, one slid and one typed
+// again, each keyed with K at a row of its own, saved with ctrl+S and
+// exported as text: the three values come back. All along the view shows the
+// value that plays (what a scene's handle reads at that moment), marked as
+// tracked, and a typed value not keyed yet is what the picture shows too.
+TEST_F(ParameterView, KeysTheValuesTypedAndSlidAndShowsWhatPlays) {
+    democore::TrackSet& set = democore::TrackSet::instance();
+    set.clear();
+    int now = 1000; // 8 rows a beat of 120 bpm: row 16
+    base::setDemoTimeSource([&] { return now; });
+    const Param<int> ringcount(table, "ringcount"); // what the picture reads
+    GUITextField* text = window->findTextField("text_value");
+    GUISlider* slider = window->findSlider("slider_value");
+    const auto typeValue = [&](const std::string& value) {
+        clickAt(text->x() + text->width() - 3, text->y() + 3);
+        for (int i = 0; i < 8; ++i) key(46); // Delete
+        for (int i = 0; i < 8; ++i) key(8);  // Backspace
+        for (char c : value) key(c);
+        key(13);
+    };
+    // The view and the picture agree: the row, the text, the slider, the handle.
+    const auto shows = [&](int value, const std::string& mark) {
+        const std::string row = window->editor().rowText(1);
+        EXPECT_EQ(row, "pulse.ringcount = " + std::to_string(value) + "   (0 .. 100)" + mark) << "at " << now;
+        EXPECT_EQ(text->text(), std::to_string(value)) << "at " << now;
+        EXPECT_EQ(slider->value(), static_cast<float>(value)) << "at " << now;
+        EXPECT_EQ(ringcount.get(), value) << "at " << now;
+    };
+    clickAt(window->x() + 20, rowY(1)); // ringcount
+    ASSERT_EQ(window->selectedRow(), 1);
+
+    // No track yet: the typed value is the constant, K keys it on a new track.
+    typeValue("33");
+    shows(33, " *");
+    key('K');
+    EXPECT_EQ(window->info(), "key set on pulse:ringcount at row 16");
+    shows(33, "   [track] *");
+
+    // Row 32: slid to three quarters, shown and played before K keys it.
+    now = 2000;
+    clickAt(window->x() + 20, rowY(1)); // a frame at the new time
+    shows(33, "   [track] *");
+    clickAt(slider->x() + (slider->width() - 1) * 3 / 4, slider->y() + 3);
+    EXPECT_EQ(window->info(), "pulse.ringcount = 75 (held on its track: K keys it)");
+    shows(75, "   [held: K keys it] *");
+    key('K');
+    shows(75, "   [track] *");
+
+    // Row 48: typed, keyed.
+    now = 3000;
+    typeValue("14");
+    shows(14, "   [held: K keys it] *");
+    key('K');
+    EXPECT_EQ(window->info(), "key set on pulse:ringcount at row 48");
+    shows(14, "   [track] *");
+
+    // A value typed and not keyed lasts until the time moves: then the keys play.
+    typeValue("90");
+    shows(90, "   [held: K keys it] *");
+    now = 2500; // row 40, halfway from 75 to 14: 44.5, read as 45
+    clickAt(window->x() + 20, rowY(1));
+    shows(45, "   [track] *");
+    EXPECT_EQ(ParamRegistry::instance().getInt("pulse", "ringcount"), 33); // the constant stays the first value
+
+    // Saved and exported: the three values come back.
+    capture({.key = 'S', .ctrl = true});
+    GUIManager::instance().handleInput();
+    capture({});
+    GUIManager::instance().handleInput();
+    EXPECT_EQ(window->info(), "1 tracks saved to " + (folder / "tracks").string() + "/");
+    set.clear();
+    ASSERT_EQ(set.loadFolder((folder / "tracks").string()), 1);
+    ASSERT_NE(set.find("pulse:ringcount"), nullptr);
+    EXPECT_EQ(democore::trackToText("pulse:ringcount", set.find("pulse:ringcount")->keys()),
+              "pulse:ringcount 16 33 linear\n"
+              "pulse:ringcount 32 75 linear\n"
+              "pulse:ringcount 48 14 linear\n");
+    base::setDemoTimeSource({});
+}
+
+// A colour with a track on one component: the typed value holds that
+// component and sets the others' constant; the picture reads all three, and
+// K keys them on every component.
+TEST_F(ParameterView, TypedColourHoldsTheTrackedComponentAndSetsTheOthers) {
+    democore::TrackSet& set = democore::TrackSet::instance();
+    set.clear();
+    int now = 1000; // row 16
+    base::setDemoTimeSource([&] { return now; });
+    set.setKey(set.obtain("pulse:background.r"), {0, 0.9f, democore::Interpolation::Step});
+    const Param<demomath::Color3> background(table, "background");
+    clickAt(window->x() + 20, rowY(0));
+    ASSERT_EQ(window->selectedRow(), 0);
+    EXPECT_EQ(window->editor().rowText(0), "pulse.background = 0.9 0.02 0.08   [track]");
+
+    GUITextField* text = window->findTextField("text_value");
+    text->setText("0.5 0.6 0.7");
+    clickAt(text->x() + text->width() - 3, text->y() + 3);
+    key(13);
+    EXPECT_EQ(window->editor().rowText(0), "pulse.background = 0.5 0.6 0.7   [held: K keys it] *");
+    EXPECT_EQ(background.get(), demomath::Color3(0.5f, 0.6f, 0.7f));
+    key('K');
+    for (const auto& [name, value] : {std::pair{"pulse:background.r", 0.5f}, {"pulse:background.g", 0.6f},
+                                      {"pulse:background.b", 0.7f}}) {
+        ASSERT_NE(set.find(name), nullptr) << name;
+        const democore::TrackKey* key16 = set.find(name)->keyAt(16);
+        ASSERT_NE(key16, nullptr) << name;
+        EXPECT_EQ(key16->value, value) << name;
+    }
+    now = 1001; // the keys play: still the typed colour
+    EXPECT_EQ(background.get(), demomath::Color3(0.5f, 0.6f, 0.7f));
     base::setDemoTimeSource({});
 }
