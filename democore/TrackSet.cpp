@@ -61,11 +61,13 @@ Track& TrackSet::obtain(const std::string& name) {
 
 void TrackSet::setKey(Track& track, const TrackKey& key) {
     track.setKey(key);
+    unsaved_ = true;
     changed();
 }
 
 bool TrackSet::deleteKey(Track& track, std::uint32_t row) {
     const bool deleted = track.deleteKey(row);
+    if (deleted) unsaved_ = true;
     changed();
     return deleted;
 }
@@ -100,6 +102,7 @@ float TrackSet::channelValue(int channel, int ms) const {
 
 int TrackSet::loadFolder(const std::string& folder) {
     tracks_.clear();
+    unsaved_ = false;
     int count = 0;
     for (const platform::DirEntry& entry : platform::listDirectory(folder)) {
         const std::string file = entry.path.substr(entry.path.find_last_of('/') + 1);
@@ -154,6 +157,7 @@ bool TrackSet::saveFolder(const std::string& folder) const {
             ok = false;
         }
     }
+    if (ok) unsaved_ = false;
     return ok;
 }
 

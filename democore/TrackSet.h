@@ -70,6 +70,10 @@ public:
     void setKeys(Track& track, std::vector<TrackKey> keys);
     // Drops every track (tests, and a folder read that replaces all).
     void clear();
+    // True after a key was set or deleted (the GUI, the sync editor) until
+    // the tracks are written or read again from their folder: what quitting
+    // would lose.
+    bool unsaved() const { return unsaved_; }
 
     // Replaces the tracks with the folder's *.track files (names by the file
     // name rule). A file that does not read is one log line naming it and
@@ -98,6 +102,7 @@ private:
     std::map<std::string, std::unique_ptr<Track>> tracks_;
     std::vector<Track*> channels_; // channel number -> track (stable until reindex)
     std::uint64_t stamp_ = 1;
+    mutable bool unsaved_ = false; // cleared by a successful saveFolder
 };
 
 } // namespace democore

@@ -506,7 +506,10 @@ std::vector<double> limiterGain(const std::vector<double>& need, std::size_t hol
 
 } // namespace
 
-std::vector<float> render(std::uint64_t seed) {
+std::vector<float> render(std::uint64_t seed, const std::function<void(const char*)>& stage) {
+    const auto begin = [&stage](const char* name) {
+        if (stage) stage(name);
+    };
     const std::size_t frames = frameAt(kLengthSeconds);
     const std::vector<Span> spans = chordSpans();
 
@@ -525,16 +528,22 @@ std::vector<float> render(std::uint64_t seed) {
     const Curve airLevel{{{0.0, 0.02}, {tNight1, 0.03}, {tLift, 0.04}, {tSunrise, 0.025}, {kFadeEnd, 0.015}}};
 
     Bus pads(frames), bells(frames), low(frames), air(frames);
+    begin("pads");
     renderPads(pads, spans, 0.0, 0.030, padLevel, 101 + seed * 1000);
+    begin("shimmer");
     renderPads(pads, spans, 12.0, 0.016, shimmerLevel, 102 + seed * 1000);
+    begin("bells and lead");
     renderBells(bells, 201 + seed * 1000);
     renderLead(bells, 0.075);
+    begin("bass and kick");
     renderBass(low, spans, bassLevel);
     const std::vector<float> duck = renderKick(low, kickLevel);
+    begin("air");
     renderAir(air, airLevel, 301 + seed * 1000);
 
     // Pads: two-stage low-pass with a slow drift of the cutoff, ducking
     // gently under the kick.
+    begin("filters and echo");
     {
         std::array<LowPass, 2> fl, fr;
         for (std::size_t i = 0; i < frames; ++i) {
@@ -561,6 +570,7 @@ std::vector<float> render(std::uint64_t seed) {
     }
 
     // Mix, with one shared reverb fed from every bus in its own amount.
+    begin("mix and reverb");
     Reverb reverb(0.86, 0.35);
     std::vector<double> mixL(frames), mixR(frames);
     for (std::size_t i = 0; i < frames; ++i) {
@@ -590,6 +600,7 @@ std::vector<float> render(std::uint64_t seed) {
     // Level: bring the body of the piece to about -18 dBFS RMS, then a
     // smooth peak limiter keeps every sample below -1.5 dBFS, leaving room
     // for the lossy encoder's overshoot.
+    begin("level and limiter");
     double sum = 0.0;
     std::size_t count = 0;
     for (std::size_t i = frameAt(tNight1); i < frameAt(kFadeStart); ++i, ++count)
