@@ -44,7 +44,8 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     bool running = demo.isRunning();
     // The timeline production of an interactive run (not a capture, not the
     // poetry disk), whose end the developer keys may hold.
-    auto* timeline = capture ? nullptr : dynamic_cast<democore::Demo*>(&demo);
+    auto* timeline = capture || demo.type() != base::ProductionType::Timeline ? nullptr
+                                                                              : dynamic_cast<democore::Demo*>(&demo);
     // Played into its end: in developer mode with unsaved track keys or
     // parameters it pauses on the last frame instead (Escape still quits).
     if (!running && timeline && !base::frameInput().isDown(vk::kEscape) &&
