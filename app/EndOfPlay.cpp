@@ -17,6 +17,8 @@ namespace {
 // The hold of this run: the clock time it holds at, while it holds.
 int g_heldAt = -1;
 std::string g_heldBecause;
+// The frame before this one moved the clock.
+bool g_movedLastFrame = false;
 } // namespace
 
 std::string unsavedChanges() {
@@ -57,8 +59,16 @@ bool stopMoveAtEnd(democore::Demo& demo) {
     return true;
 }
 
+void noteClockMove(bool moved) { g_movedLastFrame = moved; }
+
 bool holdAtEnd(democore::Demo& demo, bool developerMode) {
     if (!developerMode) return false;
+    if (g_movedLastFrame) {
+        g_movedLastFrame = false;
+        g_heldAt = -1;
+        toLastFrame(demo);
+        return true;
+    }
     const std::string unsaved = unsavedChanges();
     if (unsaved.empty()) return false;
     toLastFrame(demo);

@@ -29,9 +29,15 @@ std::string playTimeText(int ms);
 // it moved it.
 bool stopMoveAtEnd(democore::Demo& demo);
 
-// The production played into its end: true when it holds there instead
-// (developer mode with unsaved changes): paused on the last frame, said
-// once in the log and on stderr and shown on screen while it holds.
+// Whether a move changed the clock in this frame (developer mode). A move
+// that lands just before the end and is followed by one frame of play
+// reaches the end by that frame's play: it counts as the move's.
+void noteClockMove(bool moved);
+
+// The production played into its end: true when it holds there instead, in
+// developer mode, paused on the last frame: when the frame before moved the
+// clock (the end of a move), or with unsaved changes (said once in the log
+// and on stderr, and shown on screen while it holds).
 bool holdAtEnd(democore::Demo& demo, bool developerMode);
 
 // The on-screen line while the production holds at its end; empty otherwise

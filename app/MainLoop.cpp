@@ -61,6 +61,7 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     sys.takeInputSnapshot();
     DebugPrinter::instance().clear();
     const double keysStart = stageclock::beginStage();
+    const int clockBeforeKeys = democore::DemoClock::instance().time();
     sys.developerKeys(demo);
     // F1/F2/J re-read the script, recompile the shaders and re-initialise
     // here; the other keys take microseconds, so a slow pass is a reload.
@@ -72,7 +73,10 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     updateSyncLink();
     // In developer mode no move of the clock ends the run: past the end it
     // stops on the last frame, paused (and a move before 0 stops at 0).
-    if (timeline && running && sys.developerMode()) stopMoveAtEnd(*timeline);
+    if (timeline && running && sys.developerMode()) {
+        noteClockMove(democore::DemoClock::instance().time() != clockBeforeKeys);
+        stopMoveAtEnd(*timeline);
+    }
     demo.update();
     const double t1 = nowMs();
     resetRenderStatistics();

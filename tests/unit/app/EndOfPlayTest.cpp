@@ -66,7 +66,23 @@ TEST_F(EndOfPlay, AMovePastTheEndStopsOnTheLastFramePaused) {
     EXPECT_EQ(now(), 0);
 }
 
+// A move that lands just before the end is finished by the next frame's
+// play: that reaches the end as the move's, not as playing into it.
+TEST_F(EndOfPlay, TheFrameAfterAMoveStopsOnTheLastFrame) {
+    noteClockMove(true);
+    moveTo(16030);
+    EXPECT_FALSE(holdAtEnd(*demo, false)); // a viewer has no moves
+    EXPECT_TRUE(holdAtEnd(*demo, true));
+    EXPECT_EQ(now(), 15999);
+    EXPECT_FALSE(demo->playing());
+    EXPECT_EQ(heldAtEndLine(*demo), ""); // nothing to say: the move stopped there
+    demo->togglePause();
+    moveTo(16010); // played on into the end: it ends
+    EXPECT_FALSE(holdAtEnd(*demo, true));
+}
+
 TEST_F(EndOfPlay, PlayingIntoTheEndHoldsOnlyForUnsavedChangesInDeveloperMode) {
+    noteClockMove(false);
     moveTo(16000);
     EXPECT_EQ(unsavedChanges(), "");
     EXPECT_FALSE(holdAtEnd(*demo, true)); // nothing unsaved: the production ends
