@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace song {
@@ -298,7 +300,9 @@ void bellNote(Bus& bus, double start, double freq, double velocity, double pan,
 
 // The arpeggio: eighth notes walking the chord's bell tones. Density,
 // brightness and register follow the sections.
-void renderBells(Bus& bus, std::uint64_t seed) {
+// atBar, when given, is called as the arpeggio reaches every 8th bar (the
+// bells are the longest part of the render).
+void renderBells(Bus& bus, std::uint64_t seed, const std::function<void(int)>& atBar = {}) {
     Random rng(seed);
     const double eighth = kBeatSeconds / 2.0;
     constexpr std::array<int, 8> pattern = {0, 2, 1, 3, 2, 4, 3, 1};
@@ -310,8 +314,11 @@ void renderBells(Bus& bus, std::uint64_t seed) {
     }
     const double endBar = 66.0;
     int step = 0;
+    int lastBar = -1;
     for (double t = bars(kBarNight1); t < bars(endBar); t += eighth, ++step) {
         const int bar = static_cast<int>(t / kBarSeconds + 1e-9);
+        if (atBar && bar != lastBar && bar % 8 == 0) atBar(bar);
+        lastBar = bar;
         const Chord& c = chordAtBar(bar);
         const int inBar = step % 8;
         double keep, velocity = 0.16;
@@ -532,8 +539,12 @@ std::vector<float> render(std::uint64_t seed, const std::function<void(const cha
     renderPads(pads, spans, 0.0, 0.030, padLevel, 101 + seed * 1000);
     begin("shimmer");
     renderPads(pads, spans, 12.0, 0.016, shimmerLevel, 102 + seed * 1000);
-    begin("bells and lead");
-    renderBells(bells, 201 + seed * 1000);
+    begin("bells");
+    renderBells(bells, 201 + seed * 1000, [&begin](int bar) {
+        const std::string part = "bells, bar " + std::to_string(bar) + " of 66";
+        begin(part.c_str());
+    });
+    begin("lead");
     renderLead(bells, 0.075);
     begin("bass and kick");
     renderBass(low, spans, bassLevel);
