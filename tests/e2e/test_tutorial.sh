@@ -6,10 +6,10 @@
 # blocks saved as the files the page names; its script fragments put into
 # the script as the page says. The play step runs in real time on an X
 # server of the test's own, the start-up dialog accepted as a person would,
-# and must end by itself with its closing line. Blocks after a hidden "not
-# run" note are left out (the whole song's synthesis), and so are step 10's
-# blocks: test_tutorial_own_scene.sh builds those in a copy of the
-# repository. The capture runs small and short. Then the script checks
+# and must end by itself with its closing line; the song's synthesis says
+# what it is doing while it works. Step 10's blocks are left out:
+# test_tutorial_own_scene.sh builds those in a copy of the repository (and
+# runs the page's build commands). The capture runs small and short. Then the script checks
 # clean, the capture wrote its frames, the picture is lit, the log holds
 # none of the author's own errors, and the release step left developer mode
 # off.
@@ -68,6 +68,10 @@ acceptor=$!
     { cat "$WORK/run.txt" >&2; tail -n 20 "$demo/log.txt" >&2 2>/dev/null; fail "a step of the tutorial failed"; }
 wait "$acceptor" || fail "the start-up dialog of the play step was not accepted"
 grep -qx "0" "$WORK/run.txt" || { cat "$WORK/run.txt" >&2; fail "velmora-script did not print exit code 0"; }
+# The half minute of synthesis is never silent: a line for each part.
+for part in "synthesising the whole song" "s  pads" "s  bells, bar 32 of 66" "s  encoding Ogg Vorbis"; do
+    grep -q "^songgen: .*$part" "$WORK/run.txt" || { cat "$WORK/run.txt" >&2; fail "songgen did not say: $part"; }
+done
 # Played to its end by itself, with the line the page quotes.
 grep -qxF "velmora: the production ended after 0:16; log.txt has the details" "$WORK/run.txt" ||
     { cat "$WORK/run.txt" >&2; fail "the play step did not end with its closing line"; }
