@@ -4,13 +4,17 @@
 #include "app/DataCheck.h"
 #include "base/DebugPrinter.h"
 #include "base/DeveloperSwitches.h"
+#include "base/Input.h"
+#include "base/VirtualKeys.h"
 #include "app/DemoSystem.h"
+#include "app/EndOfPlay.h"
 #include "app/FrameWatchdog.h"
 #include "app/LiveReload.h"
 #include "app/SyncLink.h"
 #include "base/Logger.h"
 #include "base/StageClock.h"
 #include "democore/Demo.h"
+#include "democore/DemoClock.h"
 #include "democore/DemoContext.h"
 #include "democore/SyncManager.h"
 #if VELMORA_DEVTOOLS
@@ -38,6 +42,15 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     SyncManager::instance().update();
     sys.setTitle(sys.titleText());
     bool running = demo.isRunning();
+    // The timeline production of an interactive run (not a capture, not the
+    // poetry disk), whose end the developer keys may hold.
+    auto* timeline = capture || demo.type() != base::ProductionType::Timeline ? nullptr
+                                                                              : dynamic_cast<democore::Demo*>(&demo);
+    // Played into its end: in developer mode with unsaved track keys or
+    // parameters it pauses on the last frame instead (Escape still quits).
+    if (!running && timeline && !base::frameInput().isDown(vk::kEscape) &&
+        democore::DemoClock::instance().time() >= timeline->endTime() && holdAtEnd(*timeline, sys.developerMode()))
+        running = true;
     // An interrupt (SIGINT, SIGTERM, SIGHUP) is a quit request like the
     // window's close button: the frame completes, then the program ends in order.
     if (sys.window().dispatchOneMessage() == GLWindow::Dispatch::Quit || platform::interruptRequested()) {
@@ -48,6 +61,7 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     sys.takeInputSnapshot();
     DebugPrinter::instance().clear();
     const double keysStart = stageclock::beginStage();
+    const int clockBeforeKeys = democore::DemoClock::instance().time();
     sys.developerKeys(demo);
     // F1/F2/J re-read the script, recompile the shaders and re-initialise
     // here; the other keys take microseconds, so a slow pass is a reload.
@@ -57,6 +71,12 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     if (live) live->update();
     // Keys and moves from a sync editor show in this frame.
     updateSyncLink();
+    // In developer mode no move of the clock ends the run: past the end it
+    // stops on the last frame, paused (and a move before 0 stops at 0).
+    if (timeline && running && sys.developerMode()) {
+        noteClockMove(democore::DemoClock::instance().time() != clockBeforeKeys);
+        stopMoveAtEnd(*timeline);
+    }
     demo.update();
     const double t1 = nowMs();
     resetRenderStatistics();
@@ -69,10 +89,12 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
     // Shader compile errors stay on screen in developer mode until fixed.
     ShaderManager::instance().showErrors();
     // So do the script's parse errors (until a read without them).
-    const auto* timeline = dynamic_cast<const democore::Demo*>(&demo);
-    if (timeline && timeline->scriptErrorCount() > 0 && base::developerSwitches().developerMode)
-        DebugPrinter::instance().addLine(parseErrorSummary(timeline->scriptPath(), timeline->scriptErrorCount(),
-                                                           timeline->firstScriptError()));
+    const auto* production = dynamic_cast<const democore::Demo*>(&demo);
+    if (production && production->scriptErrorCount() > 0 && base::developerSwitches().developerMode)
+        DebugPrinter::instance().addLine(parseErrorSummary(production->scriptPath(), production->scriptErrorCount(),
+                                                           production->firstScriptError()));
+    if (timeline)
+        if (const std::string held = heldAtEndLine(*timeline); !held.empty()) DebugPrinter::instance().addLine(held);
     if (live) live->show();
     // A capture's pre-roll frame is never seen: it draws only the trail the
     // frames after it show (into its own targets), and is not presented.

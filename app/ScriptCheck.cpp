@@ -63,11 +63,12 @@ void typoWarnings(const std::string& kind, const std::set<std::string>& asked, c
 }
 
 // Keys and blocks given twice: a second democonfig block, endtime twice,
-// an event of one name twice. The later one wins in the read.
+// an event or a beat clock (bpm block) of one name twice. The later one
+// wins in the read.
 void duplicateWarnings(const std::string& text, std::vector<std::string>& warnings) {
     ScriptLoader lines;
     lines.readText(text);
-    std::map<std::string, int> events;
+    std::map<std::string, int> events, beatClocks;
     int democonfigs = 0, endtimes = 0;
     bool inBlock = false, inDemoconfig = false;
     for (const ScriptLine& line : lines.lines()) {
@@ -84,6 +85,9 @@ void duplicateWarnings(const std::string& text, std::vector<std::string>& warnin
                                    ": a second democonfig block (its values replace the first's)");
             if (tokens[0] == "event" && tokens.size() >= 2 && ++events[tokens[1]] == 2)
                 warnings.push_back("line " + std::to_string(line.number) + ": event " + tokens[1] +
+                                   " is given twice (the later one wins)");
+            if (tokens[0] == "bpm" && tokens.size() >= 2 && ++beatClocks[tokens[1]] == 2)
+                warnings.push_back("line " + std::to_string(line.number) + ": bpm " + tokens[1] +
                                    " is given twice (the later one wins)");
             continue;
         }
@@ -327,11 +331,21 @@ ScriptFindings checkScript(const ScriptCheckInput& in) {
     for (const auto& [name, l] : sync.triggerLists()) lists.insert(name);
     typoWarnings("event", asksEvents, events, out.warnings);
     typoWarnings("trigger list", asksLists, lists, out.warnings);
-    for (const auto& [name, list] : sync.triggerLists())
-        for (const Trigger& t : list->triggers())
+    for (const auto& [name, list] : sync.triggerLists()) {
+        int late = 0, firstLate = 0;
+        for (const Trigger& t : list->triggers()) {
             if (t.length < 0)
                 out.warnings.push_back("trigger list " + name + ": the trigger at " + std::to_string(t.time) +
                                        " has a negative length " + std::to_string(t.length) + " (never on)");
+            // Music analysis of a whole song pasted into a shorter production.
+            if (in.endTime > 0 && t.time >= in.endTime && late++ == 0) firstLate = t.time;
+        }
+        if (late > 0)
+            out.warnings.push_back("trigger list " + name + ": " + std::to_string(late) +
+                                   (late == 1 ? " trigger starts" : " triggers start") + " at or after endtime " +
+                                   std::to_string(in.endTime) + ", the first at " + std::to_string(firstLate) +
+                                   " (never seen)");
+    }
 
     // Texture blocks of pictures: the picture must be in graphics/.
     std::set<std::string> pictures;
@@ -352,5 +366,22 @@ ScriptFindings checkScript(const ScriptCheckInput& in) {
     const ScriptFindings tracks = checkTracks(in.scriptPath);
     out.errors.insert(out.errors.end(), tracks.errors.begin(), tracks.errors.end());
     out.warnings.insert(out.warnings.end(), tracks.warnings.begin(), tracks.warnings.end());
+    return out;
+}
+
+std::string scriptFormDump(const std::string& dump) {
+    // The dump writes a texture's wrap as true (repeat) or false (clamp); the
+    // script's texture block takes repeat or clamp.
+    std::string out;
+    std::size_t begin = 0;
+    while (begin < dump.size()) {
+        std::size_t end = dump.find('\n', begin);
+        end = end == std::string::npos ? dump.size() : end + 1;
+        std::string line = dump.substr(begin, end - begin);
+        if (line == "\twrap = true\n") line = "\twrap = repeat\n";
+        else if (line == "\twrap = false\n") line = "\twrap = clamp\n";
+        out += line;
+        begin = end;
+    }
     return out;
 }

@@ -17,8 +17,10 @@
 // while one it asks for is not defined (a typo: the near name is
 // suggested); a texture block naming a picture that is not in graphics/
 // while a near name is; a trigger with a negative length; endtime, a
-// democonfig block or an event given twice (the later one wins); each file of
-// tracks/ beside the script that drives nothing (see checkTracks).
+// democonfig block, an event or a bpm block of one name given twice (the
+// later one wins); triggers at or after endtime (never seen: music analysis
+// of a whole song pasted into a shorter production); each file of tracks/
+// beside the script that drives nothing (see checkTracks).
 #include <string>
 #include <vector>
 
@@ -63,3 +65,7 @@ void logTrackFindings(const std::string& scriptPath);
 
 // Edit distance (insertions, deletions, substitutions) between two names.
 int nameDistance(const std::string& a, const std::string& b);
+
+// The parameter and texture-setting dump as the script itself writes it:
+// a texture's wrap as repeat or clamp (the dump writes true or false).
+std::string scriptFormDump(const std::string& dump);

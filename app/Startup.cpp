@@ -9,8 +9,9 @@ namespace {
 // Shows the start-up dialog and returns the viewer's choices. failed is set
 // when no dialog could be shown at all (no window system): then nothing can
 // be shown later either, and start-up ends as a failure, not as a cancel.
-DisplaySettings runStartupDialog(bool& failed) {
+DisplaySettings runStartupDialog(const democore::DemoContext& production, bool& failed) {
     StartupDialog dialog;
+    dialog.setMultisampleAllowed(production.multisampledWindow());
     dialog.run();
     failed = !dialog.shown();
     return dialog.settings();
@@ -19,7 +20,7 @@ DisplaySettings runStartupDialog(bool& failed) {
 
 bool startProduction(democore::DemoContext& production, StartMode mode, const DisplaySettings& offlineSettings) {
     bool dialogFailed = false;
-    DisplaySettings settings = mode == StartMode::Offline ? offlineSettings : runStartupDialog(dialogFailed);
+    DisplaySettings settings = mode == StartMode::Offline ? offlineSettings : runStartupDialog(production, dialogFailed);
     if (!settings.accepted) {
         production.setStartOutcome(false, dialogFailed);
         return false;

@@ -47,10 +47,16 @@ platform::DialogViewModel StartupDialog::initialise(bool developerMode, base::Qu
     v.smallPicture = kSmallPicture;
     v.icon = kIcon;
 
-    v.multisampleTexts.push_back("no multisampling");
-    for (int n : {2, 4, 8, 16}) v.multisampleTexts.push_back(std::to_string(n) + "x multisample");
-    v.multisampleSelection = 3;
-    settings_.multisampleIndex = 3;
+    if (multisampleAllowed_) {
+        v.multisampleTexts.push_back("no multisampling");
+        for (int n : {2, 4, 8, 16}) v.multisampleTexts.push_back(std::to_string(n) + "x multisample");
+        v.multisampleSelection = 3;
+        settings_.multisampleIndex = 3;
+    } else {
+        v.multisampleTexts.push_back("no multisampling (the script's windowmultisample = false)");
+        v.multisampleSelection = 0;
+        settings_.multisampleIndex = 0;
+    }
 
     for (std::size_t i = 0; i < std::size(base::kQualities); ++i) {
         v.qualityTexts.push_back(qualityText(base::kQualities[i]));
@@ -84,7 +90,8 @@ platform::DialogViewModel StartupDialog::initialise(bool developerMode, base::Qu
 void StartupDialog::accept(int modeSelection, int multisampleSelection, bool fullscreen, bool sound,
                            bool alwaysOnTop, int qualitySelection) {
     if (modeSelection >= 0 && modeSelection < static_cast<int>(modes_.size())) setMode(modeSelection);
-    if (multisampleSelection >= 0 && multisampleSelection <= 4) settings_.multisampleIndex = multisampleSelection;
+    if (multisampleSelection >= 0 && multisampleSelection <= 4 && (multisampleAllowed_ || multisampleSelection == 0))
+        settings_.multisampleIndex = multisampleSelection;
     if (qualitySelection >= 0 && qualitySelection < static_cast<int>(std::size(base::kQualities)))
         settings_.quality = base::kQualities[qualitySelection];
     settings_.fullscreen = fullscreen;

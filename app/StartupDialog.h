@@ -29,7 +29,11 @@ public:
     // settings' mode and multisample indices and quality to the preselection,
     // as the dialog does when it opens. The quality preselected is the
     // script's (democonfig `quality`).
+    // A script with `windowmultisample = false` gets a window without
+    // multisample buffers whatever the dialog says: then the box offers only
+    // "no multisampling" (and says why) instead of an 8x that is not kept.
     platform::DialogViewModel initialise(bool developerMode, base::Quality quality = base::Quality::Full);
+    void setMultisampleAllowed(bool allowed) { multisampleAllowed_ = allowed; }
     // The quality box's texts, in base::kQualities order.
     static std::string qualityText(base::Quality quality);
     // "Always on Top" can be used only in windowed mode.
@@ -63,4 +67,5 @@ private:
     std::vector<platform::DisplayMode> modes_;
     DisplaySettings settings_;
     bool shown_ = true;
+    bool multisampleAllowed_ = true;
 };

@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/DataCheck.h"
 #include "app/DemoSystem.h"
+#include "app/EndOfPlay.h"
 #include "base/Logger.h"
 #include "app/FrameWatchdog.h"
 #include "app/LiveReload.h"
@@ -76,24 +77,26 @@ void logFrameTimes(const FrameTimes& t) {
 }
 
 constexpr const char* kUsage =
-    "usage: velmora                      play the production (reads data/ in the working folder)\n"
+    "usage: velmora [--watchdog SECONDS]   play the production (reads data/ in the working folder)\n"
     "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS] [--no-audio] [--no-video]\n"
     "               [--render-only] [--video-only] [--codec h264|ffv1] [--crf N] [--preset P]\n"
-    "               [--motion-blur N] [--shutter S] [--resume] [--allow-errors]\n"
+    "               [--motion-blur N] [--shutter S] [--resume] [--allow-errors] [--watchdog SECONDS]\n"
     "       velmora --frame MS FILE.png [--fps N] [--size WxH] [--motion-blur N] [--shutter S]\n"
-    "       velmora --help\n"
-    "       (every form also takes --watchdog SECONDS)\n";
+    "               [--watchdog SECONDS]\n"
+    "       velmora --help\n";
 
 // What --help prints: usage, every option, the keys and the exit codes.
 constexpr const char* kHelp =
     "velmora - plays the production: a start-up dialog, then the scenes in time with the music.\n"
     "Run it from the folder that holds data/ (it reads data/script.txt and writes log.txt there).\n"
     "\n"
-    "usage: velmora [--help | -h]\n"
+    "usage: velmora [--watchdog SECONDS]\n"
     "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS] [--no-audio] [--no-video]\n"
     "               [--render-only] [--video-only] [--codec h264|ffv1] [--crf N] [--preset P]\n"
-    "               [--motion-blur N] [--shutter S] [--resume] [--allow-errors]\n"
+    "               [--motion-blur N] [--shutter S] [--resume] [--allow-errors] [--watchdog SECONDS]\n"
     "       velmora --frame MS FILE.png [--fps N] [--size WxH] [--motion-blur N] [--shutter S]\n"
+    "               [--watchdog SECONDS]\n"
+    "       velmora --help | -h\n"
     "\n"
     "options:\n"
     "  -h, --help           print this text and exit\n"
@@ -339,6 +342,16 @@ int main(int argc, char** argv) {
     installLiveReload(nullptr);
     installSyncLink(nullptr);
 
+    // What the run ends with: unsaved changes said once (they are lost now),
+    // then how long it played and where the details are.
+    if (sys.developerMode())
+        if (const std::string unsaved = unsavedChanges(); !unsaved.empty()) {
+            logLine() << "velmora: quit with unsaved changes: " << unsaved << std::endl;
+            std::cerr << "velmora: quit with unsaved changes: " << unsaved << std::endl;
+        }
+    const std::string last = endOfRunLine(sys.time(), demo->endTime(), platform::programLogName());
     shutdown(demo, &times);
+    logLine() << last << std::endl;
+    std::cout << "velmora: " << last << std::endl;
     return exitCode;
 }

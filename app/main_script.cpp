@@ -318,7 +318,7 @@ int main(int argc, char** argv) {
     for (std::string line; std::getline(lines, line);)
         std::cout << (hasTimeStamp(line) ? line.substr(24) : line) << "\n";
 
-    std::cout << "--- parameters\n" << parameterDumpText();
+    std::cout << "--- parameters\n" << scriptFormDump(parameterDumpText());
 
     std::cout << "--- timeline\n";
     for (const auto& e : target.entries) std::cout << e.scene << " " << e.start << " " << e.end << " " << e.priority << "\n";

@@ -76,12 +76,14 @@ void TrackSet::edited(bool wasEmpty, const Track& track) {
 void TrackSet::setKey(Track& track, const TrackKey& key) {
     const bool wasEmpty = track.keys().empty();
     track.setKey(key);
+    unsaved_ = true;
     edited(wasEmpty, track);
 }
 
 bool TrackSet::deleteKey(Track& track, std::uint32_t row) {
     const bool wasEmpty = track.keys().empty();
     const bool deleted = track.deleteKey(row);
+    if (deleted) unsaved_ = true;
     edited(wasEmpty, track);
     return deleted;
 }
@@ -135,6 +137,7 @@ float TrackSet::channelValue(int channel, int ms) const {
 
 int TrackSet::loadFolder(const std::string& folder) {
     tracks_.clear();
+    unsaved_ = false;
     int count = 0;
     for (const platform::DirEntry& entry : platform::listDirectory(folder)) {
         const std::string file = entry.path.substr(entry.path.find_last_of('/') + 1);
@@ -229,6 +232,7 @@ bool TrackSet::saveFolder(const std::string& folder, int* written) {
         written_[key] = bytes;
         if (written) ++*written;
     }
+    if (ok) unsaved_ = false;
     return ok;
 }
 

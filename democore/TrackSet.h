@@ -78,6 +78,10 @@ public:
     void setKeys(Track& track, std::vector<TrackKey> keys);
     // Drops every track (tests, and a folder read that replaces all).
     void clear();
+    // True after a key was set or deleted (the GUI, the sync editor) until
+    // the tracks are written or read again from their folder: what quitting
+    // would lose.
+    bool unsaved() const { return unsaved_; }
 
     // A value played in place of a track's keys at one moment: the parameter
     // view's typed or slid value before K keys it, so that the picture shows
@@ -131,6 +135,7 @@ private:
     };
     std::map<std::string, Held> holds_; // by track name
     std::uint64_t stamp_ = 1;
+    mutable bool unsaved_ = false; // cleared by a successful saveFolder
 };
 
 } // namespace democore

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <sstream>
 
 namespace demogui {
@@ -70,10 +71,20 @@ void GUITextField::beginEditing() {
 void GUITextField::onLeftPressed() {
     focused_ = true;
     if (wrapped_) return;
+    // The cursor goes to the gap between characters nearest the mouse, as
+    // the text is drawn (2 px in): before the first character, between two,
+    // or after the last; a tie takes the earlier gap.
     const std::string line = text();
-    const int limit = GUIInput::instance().mouseX - x();
+    const int mouse = GUIInput::instance().mouseX - (x() + 2);
     cursor_ = 0;
-    while (cursor_ < static_cast<int>(line.size()) - 1 && textWidth(line.substr(0, cursor_)) <= limit) ++cursor_;
+    int best = std::abs(mouse);
+    for (int k = 1; k <= static_cast<int>(line.size()); ++k) {
+        const int distance = std::abs(textWidth(line.substr(0, k)) - mouse);
+        if (distance < best) {
+            best = distance;
+            cursor_ = k;
+        }
+    }
 }
 
 void GUITextField::onKey(int code) {

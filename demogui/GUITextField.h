@@ -14,7 +14,8 @@ class GUITextField : public GUIWidget {
 public:
     using GUIWidget::GUIWidget;
 
-    // Takes the focus; unless wrapped, moves the cursor under the mouse.
+    // Takes the focus; unless wrapped, moves the cursor to the gap between
+    // characters nearest the mouse.
     void onLeftPressed() override;
     // Editing keys (only when editable); see the .cpp for the key table.
     void onKey(int code) override;

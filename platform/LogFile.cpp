@@ -110,6 +110,15 @@ std::unique_ptr<LogFileStream> openLockedLog(const std::string& folder, std::str
     return nullptr;
 }
 
+namespace {
+std::string& usedLogName() {
+    static std::string name;
+    return name;
+}
+} // namespace
+
+const std::string& programLogName() { return usedLogName(); }
+
 void openProgramLog() {
     // A file-size limit then fails a write with a reason (reported, and the
     // author's saves keep their old files) instead of killing the program.
@@ -124,6 +133,7 @@ void openProgramLog() {
     if (name != "log.txt")
         std::fprintf(stderr, "%s: log.txt is in use by another program in this folder; this run logs to %s\n",
                      programName().c_str(), name.c_str());
+    usedLogName() = name;
     Logger::instance().adoptStream(std::move(log));
 }
 

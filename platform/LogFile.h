@@ -45,5 +45,8 @@ std::unique_ptr<LogFileStream> openLockedLog(const std::string& folder, std::str
 // says on stderr when the log went to another name because log.txt is in
 // use, or when no log can be written (the program then runs without one).
 void openProgramLog();
+// The file openProgramLog took ("log.txt", or "log-2.txt" ... when that is
+// in use); empty when the program runs without a log.
+const std::string& programLogName();
 
 } // namespace platform

@@ -12,28 +12,54 @@ namespace scenes {
 // Scenes written as a single .cpp file define their own factory; declare it here.
 std::unique_ptr<democore::Scene> makePulse();
 
+namespace {
+
+std::unique_ptr<democore::Scene> makeTitle() { return std::make_unique<Title>(); }
+std::unique_ptr<democore::Scene> makeStill() { return std::make_unique<Still>(); }
+
+// The camera cuts and the horizon pulse of still follow the trigger lists
+// its namespace names (asked after the script was read); an empty name asks
+// for none.
+std::vector<std::string> stillNamedLists() {
+    StillParams params;
+    std::vector<std::string> lists;
+    for (const std::string& list : {params.cutTriggers(), params.pulseTriggers()})
+        if (!list.empty()) lists.push_back(list);
+    return lists;
+}
+
+// One line a scene: the name the script's timeline uses, its factory, the
+// events it reads and the trigger lists it follows while it plays. The
+// program registers these scenes, and velmora-script checks a timeline
+// and its synchronisation data against the same lines.
+const SceneEntry kScenes[] = {
+    {"title", makeTitle, {"grouplogo", "demotitle"}, {}},
+    {"still", makeStill, {"fadein", "fadeout", "particles", "caustics", "sunrise", "taustafade"}, {}, stillNamedLists},
+    {"pulse", makePulse, {"fadein", "fadeout"}, {"kick"}}, // examples/minimal, the authors' tutorial
+};
+
+} // namespace
+
 void registerScenes(democore::Demo& demo) {
     // Every registered scene is initialised at start-up and after F2 or J,
     // whether or not the script's timeline uses it: keep init cheap.
-    demo.addScene("title", std::make_unique<Title>());
-    demo.addScene("still", std::make_unique<Still>());
-    demo.addScene("pulse", makePulse()); // examples/minimal, the authors' tutorial
+    for (const SceneEntry& scene : kScenes) demo.addScene(scene.name, scene.make());
 }
 
-std::vector<std::string> sceneNames() { return {"title", "still", "pulse"}; }
+std::vector<std::string> sceneNames() {
+    std::vector<std::string> names;
+    for (const SceneEntry& scene : kScenes) names.push_back(scene.name);
+    return names;
+}
 
-SceneSyncNeeds sceneSyncNeeds(const std::string& scene) {
-    if (scene == "title") return {{"grouplogo", "demotitle"}, {}};
-    if (scene == "still") {
-        // The camera cuts and the horizon pulse follow the lists the
-        // namespace still names; an empty name asks for none.
-        StillParams params;
-        SceneSyncNeeds needs{{"fadein", "fadeout", "particles", "caustics", "sunrise", "taustafade"}, {}};
-        for (const std::string& list : {params.cutTriggers(), params.pulseTriggers()})
-            if (!list.empty()) needs.triggerLists.push_back(list);
+SceneSyncNeeds sceneSyncNeeds(const std::string& name) {
+    for (const SceneEntry& scene : kScenes) {
+        if (name != scene.name) continue;
+        SceneSyncNeeds needs{scene.events, scene.triggerLists};
+        if (scene.namedTriggerLists)
+            for (std::string& list : scene.namedTriggerLists()) needs.triggerLists.push_back(std::move(list));
         return needs;
     }
-    if (scene == "pulse") return {{"fadein", "fadeout"}, {"kick"}};
     return {};
 }
 

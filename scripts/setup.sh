@@ -59,11 +59,7 @@ build() { # TREE TARGET...
     total=$(for target in "${targets[@]}"; do cmake --build "$tree" --target "$target" -- -n 2>/dev/null; done |
         grep -oE 'Building (C|CXX) object [^"]+' | sort -u | wc -l || true)
     echo "build $tree: $total files to compile, then link ($*)"
-    if ! cmake --build "$tree" -j"$jobs" --target "$@" 2>&1 | tee "$tree/build.log" | awk -v total="$total" '
-        /Building (C|CXX) object/ { f = $NF; sub(/.*\.dir\//, "", f); sub(/\.o$/, "", f)
-                                    printf "compile %d of %d  %s\n", ++n, total, f; fflush(); next }
-        /Linking/                 { printf "link %s\n", $NF; fflush(); next }
-        /(warning|error|Error)/   { print; fflush() }'; then
+    if ! cmake --build "$tree" -j"$jobs" --target "$@" 2>&1 | tee "$tree/build.log" | "$root/scripts/build-progress.sh" "$total"; then
         echo "build $tree failed (the whole output: $tree/build.log)" >&2
         return 1
     fi

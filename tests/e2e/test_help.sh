@@ -32,6 +32,10 @@ help_has velmora-poetry --shots --developer "Page Down" "Page Up" Backspace Esca
 help_has velmora "in this version the music plays on"
 "$VELMORA_BIN/velmora" --captur 2>"$out" && fail "a mistyped option was accepted"
 grep -q -- "--render-only" "$out" || fail "the usage line lacks --render-only"
+# Each form's usage names every option it takes, --watchdog too.
+for out_text in "$("$VELMORA_BIN/velmora" --captur 2>&1)" "$("$VELMORA_BIN/velmora" --help | sed -n '/^usage:/,/^$/p')"; do
+    [ "$(grep -c -- "--watchdog" <<<"$out_text")" -eq 3 ] || { echo "$out_text" >&2; fail "a usage line lacks --watchdog"; }
+done
 
 # The content tools: --help with exit codes; a command line of the wrong shape
 # (here none at all) is exit code 2 for every tool.

@@ -121,6 +121,9 @@ checks=(
   "negative trigger length|sed -i 's/^\t20000 0\$/\t20000 -50/' $script|0|1|warning: trigger list cuts: the trigger at 20000 has a negative length -50 (never on)"
   "endtime twice|sed -i 's/^\tjumptime = 130000/\tendtime = 1000/' $script|0|1|warning: line 16: endtime is given twice (the later one wins)"
   "event twice|printf 'event fadein\\n{\\ntime = 5\\n}\\n' >> $script|0|1|~event fadein is given twice (the later one wins)"
+  "bpm twice|printf 'bpm beat\\n{\\nbpm = 90\\n}\\n' >> $script|0|1|~bpm beat is given twice (the later one wins)"
+  "triggers after the end|sed -i 's/endtime = 224500/endtime = 16000/' $script|0|1|~triggers start at or after endtime 16000, the first at 20000 (never seen)"
+  "wrap as the script writes it|true|0|0|~wrap = clamp"
 )
 for row in "${checks[@]}"; do
     IFS='|' read -r name change plain strict text <<<"$row"

@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # The authors' tutorial, docs/new-production.md, run as written: its shell
-# blocks in order from a folder laid out like the repository root (the
-# built programs and examples/ linked in), its shader blocks saved as the
-# files the page names, its script fragments put into the script as the page
-# says. Blocks after a hidden "not run" note are left out (building, the
-# real-time play, the whole song's synthesis); the capture runs small and
-# short. Then the script checks clean, the capture wrote its frames, the
-# picture is lit, and the log holds none of the author's own errors (a
-# uniform the starter shader lacks, a missing shader, a parse error).
+# blocks in order, in one shell (the page has one `cd`, into my-demo, and
+# every later command runs from there), from a folder laid out like the
+# repository root (the built programs and examples/ linked in); its shader
+# blocks saved as the files the page names; its script fragments put into
+# the script as the page says. The play step runs in real time on an X
+# server of the test's own, the start-up dialog accepted as a person would,
+# and must end by itself with its closing line; the song's synthesis says
+# what it is doing while it works. Step 10's blocks are left out:
+# test_tutorial_own_scene.sh builds those in a copy of the repository (and
+# runs the page's build commands). The capture runs small and short. Then the script checks
+# clean, the capture wrote its frames, the picture is lit, the log holds
+# none of the author's own errors, and the release step left developer mode
+# off.
 source "$(dirname "$0")/lib.sh"
 doc=$VELMORA_SOURCE/docs/new-production.md
-WORK=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
-trap 'rm -rf "$WORK"' EXIT
+own_display 640x480
 root=$WORK/root
+demo=$root/my-demo
 mkdir -p "$root/build" "$WORK/home/music"
 ln -s "$VELMORA_BIN" "$root/build/release"
 ln -s "$VELMORA_SOURCE/examples" "$root/examples"
@@ -20,28 +25,28 @@ ln -s "$VELMORA_SOURCE/examples" "$root/examples"
 cp "$VELMORA_SOURCE/examples/minimal/data/audio/minimal.ogg" "$WORK/home/music/my-tune.ogg"
 
 # The page turned into one shell script.
-python3 - "$doc" >"$WORK/steps.sh" <<'PY' || fail "cannot read the tutorial"
+python3 - "$doc" "$demo" >"$WORK/steps.sh" <<'PY' || fail "cannot read the tutorial"
 import re
 import shlex
 import sys
 
-text = open(sys.argv[1]).read()
+text, demo = open(sys.argv[1]).read(), sys.argv[2]
 blocks = []  # (language, body, note before the block)
 for m in re.finditer(r'(?:<!--(.*?)-->\n)?```(\w*)\n(.*?)```', text, re.S):
     blocks.append((m.group(2), m.group(3), (m.group(1) or '').strip()))
 
-script = 'my-demo/data/script.txt'
-shaders = iter(['my-demo/data/shaders/pulse.vs', 'my-demo/data/shaders/pulse.fs'])
+script = shlex.quote(demo + '/data/script.txt')
+shaders = iter([demo + '/data/shaders/pulse.vs', demo + '/data/shaders/pulse.fs'])
 print('set -e')
 for lang, body, note in blocks:
-    if note.startswith('not run'):
+    if note.startswith('not run') or note.startswith('own scene') or 'test_tutorial_own_scene' in note:
         continue
     if lang == 'sh':
         body = body.replace('--size 1280x720 --fps 30', '--size 160x90 --fps 5 --from 1000 --to 3000')
         print('echo %s' % shlex.quote('$ ' + body.strip().replace('\n', ' ')))
-        print('(\n%s\n)' % body.strip())
+        print(body.strip())
     elif lang == 'glsl':
-        print('cat > %s <<\'GLSL\'\n%sGLSL' % (next(shaders), body))
+        print('cat > %s <<\'GLSL\'\n%sGLSL' % (shlex.quote(next(shaders)), body))
     elif lang == '' and 'endtime =' in body:
         # "Tell the script in democonfig": the template's keys take these values.
         for line in body.split('\n'):
@@ -52,12 +57,25 @@ for lang, body, note in blocks:
         # "Add to the script": appended.
         print('cat >> %s <<\'SCRIPT\'\n\n%sSCRIPT' % (script, body))
 PY
+grep -qx "../build/release/velmora" "$WORK/steps.sh" || fail "the tutorial's play command was not found"
 grep -q "velmora --capture" "$WORK/steps.sh" || fail "the tutorial's capture command was not found"
+[ "$(grep -c '^cd ' "$WORK/steps.sh")" -eq 1 ] || fail "the tutorial should change folders once"
 
-(cd "$root" && HOME=$WORK/home timeout -s KILL 600 bash "$WORK/steps.sh") >"$WORK/run.txt" 2>&1 ||
-    { cat "$WORK/run.txt" >&2; tail -n 20 "$root/my-demo/log.txt" >&2 2>/dev/null; fail "a step of the tutorial failed"; }
-demo=$root/my-demo
+# The play step waits for a person to accept the start-up dialog.
+( accept_dialog 300 ) &
+acceptor=$!
+(cd "$root" && HOME=$WORK/home SDL_AUDIODRIVER=dummy timeout -s KILL 600 bash "$WORK/steps.sh") >"$WORK/run.txt" 2>&1 ||
+    { cat "$WORK/run.txt" >&2; tail -n 20 "$demo/log.txt" >&2 2>/dev/null; fail "a step of the tutorial failed"; }
+wait "$acceptor" || fail "the start-up dialog of the play step was not accepted"
 grep -qx "0" "$WORK/run.txt" || { cat "$WORK/run.txt" >&2; fail "velmora-script did not print exit code 0"; }
+# The half minute of synthesis is never silent: a line for each part.
+for part in "synthesising the whole song" "s  pads" "s  bells, bar 32 of 66" "s  encoding Ogg Vorbis"; do
+    grep -q "^songgen: .*$part" "$WORK/run.txt" || { cat "$WORK/run.txt" >&2; fail "songgen did not say: $part"; }
+done
+# Played to its end by itself, with the line the page quotes.
+grep -qxF "velmora: the production ended after 0:16; log.txt has the details" "$WORK/run.txt" ||
+    { cat "$WORK/run.txt" >&2; fail "the play step did not end with its closing line"; }
+grep -q "^	developermode = false$" "$demo/data/script.txt" || fail "the release step left developer mode on"
 count=$(find "$demo/capture/frames" -name '*.png' | wc -l)
 [ "$count" -eq 10 ] || fail "expected 10 frames, got $count"
 for error in "Cannot find uniform" "Cannot find shader" "not compiled" "parse error" "Trying to fetch scene" \

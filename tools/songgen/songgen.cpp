@@ -17,9 +17,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 #include <cmath>
 #include <iostream>
@@ -173,8 +175,22 @@ int main(int argc, char** argv) {
     try {
         const double quality = positional.size() == 2 ? std::stod(positional[1]) : 0.4;
         if (quality < 0.0 || quality > 1.0) throw std::runtime_error("quality must be 0..1");
-        std::vector<float> samples = song::render(seed);
+        // The whole song is synthesised first, an excerpt too (its reverb
+        // and echoes carry over from before it): tens of seconds on a
+        // slow machine, so each part says when it begins.
+        const auto started = std::chrono::steady_clock::now();
+        const auto elapsed = [&started] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        };
+        std::cout << "songgen: synthesising the whole song (" << song::kLengthSeconds
+                  << " s of music" << (length > 0.0 ? ", then the excerpt" : "") << ")" << std::endl;
+        std::vector<float> samples = song::render(seed, [&](const char* part) {
+            std::cout << "songgen: " << std::fixed << std::setprecision(1) << elapsed() << " s  " << part
+                      << std::defaultfloat << std::setprecision(6) << std::endl;
+        });
         if (length > 0.0) samples = excerpt(samples, from, length);
+        std::cout << "songgen: " << std::fixed << std::setprecision(1) << elapsed() << " s  encoding Ogg Vorbis"
+                  << std::defaultfloat << std::setprecision(6) << std::endl;
         float peak = 0.0f;
         double sum = 0.0;
         for (float s : samples) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace song {
@@ -298,7 +300,9 @@ void bellNote(Bus& bus, double start, double freq, double velocity, double pan,
 
 // The arpeggio: eighth notes walking the chord's bell tones. Density,
 // brightness and register follow the sections.
-void renderBells(Bus& bus, std::uint64_t seed) {
+// atBar, when given, is called as the arpeggio reaches every 8th bar (the
+// bells are the longest part of the render).
+void renderBells(Bus& bus, std::uint64_t seed, const std::function<void(int)>& atBar = {}) {
     Random rng(seed);
     const double eighth = kBeatSeconds / 2.0;
     constexpr std::array<int, 8> pattern = {0, 2, 1, 3, 2, 4, 3, 1};
@@ -310,8 +314,11 @@ void renderBells(Bus& bus, std::uint64_t seed) {
     }
     const double endBar = 66.0;
     int step = 0;
+    int lastBar = -1;
     for (double t = bars(kBarNight1); t < bars(endBar); t += eighth, ++step) {
         const int bar = static_cast<int>(t / kBarSeconds + 1e-9);
+        if (atBar && bar != lastBar && bar % 8 == 0) atBar(bar);
+        lastBar = bar;
         const Chord& c = chordAtBar(bar);
         const int inBar = step % 8;
         double keep, velocity = 0.16;
@@ -506,7 +513,10 @@ std::vector<double> limiterGain(const std::vector<double>& need, std::size_t hol
 
 } // namespace
 
-std::vector<float> render(std::uint64_t seed) {
+std::vector<float> render(std::uint64_t seed, const std::function<void(const char*)>& stage) {
+    const auto begin = [&stage](const char* name) {
+        if (stage) stage(name);
+    };
     const std::size_t frames = frameAt(kLengthSeconds);
     const std::vector<Span> spans = chordSpans();
 
@@ -525,16 +535,26 @@ std::vector<float> render(std::uint64_t seed) {
     const Curve airLevel{{{0.0, 0.02}, {tNight1, 0.03}, {tLift, 0.04}, {tSunrise, 0.025}, {kFadeEnd, 0.015}}};
 
     Bus pads(frames), bells(frames), low(frames), air(frames);
+    begin("pads");
     renderPads(pads, spans, 0.0, 0.030, padLevel, 101 + seed * 1000);
+    begin("shimmer");
     renderPads(pads, spans, 12.0, 0.016, shimmerLevel, 102 + seed * 1000);
-    renderBells(bells, 201 + seed * 1000);
+    begin("bells");
+    renderBells(bells, 201 + seed * 1000, [&begin](int bar) {
+        const std::string part = "bells, bar " + std::to_string(bar) + " of 66";
+        begin(part.c_str());
+    });
+    begin("lead");
     renderLead(bells, 0.075);
+    begin("bass and kick");
     renderBass(low, spans, bassLevel);
     const std::vector<float> duck = renderKick(low, kickLevel);
+    begin("air");
     renderAir(air, airLevel, 301 + seed * 1000);
 
     // Pads: two-stage low-pass with a slow drift of the cutoff, ducking
     // gently under the kick.
+    begin("filters and echo");
     {
         std::array<LowPass, 2> fl, fr;
         for (std::size_t i = 0; i < frames; ++i) {
@@ -561,6 +581,7 @@ std::vector<float> render(std::uint64_t seed) {
     }
 
     // Mix, with one shared reverb fed from every bus in its own amount.
+    begin("mix and reverb");
     Reverb reverb(0.86, 0.35);
     std::vector<double> mixL(frames), mixR(frames);
     for (std::size_t i = 0; i < frames; ++i) {
@@ -590,6 +611,7 @@ std::vector<float> render(std::uint64_t seed) {
     // Level: bring the body of the piece to about -18 dBFS RMS, then a
     // smooth peak limiter keeps every sample below -1.5 dBFS, leaving room
     // for the lossy encoder's overshoot.
+    begin("level and limiter");
     double sum = 0.0;
     std::size_t count = 0;
     for (std::size_t i = frameAt(tNight1); i < frameAt(kFadeStart); ++i, ++count)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace song {
@@ -26,7 +27,10 @@ constexpr double kFadeEnd = 225.0;   // seconds: silence from here on
 // Renders the song: kLengthSeconds × kSampleRate frames, L/R interleaved,
 // peak below -1 dBFS. seed 0 is the production's song; any other seed
 // varies the random choices (which bell tones sound, their timing and
-// velocity, pad phases, the air noise) over the same form.
-std::vector<float> render(std::uint64_t seed = 0);
+// velocity, pad phases, the air noise) over the same form. stage, when
+// given, is called with the name of each part as it begins ("pads",
+// "bells", ...; about ten, none longer than a few seconds), so a caller can
+// show that a long render is moving.
+std::vector<float> render(std::uint64_t seed = 0, const std::function<void(const char*)>& stage = {});
 
 } // namespace song

@@ -95,6 +95,19 @@ TEST(StartupDialog, ShowsTheTextsAndAcceptingUntouchedAsksFor8Samples) {
     EXPECT_TRUE(s.sound);
 }
 
+// A script whose window gets no multisample buffers is not offered any.
+TEST(StartupDialog, OffersNoMultisamplingWhenTheScriptTurnsItOff) {
+    StartupDialog dialog({1280, 1024, 32, 0}, {{1280, 1024, 32, 0}});
+    dialog.setMultisampleAllowed(false);
+    const auto v = dialog.initialise(false);
+    EXPECT_EQ(v.multisampleTexts,
+              std::vector<std::string>{"no multisampling (the script's windowmultisample = false)"});
+    EXPECT_EQ(v.multisampleSelection, 0);
+    dialog.accept(v.modeSelection, 3, v.fullscreen, v.sound, v.alwaysOnTop); // a stale selection
+    EXPECT_EQ(dialog.settings().multisampleIndex, 0);
+    EXPECT_EQ(dialog.settings().samples(), 0);
+}
+
 TEST(StartupDialog, AcceptTakesTheControlsAndCancelRefuses) {
     const std::vector<DisplayMode> modes = {{1024, 768, 32, 60}, {1280, 768, 32, 75}};
     StartupDialog dialog({1024, 768, 32, 60}, modes);

@@ -114,9 +114,10 @@ TEST_F(Dialogs, TextInputTypesOnceAndOnlyOkCloses) {
     EXPECT_EQ(field->text(), "");
     frame({.x = 5, .y = 5, .key = 'A'});
     frame({.x = 300, .y = 195, .key = 'B'});
-    // A click stops the cursor on the last character; Right moves past it.
+    // A click past the text puts the cursor after its last character
+    // (Right then stays there).
     guitest::click(field->x() + 30, field->y() + 2);
-    EXPECT_EQ(field->cursor(), 1);
+    EXPECT_EQ(field->cursor(), 2);
     frame({.x = field->x() + 30, .y = field->y() + 2, .key = 39});
     frame({.x = field->x() + 30, .y = field->y() + 2, .key = 'C'});
     EXPECT_EQ(field->text(), "abc");

@@ -195,11 +195,15 @@ TEST_F(Widgets, TextFieldFocusCursorLogAndReadOnly) {
     EXPECT_EQ(f->text(), "helo");
     f->onKey(13);
     EXPECT_FALSE(f->focused());
-    // A click moves the cursor under the mouse: it advances while the text
-    // before it is at most 12 px wide, so it stops after "hel".
-    press(112, 105);
-    EXPECT_TRUE(f->focused());
-    EXPECT_EQ(f->cursor(), 3);
+    // A click puts the cursor into the gap nearest the mouse; the text is
+    // drawn from x + 2 = 102, 5 px a character: "helo" ends at 122.
+    for (const auto& [mouseX, cursor] : std::vector<std::pair<int, int>>{
+             {100, 0}, {104, 0}, {105, 1}, {112, 2}, {113, 2}, {118, 3}, {121, 4}, {130, 4}}) {
+        f->setFocused(false);
+        press(mouseX, 105);
+        EXPECT_TRUE(f->focused());
+        EXPECT_EQ(f->cursor(), cursor) << "click at x " << mouseX;
+    }
     EXPECT_FLOAT_EQ(GUITextField::cursorAlpha(2500), 1.0f);
     EXPECT_FLOAT_EQ(GUITextField::cursorAlpha(2501), 0.1f);
 }
