@@ -2,6 +2,7 @@
 
 #include "democore/Demo.h"
 #include "scenes/SceneParams.h"
+#include "scenes/ShaderScene.h"
 #include "scenes/Still.h"
 #include "scenes/Title.h"
 
@@ -18,6 +19,8 @@ void registerScenes(democore::Demo& demo) {
     demo.addScene("title", std::make_unique<Title>());
     demo.addScene("still", std::make_unique<Still>());
     demo.addScene("pulse", makePulse()); // examples/minimal, the authors' tutorial
+    // The script's shaderscene blocks, made at every init (after every read).
+    demo.setScriptScenes(makeShaderScenes);
 }
 
 std::vector<std::string> sceneNames() { return {"title", "still", "pulse"}; }
