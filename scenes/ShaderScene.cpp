@@ -223,7 +223,8 @@ void ShaderScene::setUniforms(Shader& shader) {
             const BeatClock* clock = beat_.get();
             if (!clock && !SyncManager::instance().beatClocks().empty())
                 clock = SyncManager::instance().beatClocks().begin()->second.get();
-            v[0] = clock ? clock->phase() : 0.0f;
+            // The clock's phase falls from 1 on the beat; the uniform rises 0 -> 1 through the beat.
+            v[0] = clock ? 1.0f - clock->phase() : 0.0f;
             break;
         }
         case StandardUniform::Trigger: {

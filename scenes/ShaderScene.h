@@ -12,7 +12,8 @@
 //   position    0 -> 1 over the timeline entry (Scene::position)
 //   time        seconds of demo time
 //   resolution  the picture's size in pixels (vec2)
-//   beat        phase 0 -> 1 of the beat clock "beat" (the first one when none is so called)
+//   beat        0 on a beat rising to 1 before the next, of the beat clock "beat"
+//               (the first one when none is so called)
 //   trigger_X   the trigger list X's weighted value now
 //   event_X     the event X's value now
 //   spectrum    sampler1D: the song's spectrum now (scenes/SongSpectrum.h)
