@@ -114,6 +114,10 @@ public:
             const std::string error = shaders.loadFragmentProgram(settings_.shader);
             if (!error.empty()) logLine() << "shaderscene " << settings_.name << ": " << error << std::endl;
         }
+        // The namespace's table now, before the first frame: the parameter
+        // view and the sync editor (offered its tracks when it connects, at
+        // the start of a frame) see the uniforms from the start.
+        if (Shader* shader = program_.get()) refresh(*shader);
     }
     void deinit() override {}
     void update() override {} // the picture is a function of the moment alone

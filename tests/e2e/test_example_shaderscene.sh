@@ -4,6 +4,7 @@
 # where the track aurora:glow is higher (it rises from 0.15 at 0 s to 0.9 at
 # 8 s): the track drives the uniform glow.
 source "$(dirname "$0")/lib.sh"
+HERE=$(cd "$(dirname "$0")" && pwd)
 WORK=$(mktemp -d /tmp/velmora-e2e.XXXXXX)
 trap 'rm -rf "$WORK"' EXIT
 cp -r "$VELMORA_SOURCE/examples/shaderscene" "$WORK/look"
@@ -13,7 +14,7 @@ cd "$WORK/look"
 "$VELMORA_BIN/velmora-script" --tracks data/tracks | grep -q "^aurora:glow 80 0.9 " || fail "no track aurora:glow"
 
 mean() {
-    PYTHONPATH="$(dirname "$0")" python3 - "$1" <<'PY'
+    PYTHONPATH="$HERE" python3 - "$1" <<'PY'
 import sys
 from pngread import read_png
 w, h, bpp, rows = read_png(sys.argv[1])

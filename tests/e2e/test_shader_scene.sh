@@ -7,6 +7,7 @@
 # that is missing, a key the block does not know and a uniform the namespace
 # gives another type.
 source "$(dirname "$0")/lib.sh"
+HERE=$(cd "$(dirname "$0")" && pwd)
 make_workdir shaderscene
 cd "$WORK"
 mkdir -p data/fonts data/graphics
@@ -18,7 +19,7 @@ rm data/probe-drive.txt
 
 # The grey of each stripe's middle pixel, 0..1 with two decimals.
 stripes() {
-    PYTHONPATH="$(dirname "$0")" python3 - "$1" <<'PY'
+    PYTHONPATH="$HERE" python3 - "$1" <<'PY'
 import sys
 from pngread import read_png
 w, h, bpp, rows = read_png(sys.argv[1])

@@ -13,13 +13,13 @@
 #include <fstream>
 
 namespace {
-void writeText(const std::filesystem::path& path, const std::string& text) { std::ofstream(path) << text; }
+void writeShaderFile(const std::filesystem::path& path, const std::string& text) { std::ofstream(path) << text; }
 } // namespace
 
 using ShaderUniformsGL = RenderGLTest;
 
 TEST_F(ShaderUniformsGL, FragmentProgramWithTheBuiltInVertexStageAndItsUniforms) {
-    writeText(dir_ / "look.fs", "#version 120\n"
+    writeShaderFile(dir_ / "look.fs", "#version 120\n"
                                 "uniform float glow = 0.4;\n"
                                 "uniform vec3 tint = vec3(0.2, 0.9, 0.6);\n"
                                 "uniform int steps;\n"
@@ -50,14 +50,14 @@ TEST_F(ShaderUniformsGL, FragmentProgramWithTheBuiltInVertexStageAndItsUniforms)
     // A second call changes nothing; a reload rebuilds it from the .fs alone,
     // and a broken one keeps the program.
     EXPECT_EQ(sm.loadFragmentProgram("look", folder), "");
-    writeText(dir_ / "look.fs", "#version 120\nuniform float added;\nvoid main() { gl_FragColor = vec4(added); }\n");
+    writeShaderFile(dir_ / "look.fs", "#version 120\nuniform float added;\nvoid main() { gl_FragColor = vec4(added); }\n");
     EXPECT_EQ(sm.reloadShader("look", folder), "");
     EXPECT_EQ(sm.findShader("look"), look);
     const auto after = render::activeUniforms(*look);
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0].name, "added");
     const GLuint good = look->program();
-    writeText(dir_ / "look.fs", "#version 120\nvoid main() { gl_FragColor = vec4(1.0) }\n");
+    writeShaderFile(dir_ / "look.fs", "#version 120\nvoid main() { gl_FragColor = vec4(1.0) }\n");
     EXPECT_EQ(sm.reloadShader("look", folder).rfind("fragment: ", 0), 0u);
     EXPECT_EQ(look->program(), good);
 
@@ -65,7 +65,7 @@ TEST_F(ShaderUniformsGL, FragmentProgramWithTheBuiltInVertexStageAndItsUniforms)
 }
 
 TEST_F(ShaderUniformsGL, OneDimensionalTextureIsSampledAlongX) {
-    writeText(dir_ / "ramp.fs", "#version 120\nuniform sampler1D values;\n"
+    writeShaderFile(dir_ / "ramp.fs", "#version 120\nuniform sampler1D values;\n"
                                 "void main() { gl_FragColor = vec4(texture1D(values, gl_TexCoord[0].x).r); }\n");
     ShaderManager& sm = ShaderManager::instance();
     ASSERT_EQ(sm.loadFragmentProgram("ramp", dir_.string() + "/"), "");
