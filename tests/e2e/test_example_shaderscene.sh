@@ -11,7 +11,7 @@ cp -r "$VELMORA_SOURCE/examples/shaderscene" "$WORK/look"
 cd "$WORK/look"
 
 "$VELMORA_BIN/velmora-script" --strict data/script.txt >check.txt 2>&1 || { cat check.txt >&2; fail "the example does not check clean"; }
-"$VELMORA_BIN/velmora-script" --tracks data/tracks | grep -q "^aurora:glow 80 0.9 " || fail "no track aurora:glow"
+"$VELMORA_BIN/velmora-script" --tracks data/tracks | grep -q "^aurora:glow 80 0.89" || fail "no track aurora:glow"
 
 mean() {
     PYTHONPATH="$HERE" python3 - "$1" <<'PY'

@@ -65,3 +65,4 @@ echo "probe:glow 0 1 step" >glow.txt
 "$VELMORA_BIN/velmora-script" --tracks data/tracks --import glow.txt >/dev/null || fail "the track probe:glow could not be written"
 check_row "a track of no uniform" 's/shader = probe/shader = probe/' \
     "warning: shaderscene probe (line 15): track probe:glow drives no uniform of probe"
+echo ok

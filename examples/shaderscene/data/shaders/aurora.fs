@@ -1,3 +1,4 @@
+#version 120
 // Aurora: curtains of light over a night sky, a look made without C++.
 // There is no aurora.vs: the scene's built-in vertex stage gives
 // gl_TexCoord[0] = 0..1 across the picture. Every uniform below that is not
