@@ -76,6 +76,11 @@ TEST_F(ShaderUniformsGL, OneDimensionalTextureIsSampledAlongX) {
     texture.bind(2);
     ramp->bind();
     ramp->setUniform1i("values", 2);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
     glViewport(0, 0, 4, 1);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -95,6 +100,7 @@ TEST_F(ShaderUniformsGL, OneDimensionalTextureIsSampledAlongX) {
     sm.unbindShader();
     render::Texture1D::unbind(2);
     unsigned char pixels[4 * 4] = {};
+    glFinish();
     glReadPixels(0, 0, 4, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     // Pixel centres sample the texel centres: the values themselves.
     EXPECT_NEAR(pixels[0], 0, 2);
