@@ -66,8 +66,18 @@ void ShaderManager::loadShaders(const std::string& folder) {
     const auto vertexFiles = listWithExtension(folder, ".vs");
     const auto fragmentFiles = listWithExtension(folder, ".fs");
 
-    // Differing counts mean a stray or missing file; the complete pairs still load.
-    if (vertexFiles.size() != fragmentFiles.size()) {
+    // Differing counts mean a stray or missing file; the complete pairs still
+    // load. A fragment shader alone is no fault when a shaderscene block
+    // draws it with the built-in vertex stage (loadFragmentProgram), so only
+    // a vertex shader without its partner counts.
+    bool loneVertex = false;
+    for (const auto& v : vertexFiles) {
+        const std::string base = v.name.size() > 3 ? v.name.substr(0, v.name.size() - 3) : std::string();
+        bool paired = false;
+        for (const auto& f : fragmentFiles) paired = paired || f.name == base + ".fs";
+        loneVertex = loneVertex || !paired;
+    }
+    if (vertexFiles.size() != fragmentFiles.size() && loneVertex) {
         logLine() << "Error! Vertex and fragment shader counts do not match!" << std::endl;
         logLine() << "    " << vertexFiles.size() << " vertex and " << fragmentFiles.size() << " fragment shaders"
                   << std::endl;
