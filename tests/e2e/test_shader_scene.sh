@@ -3,7 +3,8 @@
 # built-in vertex stage): its program writes one fed value into each of
 # seven stripes, and frames drawn with --frame at two moments show the
 # namespace's value, position, time, the beat phase, a trigger, a track and
-# an event in the stripes they drive. Then the checker's rows for a shader
+# an event in the stripes they drive, and a capture at another frame rate
+# draws the same picture at the same moment. Then the checker's rows for a shader
 # that is missing, a key the block does not know and a uniform the namespace
 # gives another type.
 source "$(dirname "$0")/lib.sh"
@@ -45,6 +46,11 @@ want, got = (list(map(float, a.split())) for a in sys.argv[1:3])
 sys.exit(0 if all(abs(a - b) <= 0.02 for a, b in zip(want, got)) else 1)
 PY
 done
+# The same moment in a capture at another frame rate that starts elsewhere: the same picture.
+"$VELMORA_BIN/velmora" --capture cap --no-audio --fps 4 --size 140x20 --from 1500 --to 2750 >out.txt 2>&1 ||
+    { cat out.txt >&2; fail "the capture failed"; }
+grep -qx "4 2500" cap/frames.txt || fail "no capture frame at 2500 ms: $(cat cap/frames.txt)"
+cmp -s cap/frames/000004.png frame2500.png || fail "the capture's frame at 2.5 s differs from --frame 2500 at 10 fps"
 grep -q "probe.fs with the built-in vertex stage" log.txt || fail "the lone .fs was not built with the built-in vertex stage"
 
 # The checker: the fixture reads clean, then one fault at a time.
