@@ -138,7 +138,8 @@ private:
     // store (a script read): the uniforms and the namespace's table again.
     void refresh(Shader& shader);
     void bindParams();
-    void setUniforms(Shader& shader);
+    // Feeds every bound uniform of the bound program.
+    void setUniforms();
 
     democore::ShaderSceneSettings settings_;
     render::ShaderHandle program_;
@@ -209,8 +210,7 @@ void ShaderScene::bindParams() {
     }
 }
 
-void ShaderScene::setUniforms(Shader& shader) {
-    (void)shader;
+void ShaderScene::setUniforms() {
     const int now = base::demoTime();
     for (Bound& b : bound_) {
         const int at = b.uniform.location;
@@ -297,7 +297,7 @@ void ShaderScene::draw() {
         if (!textures_[i].name().empty()) textures.bindTexture(textures_[i], render::textureUnit(static_cast<int>(i)));
     if (usesSpectrum_) spectrumTexture_.bind(4);
     shader->bind();
-    setUniforms(*shader);
+    setUniforms();
     drawUnitQuad();
     ShaderManager::instance().unbindShader();
     if (usesSpectrum_) render::Texture1D::unbind(4);
