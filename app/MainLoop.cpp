@@ -10,6 +10,7 @@
 #include "app/EndOfPlay.h"
 #include "app/FrameWatchdog.h"
 #include "app/LiveReload.h"
+#include "app/ResourceLoad.h"
 #include "app/SyncLink.h"
 #include "base/Logger.h"
 #include "base/StageClock.h"
@@ -111,6 +112,7 @@ bool runFrame(DemoSystem& sys, democore::DemoContext& demo, int& exitCode, Captu
         // it); the poetry disk has none, whatever Tab did to the flag.
 #if VELMORA_DEVTOOLS
         if (sys.guiVisible() && demo.type() == base::ProductionType::Timeline) {
+            followShaderSceneTables(); // a uniform added by a live reload shows as a row now
             PassSpan span("gui");
             demogui::GUIManager::instance().draw();
         }

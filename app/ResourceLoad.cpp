@@ -3,6 +3,7 @@
 #include "app/DemoSystem.h"
 #include "base/StageClock.h"
 #include "democore/Demo.h"
+#include "democore/ShaderScenes.h"
 #if VELMORA_DEVTOOLS
 #include "demogui/GUIManager.h"
 #include "demogui/ParameterWindow.h"
@@ -51,4 +52,18 @@ bool loadResources(democore::Demo& demo, std::optional<uint32_t> seed) {
     DemoSystem::instance().finishLoadMusic();
     stageclock::logSongLoad();
     return true;
+}
+
+void followShaderSceneTables() {
+#if VELMORA_DEVTOOLS
+    static std::uint64_t seen = 0; // one parameter view per process
+    const std::uint64_t now = democore::ShaderSceneList::instance().tableGeneration();
+    if (now == seen) return;
+    demogui::ParameterWindow* window = demogui::GUIManager::instance().parameterWindow();
+    if (!window) return;
+    seen = now;
+    demogui::ParameterEditor& editor = window->editor();
+    editor.setTables(scenes::sceneParamTables());
+    editor.showNamespaces({}); // the next refresh shows the namespaces on show again, with their new rows
+#endif
 }

@@ -18,3 +18,8 @@ class Demo;
 // logged). Normal runs seed the random generator from the clock; a capture
 // or a benchmark passes a fixed seed, so two runs draw the same pictures.
 bool loadResources(democore::Demo& demo, std::optional<uint32_t> seed = std::nullopt);
+
+// The developer GUI's parameter view follows the shader scenes' tables: when
+// a program gained or lost a uniform (or a new shader scene drew), the view
+// gets every table again and rebuilds its rows. Cheap when nothing changed.
+void followShaderSceneTables();

@@ -2,6 +2,7 @@
 
 #include "base/Logger.h"
 #include "base/Tokenizer.h"
+#include "democore/ShaderScenes.h"
 #include "democore/SyncManager.h"
 #include "democore/TrackFile.h"
 #include "democore/TrackSet.h"
@@ -10,6 +11,7 @@
 #include "scenes/SceneList.h"
 #include "scenes/SceneParams.h"
 #include "script/ParamTable.h"
+#include "scenes/ShaderScene.h"
 #include "script/ScriptLoader.h"
 
 #include <algorithm>
@@ -308,7 +310,9 @@ ScriptFindings checkScript(const ScriptCheckInput& in) {
 
     // The timeline.
     const auto registered = scenes::sceneNames();
-    const std::set<std::string> sceneSet(registered.begin(), registered.end());
+    std::set<std::string> sceneSet(registered.begin(), registered.end());
+    checkShaderScenes(dataFolder, out);
+    for (const auto& s : democore::ShaderSceneList::instance().settings()) sceneSet.insert(s.name);
     std::set<std::string> asksEvents, asksLists;
     for (const auto& e : in.entries) {
         const std::string where =
@@ -319,7 +323,11 @@ ScriptFindings checkScript(const ScriptCheckInput& in) {
                                  (near.empty() ? std::string(" (its time stays black)") : " (did you mean " + near + "?)"));
         }
         if (e.end <= e.start) out.errors.push_back(where + "the end is not after the start (never drawn)");
-        const auto needs = scenes::sceneSyncNeeds(e.scene);
+        auto needs = scenes::sceneSyncNeeds(e.scene);
+        if (const auto* shaderScene = democore::ShaderSceneList::instance().find(e.scene)) {
+            bool found = false;
+            needs = scenes::shaderSceneSyncNeeds(shaderSceneUniforms(dataFolder, shaderScene->shader, found));
+        }
         asksEvents.insert(needs.events.begin(), needs.events.end());
         asksLists.insert(needs.triggerLists.begin(), needs.triggerLists.end());
     }

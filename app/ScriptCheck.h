@@ -62,6 +62,23 @@ ScriptFindings checkTracks(const std::string& scriptPath, bool readErrors = true
 // ..."), but for the files the track read itself already names (readErrors
 // off).
 void logTrackFindings(const std::string& scriptPath);
+// The script's shader scenes (democore/ShaderScenes.h), a function of its
+// own: errors for a block whose shader has no .fs in shaders/, a texture
+// picture that is not in graphics/ or a name the program's own scenes take;
+// warnings for a standard uniform of the wrong type, a sampler texN without
+// its textureN, a track "NAME:x" that drives no uniform. It publishes each
+// namespace's table as the sources declare it, so the parameter check of
+// the namespace (unknown names, a mistyped value) runs against the uniforms.
+void checkShaderScenes(const std::string& dataFolder, ScriptFindings& out);
+
+// The uniforms the shader sources of program shader declare (shaders/ in
+// dataFolder: shader.vs when there is one, shader.fs); found is false when
+// there is no shader.fs.
+namespace render {
+struct ActiveUniform;
+}
+std::vector<render::ActiveUniform> shaderSceneUniforms(const std::string& dataFolder, const std::string& shader,
+                                                       bool& found);
 
 // Edit distance (insertions, deletions, substitutions) between two names.
 int nameDistance(const std::string& a, const std::string& b);

@@ -10,6 +10,7 @@
 // the active context's (CoreContext::Scope).
 #include "base/Active.h"
 #include "democore/DemoClock.h"
+#include "democore/ShaderScenes.h"
 #include "democore/SyncManager.h"
 #include "democore/TrackSet.h"
 #include "script/ParamRegistry.h"
@@ -27,6 +28,7 @@ public:
     DemoClock& clock() { return clock_; }
     SyncManager& sync() { return sync_; }
     TrackSet& tracks() { return tracks_; }
+    ShaderSceneList& shaderScenes() { return shaderScenes_; }
 
     using Scope = base::Active<CoreContext>::Scope;
     // The active context; a program that activates none gets one default
@@ -38,6 +40,7 @@ private:
     SyncManager sync_;
     DemoClock clock_;
     TrackSet tracks_;
+    ShaderSceneList shaderScenes_;
 };
 
 } // namespace democore

@@ -141,6 +141,7 @@ void Demo::togglePause() {
 }
 
 void Demo::init() {
+    if (scriptScenes_) scriptScenes_(*this);
     for (auto& entry : timeline_) {
         entry->scene = getScene(entry->sceneName);
         entry->stepper.reset(); // the scenes start over below

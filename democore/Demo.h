@@ -52,6 +52,11 @@ public:
     // Stores the scene under name; a scene replaced this way stays alive until
     // the production ends, so nothing bound to it dangles.
     void addScene(const std::string& name, std::unique_ptr<Scene> scene);
+    // Makes or updates the scenes the script itself describes (its shader
+    // scenes; the layer above knows how): run by init, so after every read
+    // of the script, before the timeline entries are bound to scenes by name.
+    using ScriptScenes = std::function<void(Demo&)>;
+    void setScriptScenes(ScriptScenes make) { scriptScenes_ = std::move(make); }
     // The scene under name, or nullptr (logged).
     Scene* getScene(const std::string& name);
     void addTimelineEntry(const std::string& sceneName, int start, int end, int priority);
@@ -96,6 +101,7 @@ private:
     std::vector<std::unique_ptr<TimelineEntry>> timeline_;
     std::string scriptPath_;
     OtherScriptBlocks otherBlocks_;
+    ScriptScenes scriptScenes_;
     bool playing_ = false;
 };
 

@@ -3,6 +3,7 @@
 // production hands the script reader.
 #include "democore/ScriptBlocks.h"
 
+#include "democore/ShaderScenes.h"
 #include "democore/SyncManager.h"
 #include "democore/TrackSet.h"
 #include "render/ScriptBlocks.h"
@@ -144,11 +145,13 @@ void addSyncBlockReaders(ScriptLoader& loader) {
 
 void declareSyncBlocks(ScriptLoader& loader) {
     for (const ScriptLoader::BlockKeyword* block : {&kBpm, &kTrigger, &kEvent, &kSync}) loader.declareBlock(*block);
+    declareShaderSceneBlock(loader);
 }
 
 void addTimelineBlockReaders(ScriptLoader& loader) {
     render::addResourceBlockReaders(loader);
     addSyncBlockReaders(loader);
+    addShaderSceneBlockReader(loader);
 }
 
 } // namespace democore

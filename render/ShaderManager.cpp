@@ -66,8 +66,18 @@ void ShaderManager::loadShaders(const std::string& folder) {
     const auto vertexFiles = listWithExtension(folder, ".vs");
     const auto fragmentFiles = listWithExtension(folder, ".fs");
 
-    // Differing counts mean a stray or missing file; the complete pairs still load.
-    if (vertexFiles.size() != fragmentFiles.size()) {
+    // Differing counts mean a stray or missing file; the complete pairs still
+    // load. A fragment shader alone is no fault when a shaderscene block
+    // draws it with the built-in vertex stage (loadFragmentProgram), so only
+    // a vertex shader without its partner counts.
+    bool loneVertex = false;
+    for (const auto& v : vertexFiles) {
+        const std::string base = v.name.size() > 3 ? v.name.substr(0, v.name.size() - 3) : std::string();
+        bool paired = false;
+        for (const auto& f : fragmentFiles) paired = paired || f.name == base + ".fs";
+        loneVertex = loneVertex || !paired;
+    }
+    if (vertexFiles.size() != fragmentFiles.size() && loneVertex) {
         logLine() << "Error! Vertex and fragment shader counts do not match!" << std::endl;
         logLine() << "    " << vertexFiles.size() << " vertex and " << fragmentFiles.size() << " fragment shaders"
                   << std::endl;
@@ -155,12 +165,14 @@ std::string ShaderManager::reloadShader(const std::string& name, const std::stri
         if (entry.name == name + ".vs") vertexPath = entry.path;
         if (entry.name == name + ".fs") fragmentPath = entry.path;
     }
-    if (vertexPath.empty() || fragmentPath.empty()) {
+    const bool builtInVertex = vertexPath.empty() && !fragmentPath.empty() && fragmentOnly_.count(name);
+    if ((vertexPath.empty() && !builtInVertex) || fragmentPath.empty()) {
         const std::string error = "no pair " + name + ".vs / " + name + ".fs";
         logLine() << "ShaderManager::reloadShader() - " << error << std::endl;
         return error;
     }
-    const auto vertexSource = readShaderSource(vertexPath);
+    const auto vertexSource =
+        builtInVertex ? std::optional<std::string>(kBuiltInVertexSource) : readShaderSource(vertexPath);
     const auto fragmentSource = readShaderSource(fragmentPath);
     if (!vertexSource || !fragmentSource) return "cannot read the sources of " + name;
     logLine() << "reloading shader " << name << std::endl;
@@ -227,4 +239,23 @@ void ShaderManager::showErrors() {
         if (!shader->error().empty()) DebugPrinter::instance().addLine("shader " + name + " failed: " + shader->error());
     for (const auto& [name, error] : reloadErrors_)
         DebugPrinter::instance().addLine("shader " + name + " failed: " + error + " (the previous program still draws)");
+}
+
+std::string ShaderManager::loadFragmentProgram(const std::string& name, const std::string& folder) {
+    if (Shader* existing = findShader(name)) return existing->error();
+    std::string fragmentPath;
+    for (const auto& entry : platform::listDirectory(folder))
+        if (entry.name == name + ".fs") fragmentPath = entry.path;
+    if (fragmentPath.empty()) return "no shader " + name + ".fs in " + folder;
+    const auto fragmentSource = readShaderSource(fragmentPath);
+    if (!fragmentSource) return "cannot read " + fragmentPath;
+    logLine() << "shader " << name << ": " << name << ".fs with the built-in vertex stage" << std::endl;
+    auto shader = std::make_unique<Shader>();
+    shader->compile(name, kBuiltInVertexSource, fragmentSource->c_str());
+    const std::string error = shader->error();
+    shaders_[name] = std::move(shader);
+    fragmentOnly_.insert(name);
+    missingAsked_.erase(name);
+    ++generation_;
+    return error;
 }

@@ -57,6 +57,19 @@ public:
     std::string reloadShader(const std::string& name, const std::string& folder);
     // The error of the last failed reload of name ("" when none is pending).
     std::string reloadError(const std::string& name) const;
+
+    // A program from name.fs of folder alone, with the built-in vertex stage
+    // (kBuiltInVertexSource), for a shader scene whose author wrote only the
+    // fragment shader. Nothing happens when a program of that name exists.
+    // From then on reloadShader(name) builds it the same way while name.vs
+    // does not exist. Returns its error ("" on success), or why name.fs
+    // cannot be read.
+    std::string loadFragmentProgram(const std::string& name) { return loadFragmentProgram(name, kFolder); }
+    std::string loadFragmentProgram(const std::string& name, const std::string& folder);
+    // The vertex stage of a program made from a fragment shader alone: the
+    // fixed-function transform, texture coordinates 0..1 in gl_TexCoord[0].
+    static constexpr const char* kBuiltInVertexSource =
+        "void main()\n{\n\tgl_TexCoord[0] = gl_MultiTexCoord0;\n\tgl_Position = ftransform();\n}\n";
     // A reload that replaced a working program keeps that program until its
     // first frame has shown whether the new one is usable: restorePrevious
     // puts it back (the new one is deleted; true when there was one),
@@ -104,4 +117,6 @@ private:
     // Pairs whose last reload failed while an older program kept drawing.
     std::map<std::string, std::string> reloadErrors_;
     std::set<std::string> missingAsked_;
+    // Programs made by loadFragmentProgram: their reloads use the built-in vertex stage.
+    std::set<std::string> fragmentOnly_;
 };

@@ -2,6 +2,7 @@
 
 #include "democore/Demo.h"
 #include "scenes/SceneParams.h"
+#include "scenes/ShaderScene.h"
 #include "scenes/Still.h"
 #include "scenes/Title.h"
 
@@ -44,6 +45,8 @@ void registerScenes(democore::Demo& demo) {
     // Every registered scene is initialised at start-up and after F2 or J,
     // whether or not the script's timeline uses it: keep init cheap.
     for (const SceneEntry& scene : kScenes) demo.addScene(scene.name, scene.make());
+    // The script's shaderscene blocks, made at every init (after every read).
+    demo.setScriptScenes(makeShaderScenes);
 }
 
 std::vector<std::string> sceneNames() {

@@ -1,5 +1,7 @@
 #include "scenes/SceneParams.h"
 
+#include "democore/ShaderScenes.h"
+
 namespace scenes {
 
 namespace {
@@ -155,7 +157,10 @@ const ParamTable& pulseParamTable() {
 }
 
 std::vector<const ParamTable*> sceneParamTables() {
-    return {&titleParamTable(), &stillParamTable(), &pulseParamTable()};
+    std::vector<const ParamTable*> tables{&titleParamTable(), &stillParamTable(), &pulseParamTable()};
+    // The shader scenes' namespaces, as their programs' uniforms stand now.
+    for (const ParamTable* table : democore::ShaderSceneList::instance().tables()) tables.push_back(table);
+    return tables;
 }
 
 TitleParams::TitleParams()

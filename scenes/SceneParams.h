@@ -15,7 +15,8 @@ namespace scenes {
 const ParamTable& titleParamTable();
 const ParamTable& stillParamTable();
 const ParamTable& pulseParamTable();
-// Every table of the production's scenes.
+// Every table of the production's scenes, with the shader scenes' as their
+// programs stand now (democore/ShaderScenes.h).
 std::vector<const ParamTable*> sceneParamTables();
 
 // Namespace title.

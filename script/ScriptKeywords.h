@@ -21,7 +21,7 @@ namespace scriptkeys {
 // exactly the rest of this list. One that nobody registered is skipped.
 inline constexpr std::string_view kBlocks[] = {
     "namespace", "democonfig", "timeline", "bpm",  "trigger", "event",
-    "texture",   "rendertarget", "mesh",   "material", "poem", "songinfo", "sync",
+    "texture",   "rendertarget", "mesh",   "material", "poem", "songinfo", "sync", "shaderscene",
 };
 
 // The first token of an entry in a namespace block.
@@ -41,6 +41,8 @@ inline constexpr std::string_view kMaterialKeys[] = {"diffuse", "ambient", "spec
 // Body lines of the poetry blocks (first token; other lines are ignored).
 inline constexpr std::string_view kPoemKeys[] = {"filename", "title", "word"};
 inline constexpr std::string_view kSongInfoKeys[] = {"filename", "composer", "title"};
+inline constexpr std::string_view kShaderSceneKeys[] = {"shader",   "texture0", "texture1",
+                                                        "texture2", "texture3", "post"};
 
 struct BlendName {
     std::string_view name;
@@ -70,7 +72,7 @@ inline constexpr BlockKeys kBlockKeys[] = {
     {"democonfig", kDemoConfigKeys}, {"bpm", kBpmKeys},           {"event", kEventKeys},
     {"texture", kTextureKeys},       {"rendertarget", kRenderTargetKeys}, {"mesh", kMeshKeys},
     {"material", kMaterialKeys},     {"poem", kPoemKeys},         {"songinfo", kSongInfoKeys},
-    {"sync", kSyncKeys},
+    {"sync", kSyncKeys},             {"shaderscene", kShaderSceneKeys},
 };
 
 constexpr bool contains(std::span<const std::string_view> words, std::string_view word) {

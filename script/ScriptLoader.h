@@ -49,6 +49,8 @@ public:
     bool nextLine(Tokens& tokens, bool lowerCase);
     // Takes lines (lower-cased) up to and including one whose first token is "}".
     void skipBlock();
+    // The physical number of the line last taken (0 before the first).
+    int lastLineNumber() const { return cursor_ > 0 && cursor_ <= lines_.size() ? lines_[cursor_ - 1].number : 0; }
     // "!! parse error on line(<n>) : <message>" for the line last taken.
     void reportParseError(const std::string& message);
 

@@ -32,6 +32,7 @@
 #include "democore/Demo.h"
 #include "render/PassTimes.h"
 #include "render/RenderStatistics.h"
+#include "render/ShaderManager.h"
 
 #include <GL/glew.h>
 
@@ -100,6 +101,42 @@ double onePassMs(int width, int height) {
         runs.push_back(ms(a, Clock::now()) / kPasses);
     }
     glDeleteTextures(1, &texture);
+    return median(runs);
+}
+
+// One full-screen pass of program alone into the window, as onePassMs.
+double oneProgramPassMs(unsigned program, int width, int height) {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 1, 0, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(program);
+    constexpr int kPasses = 20;
+    std::vector<double> runs;
+    for (int run = 0; run < 7; ++run) {
+        glFinish();
+        const auto a = Clock::now();
+        for (int i = 0; i < kPasses; ++i) {
+            glBegin(GL_QUADS);
+            glTexCoord2f(0, 0);
+            glVertex2f(0, 0);
+            glTexCoord2f(1, 0);
+            glVertex2f(1, 0);
+            glTexCoord2f(1, 1);
+            glVertex2f(1, 1);
+            glTexCoord2f(0, 1);
+            glVertex2f(0, 1);
+            glEnd();
+        }
+        glFinish();
+        runs.push_back(ms(a, Clock::now()) / kPasses);
+    }
+    glUseProgram(0);
     return median(runs);
 }
 } // namespace
@@ -202,6 +239,16 @@ int main(int argc, char** argv) {
     for (const std::string& name : order) {
         // A pass that ran in only some frames (the title's) is told by its count.
         std::printf("  %-20s %8.2f   (%zu frames)\n", name.c_str(), median(spans[name]), spans[name].size());
+    }
+    if (const char* name = std::getenv("FRAME_BENCH_SHADER")) {
+        Shader* shader = ShaderManager::instance().findShader(name);
+        if (!shader) {
+            std::printf("no program %s\n", name);
+        } else {
+            const double alone = oneProgramPassMs(shader->program(), width, height);
+            std::printf("program %s alone: one pass %.3f ms; frame median / that pass = %.2f\n", name, alone,
+                        alone > 0 ? frame / alone : 0.0);
+        }
     }
     demo->stop();
     demo.reset();
