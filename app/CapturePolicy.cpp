@@ -31,9 +31,11 @@ std::vector<std::string> CapturePolicy::ffmpegArguments(int width, int height, i
     std::vector<std::string> a = {"-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgba",
                                   "-s", std::to_string(width) + "x" + std::to_string(height),
                                   "-r", std::to_string(fps), "-i", "-"};
-    // Both streams cover the same range, so nothing is cut (no -shortest:
-    // ffmpeg would stop reading the pipe once the sound has ended).
-    if (!wavPath.empty()) a.insert(a.end(), {"-i", wavPath});
+    // The sound is padded with silence without end and the file ends with
+    // the pictures: its sound is exactly as long as the frames it was given,
+    // also when the song ends early or the capture is interrupted (ffmpeg
+    // then stops at once instead of encoding the rest of the range's sound).
+    if (!wavPath.empty()) a.insert(a.end(), {"-i", wavPath, "-af", "apad", "-shortest"});
     if (codec == Codec::FFV1) {
         // RGB kept as it is: decodes to the captured pictures bit for bit.
         a.insert(a.end(), {"-vf", "vflip", "-c:v", "ffv1", "-level", "3", "-pix_fmt", "bgr0"});

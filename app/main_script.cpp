@@ -147,9 +147,16 @@ int tracksCommand(const std::vector<std::string>& args) {
             }
             set.setKeys(set.obtain(name), std::move(keys));
         }
-        const bool ok = set.saveFolder(folder);
+        // A failed write is said once, by the write path, under this
+        // program's name; the folder is made here so that its failure is too.
+        setProgramName("velmora-script");
+        std::string error;
+        if (!platform::isDirectory(folder) && !platform::makeDirectories(folder, error)) {
+            std::cerr << "velmora-script: " << error << "\n";
+            return 1;
+        }
+        if (!set.saveFolder(folder)) return 1;
         std::cerr << log.str();
-        if (!ok) return 1;
         std::cout << "wrote " << tracks.size() << " track(s) to " << folder << "/\n";
         return 0;
     }

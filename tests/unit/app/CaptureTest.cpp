@@ -257,6 +257,8 @@ TEST(CapturePolicy, VideoArguments) {
     };
     EXPECT_EQ(h264.videoFileName(), "velmora.mp4");
     EXPECT_TRUE(has({"-s", "320x180", "-r", "30", "-i", "-", "-i", "a.wav"}));
+    // The sound ends with the pictures given, however few.
+    EXPECT_TRUE(has({"-af", "apad", "-shortest"}));
     EXPECT_TRUE(has({"-vf", "vflip,scale=out_color_matrix=bt709:out_range=tv"}));
     EXPECT_TRUE(has({"-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p"}));
     EXPECT_TRUE(has({"-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"}));
