@@ -323,8 +323,10 @@ int Capture::check(int endTime) {
     if (!setRange(endTime)) return 1;
     std::string why;
     std::vector<std::string> lines;
+    bool foreign = false;
     if (!platform::fileExists(options_.outDir + "/frames.txt")) why = "it has no frames.txt";
     else if (why = foreignReason(); !why.empty()) {
+        foreign = true;
     } else if (!readListedLines(lines, why)) {
     } else if (static_cast<int64_t>(lines.size()) < frameCount_) {
         why = "its frames.txt lists " + std::to_string(lines.size()) + " of its " + std::to_string(frameCount_) +
@@ -335,7 +337,7 @@ int Capture::check(int endTime) {
     }
     if (why.empty()) return 0;
     report(options_.outDir + " is not a complete capture: " + why);
-    return 1;
+    return foreign ? 3 : 1;
 }
 
 bool Capture::feedKeptFrames() {

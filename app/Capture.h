@@ -133,7 +133,8 @@ public:
     // --check: whether the folder holds every frame of the range, each a
     // sound picture of the capture's size, made from what this capture
     // would be made from (and audio.wav unless --no-audio). Returns the exit
-    // code: 0 with nothing printed, 1 with the reason on stderr.
+    // code: 0 with nothing printed, 1 with the reason on stderr, 3 when the
+    // folder was made from something else (its manifest differs).
     int check(int endTime);
     // Prepares the frames and the audio range. endTime is the production's
     // end time; songName the script's song, songPath the file found for it
@@ -202,9 +203,10 @@ private:
     // Compares the folder's manifest.txt with this capture's: empty when
     // it was made from the same, else the reason.
     std::string foreignReason();
-    // The frames.txt lines of this capture's frames from 0 on, up to the
-    // first that is not; "" when the list reads as another capture's
-    // (reported as such with why). listed is the count.
+    // The lines of frames.txt, in order from frame 0, as far as they name
+    // this capture's frames at their times (at most the range's count).
+    // False with the reason in why when there is no list or a line names
+    // another frame or time (a list of another capture).
     bool readListedLines(std::vector<std::string>& lines, std::string& why);
     // The first of the listed frames 0 .. count-1 that is missing, does not
     // decode or has another size (count when all are sound), checked on

@@ -169,8 +169,9 @@ constexpr const char* kHelp =
     "  1  start-up could not go on (no data/ or no usable data/script.txt, no display, no\n"
     "     window, no OpenGL; see log.txt), or a capture failed (also when the production\n"
     "     drew with a broken shader or picture), or the connection to the\n"
-    "     display was lost\n"
+    "     display was lost, or --check found OUTDIR incomplete or a frame damaged\n"
     "  2  bad command line\n"
+    "  3  --check: OUTDIR was made from other data, another build or other settings\n"
     "  128+N  a capture interrupted by signal N (Ctrl+C: 130); it lists the frames written\n"
     "     in frames.txt. A second signal ends the program at once.\n";
 
