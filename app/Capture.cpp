@@ -331,9 +331,13 @@ int Capture::check(int endTime) {
     } else if (static_cast<int64_t>(lines.size()) < frameCount_) {
         why = "its frames.txt lists " + std::to_string(lines.size()) + " of its " + std::to_string(frameCount_) +
               " frames";
-    } else if (firstUnsoundFrame(frameCount_, why) == frameCount_ && !options_.noAudio &&
-               !platform::fileExists(options_.outDir + "/audio.wav")) {
+    } else if (!options_.noAudio && !platform::fileExists(options_.outDir + "/audio.wav")) {
         why = "it has no audio.wav";
+    } else {
+        const double start = stageclock::nowMs();
+        firstUnsoundFrame(frameCount_, why);
+        logLine() << "capture: " << frameCount_ << " listed frames verified in "
+                  << (stageclock::nowMs() - start) / 1000.0 << " s" << std::endl;
     }
     if (why.empty()) return 0;
     report(options_.outDir + " is not a complete capture: " + why);
@@ -480,7 +484,12 @@ int Capture::nextFrameTime() const {
 // An interrupt waits for the frame in progress, all its sub-frames.
 bool Capture::done() const { return failed_ || (interruptSignal_ != 0 && sub_ == 0) || frame_ >= endFrame_; }
 
-void Capture::interrupt(int signal) { interruptSignal_ = signal; }
+void Capture::interrupt(int signal) {
+    interruptSignal_ = signal;
+    // Nothing more is drawn after the frame in progress: what is left is
+    // the encoder's, which then need not yield any more.
+    if (video_open_) video_.hurry();
+}
 
 int Capture::framesWritten() const { return writer_ ? writer_->writtenCount() : 0; }
 
@@ -693,6 +702,7 @@ void Capture::trimAudioToFrames() {
 
 int Capture::finish() {
     finishTick_ = platform::millis();
+    if (video_open_) video_.hurry(); // the drawing is over
     const bool written = drainWriter();
     const bool listed = writeFrameList();
     const int count = framesWritten();

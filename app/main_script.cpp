@@ -22,6 +22,7 @@
 #include "democore/SyncManager.h"
 #include "democore/TrackFile.h"
 #include "democore/TrackSet.h"
+#include "platform/CaptureOutput.h"
 #include "platform/Files.h"
 #include "scenes/SceneParams.h"
 #include "script/ParamTable.h"
@@ -150,7 +151,6 @@ int tracksCommand(const std::vector<std::string>& args) {
         // A failed write is said once, by the write path, under this
         // program's name; the folder is made here so that its failure is too.
         setProgramName("velmora-script");
-        std::string error;
         if (!platform::isDirectory(folder) && !platform::makeDirectories(folder, error)) {
             std::cerr << "velmora-script: " << error << "\n";
             return 1;

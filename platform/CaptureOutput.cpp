@@ -491,8 +491,25 @@ bool VideoPipe::writeFrame(const std::vector<uint8_t>& frame, std::string& error
     return true;
 }
 
+void VideoPipe::hurry() {
+    if (child_ <= 0 || hurried_.exchange(true)) return;
+    errno = 0;
+    const int own = ::getpriority(PRIO_PROCESS, 0);
+    if (errno != 0) return;
+    // Linux keeps a nice value per thread: x264's threads, started after the
+    // first frame, each took the encoder's own.
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc/" + std::to_string(child_) + "/task", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string tid = it->path().filename().string();
+        if (!tid.empty() && std::all_of(tid.begin(), tid.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(std::stol(tid)), own);
+    }
+}
+
 bool VideoPipe::finish(std::string& error) {
     if (!pipe_) return false;
+    hurry();
     const bool closed = std::fclose(pipe_) == 0;
     pipe_ = nullptr;
     int status = 0;

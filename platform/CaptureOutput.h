@@ -10,6 +10,7 @@
 // renames it over the target. Nothing is written through a symbolic link,
 // and nothing replaces what is not a regular file (a device node, a FIFO, a
 // folder): such a target is refused with a reason.
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -104,6 +105,12 @@ public:
     // One frame of frameBytes bytes, in the format the arguments announce.
     bool writeFrame(const std::vector<uint8_t>& frame, std::string& error);
     bool finish(std::string& error);
+    // The encoder stops yielding to the drawing (every thread of it back at
+    // this program's own priority): once nothing is drawn any more, at the
+    // end or on an interrupt, what it still has to encode is what the
+    // capture waits for. Callable from any thread, any number of times; a
+    // user who may not raise a priority again leaves it as it is.
+    void hurry();
     // Processor time (user + system, seconds) ffmpeg used, once finish()
     // has waited for it; 0 before.
     double processorSeconds() const { return processorSeconds_; }
@@ -115,6 +122,7 @@ private:
     std::string tempPath_;
     size_t frameBytes_ = 0;
     double processorSeconds_ = 0;
+    std::atomic<bool> hurried_{false};
 };
 
 } // namespace platform
