@@ -458,7 +458,7 @@ bool Capture::begin(int endTime, const std::string& songName, const std::string&
     } else if (wantVideo) {
         video_open_ = video_.open(videoName,
                                   options_.policy.ffmpegArguments(options_.width, options_.height, options_.fps,
-                                                                  wavPath_),
+                                                                  wavPath_, toMs_ - options_.fromMs),
                                   static_cast<size_t>(options_.width) * options_.height * 4, error);
         if (!video_open_) {
             if (!options_.videoOption.empty()) {

@@ -252,14 +252,15 @@ TEST(Capture, EncoderAndMotionBlurOptions) {
 
 TEST(CapturePolicy, VideoArguments) {
     CapturePolicy h264;
-    auto args = h264.ffmpegArguments(320, 180, 30, "a.wav");
+    auto args = h264.ffmpegArguments(320, 180, 30, "a.wav", 61250);
     auto has = [&](std::initializer_list<const char*> run) {
         return std::search(args.begin(), args.end(), run.begin(), run.end()) != args.end();
     };
     EXPECT_EQ(h264.videoFileName(), "velmora.mp4");
     EXPECT_TRUE(has({"-s", "320x180", "-r", "30", "-i", "-", "-i", "a.wav"}));
-    // The sound ends with the pictures given, however few.
-    EXPECT_TRUE(has({"-af", "apad", "-shortest"}));
+    // The sound lasts the range (padded where the song ends early) and ends
+    // with the pictures given, however few.
+    EXPECT_TRUE(has({"-af", "apad=whole_dur=61.250", "-shortest"}));
     EXPECT_TRUE(has({"-vf", "vflip,scale=out_color_matrix=bt709:out_range=tv"}));
     EXPECT_TRUE(has({"-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p"}));
     EXPECT_TRUE(has({"-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"}));
