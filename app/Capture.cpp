@@ -9,10 +9,14 @@
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <map>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -56,10 +60,13 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
             o.noVideo = true;
         } else if (a == "--video-only") {
             o.videoOnly = true;
+            if (o.videoOption.empty()) o.videoOption = a;
         } else if (a == "--resume") {
             o.resume = true;
         } else if (a == "--allow-errors") {
             o.allowErrors = true;
+        } else if (a == "--check") {
+            o.check = true;
         } else if (a == "--codec") {
             if (!need(i + 1, "--codec")) return std::nullopt;
             const auto codec = CapturePolicy::parseCodec(args[++i]);
@@ -68,12 +75,14 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
                 return std::nullopt;
             }
             o.policy.codec = *codec;
+            if (o.videoOption.empty()) o.videoOption = a;
         } else if (a == "--crf") {
             if (!need(i + 1, "--crf")) return std::nullopt;
             if (!parseInt(args[++i], o.policy.crf) || o.policy.crf < 0 || o.policy.crf > CapturePolicy::kMaxCrf) {
                 error = "--crf needs a quality from 0 (lossless) to 51: " + args[i];
                 return std::nullopt;
             }
+            if (o.videoOption.empty()) o.videoOption = a;
         } else if (a == "--preset") {
             if (!need(i + 1, "--preset")) return std::nullopt;
             if (!CapturePolicy::isPreset(args[++i])) {
@@ -81,6 +90,7 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
                 return std::nullopt;
             }
             o.policy.preset = args[i];
+            if (o.videoOption.empty()) o.videoOption = a;
         } else if (a == "--motion-blur") {
             if (!need(i + 1, "--motion-blur")) return std::nullopt;
             if (!parseInt(args[++i], o.motionBlur) || o.motionBlur < 1 || o.motionBlur > 64) {
@@ -130,6 +140,16 @@ std::optional<CaptureOptions> CaptureOptions::parse(const std::vector<std::strin
         error = "--video-only writes only the video: it cannot go with --no-video or --no-audio";
         return std::nullopt;
     }
+    // A video setting asked for by name is never dropped in silence.
+    if (!o.videoOption.empty() && o.mode == Mode::Capture && (o.noVideo || o.noAudio)) {
+        error = o.videoOption + " sets up the video, which " + (o.noVideo ? "--no-video" : "--no-audio") +
+                " leaves out";
+        return std::nullopt;
+    }
+    if (o.check && (o.mode != Mode::Capture || o.resume || o.renderOnly || o.videoOnly)) {
+        error = "--check tests a --capture folder: it cannot go with --frame, --resume, --render-only or --video-only";
+        return std::nullopt;
+    }
     if (o.resume && o.videoOnly) {
         error = "--resume continues from the PNG frames: a --video-only capture cannot be resumed";
         return std::nullopt;
@@ -158,6 +178,7 @@ void Capture::report(const std::string& message) {
 bool Capture::prepareOutput() {
     std::string error;
     bool ok = true;
+    if (options_.check) return true; // reads the folder only
     if (options_.mode == CaptureOptions::Mode::SingleFrame) {
         ok = platform::checkWritable(options_.framePath, error);
     } else if (!options_.renderOnly) {
@@ -174,10 +195,20 @@ bool Capture::prepareOutput() {
             ok = platform::makeDirectories(out + "/frames", error) &&
                  platform::checkWritable(out + "/frames/000000.png", error);
         ok = ok && platform::checkWritable(out + "/frames.txt", error) &&
+             platform::checkWritable(out + "/manifest.txt", error) &&
              (options_.noAudio || platform::checkWritable(out + "/audio.wav", error));
-        // What an earlier capture left goes before anything new is written,
-        // frames.txt first: no list may outlive the frames it names.
-        if (ok && !options_.resume) ok = platform::clearCaptureFolder(out, -1, error);
+        // A video asked for by name needs its encoder: said before anything
+        // is loaded, not after hours of frames.
+        const bool video = !options_.noVideo && !options_.noAudio;
+        if (ok && video && !options_.videoOption.empty() && !platform::ffmpegAvailable()) {
+            error = options_.videoOption + " needs ffmpeg to encode the video, and there is no ffmpeg program on the "
+                                           "PATH (install ffmpeg, or capture without " +
+                    options_.videoOption + ")";
+            ok = false;
+        }
+        // What an earlier capture left stays until this one has started
+        // (begin()): a capture that cannot open its window or load the
+        // production leaves it as it was.
     }
     if (!ok) report(error);
     return ok;
@@ -191,42 +222,126 @@ std::string Capture::framePath(int64_t index) const {
     return options_.outDir + name;
 }
 
-bool Capture::readResumeList() {
+const CaptureManifest& Capture::manifest() {
+    if (!manifest_)
+        manifest_ = CaptureManifest::describe(platform::ownExecutable(), options_.width, options_.height, options_.fps,
+                                              options_.fromMs, toMs_, options_.motionBlur, options_.shutterPermille,
+                                              "data");
+    return *manifest_;
+}
+
+std::string Capture::foreignReason() {
     std::string text;
-    if (!platform::readFile(options_.outDir + "/frames.txt", text)) return true; // nothing yet: start afresh
-    std::istringstream lines(text);
+    if (!platform::readFile(options_.outDir + "/manifest.txt", text))
+        return "it has no manifest.txt that says what it was captured from";
+    const auto before = CaptureManifest::parse(text);
+    if (!before) return "its manifest.txt is damaged";
+    return before->differenceFrom(manifest());
+}
+
+bool Capture::readListedLines(std::vector<std::string>& lines, std::string& why) {
+    std::string text;
+    if (!platform::readFile(options_.outDir + "/frames.txt", text)) {
+        why = "it has no frames.txt";
+        return false;
+    }
+    std::istringstream in(text);
     std::string line;
-    int firstWidth = 0, firstHeight = 0;
-    while (std::getline(lines, line) && kept_ < frameCount_) {
+    while (std::getline(in, line) && static_cast<int64_t>(lines.size()) < frameCount_) {
+        const int64_t n = static_cast<int64_t>(lines.size());
         long long index = -1, t = -1;
         char rest = 0;
         const bool parsed = std::sscanf(line.c_str(), "%lld %lld %c", &index, &t, &rest) == 2;
-        const int expected = frameTime(options_.fps, firstFrameToWrite_ + kept_);
-        if (!parsed || index != kept_ || t != expected) {
+        const int expected = frameTime(options_.fps, firstFrameToWrite_ + n);
+        if (!parsed || index != n || t != expected) {
             // The list is written whole or not at all: a line that differs
             // comes from a capture with other settings.
-            report("cannot resume " + options_.outDir + ": line " + std::to_string(kept_ + 1) +
-                   " of its frames.txt reads \"" + line + "\", not frame " + std::to_string(kept_) + " at " +
-                   std::to_string(expected) + " ms (a capture with other --fps or --from?)");
+            why = "line " + std::to_string(n + 1) + " of its frames.txt reads \"" + line + "\", not frame " +
+                  std::to_string(n) + " at " + std::to_string(expected) + " ms";
             return false;
         }
-        const std::string path = framePath(kept_);
-        if (!platform::fileExists(path)) break;
-        if (kept_ == 0) {
-            std::vector<uint8_t> pixels;
-            std::string error;
-            if (!platform::readPngForGL(path, firstWidth, firstHeight, pixels, error)) break;
-            if (firstWidth != options_.width || firstHeight != options_.height) {
-                report("cannot resume " + options_.outDir + ": its frames are " + std::to_string(firstWidth) + "x" +
-                       std::to_string(firstHeight) + ", not " + std::to_string(options_.width) + "x" +
-                       std::to_string(options_.height));
-                return false;
-            }
-        }
-        keptList_ += line + "\n";
-        ++kept_;
+        lines.push_back(line);
     }
     return true;
+}
+
+int64_t Capture::firstUnsoundFrame(int64_t count, std::string& why) {
+    // Decoding is most of the cost: the frames are shared out among threads,
+    // lowest first, and nothing after a frame known to be unsound is looked at.
+    std::atomic<int64_t> next{0};
+    std::atomic<int64_t> firstBad{count};
+    std::mutex mutex;
+    std::map<int64_t, std::string> reasons;
+    auto work = [&] {
+        for (;;) {
+            const int64_t i = next++;
+            if (i >= count || i > firstBad.load()) return;
+            std::string error;
+            if (platform::checkPng(framePath(i), options_.width, options_.height, error)) continue;
+            std::lock_guard lock(mutex);
+            reasons[i] = error;
+            if (i < firstBad.load()) firstBad = i;
+        }
+    };
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads && t < count; ++t) helpers.emplace_back(work);
+    work();
+    for (auto& t : helpers) t.join();
+    const int64_t bad = firstBad.load();
+    if (bad < count) why = "frame " + std::to_string(bad) + " (" + framePath(bad) + "): " + reasons[bad];
+    return bad;
+}
+
+bool Capture::readResumeList() {
+    if (!platform::fileExists(options_.outDir + "/frames.txt")) return true; // nothing yet: start afresh
+    const std::string refused = "cannot resume " + options_.outDir + ": ";
+    if (const std::string why = foreignReason(); !why.empty()) {
+        report(refused + why);
+        return false;
+    }
+    std::vector<std::string> lines;
+    std::string why;
+    if (!readListedLines(lines, why)) {
+        report(refused + why);
+        return false;
+    }
+    // Every listed frame is looked at before it is trusted: one that is
+    // missing, cut short or of another size is drawn again, with the
+    // frames after it.
+    const double start = stageclock::nowMs();
+    kept_ = firstUnsoundFrame(static_cast<int64_t>(lines.size()), why);
+    logLine() << "capture: " << lines.size() << " listed frames verified in "
+              << (stageclock::nowMs() - start) / 1000.0 << " s" << std::endl;
+    if (kept_ < static_cast<int64_t>(lines.size()))
+        report("resume: " + why + "; it is drawn again, with the frames after it");
+    for (int64_t i = 0; i < kept_; ++i) keptList_ += lines[static_cast<size_t>(i)] + "\n";
+    return true;
+}
+
+int Capture::check(int endTime) {
+    if (!setRange(endTime)) return 1;
+    std::string why;
+    std::vector<std::string> lines;
+    bool foreign = false;
+    if (!platform::fileExists(options_.outDir + "/frames.txt")) why = "it has no frames.txt";
+    else if (why = foreignReason(); !why.empty()) {
+        foreign = true;
+    } else if (!readListedLines(lines, why)) {
+    } else if (static_cast<int64_t>(lines.size()) < frameCount_) {
+        why = "its frames.txt lists " + std::to_string(lines.size()) + " of its " + std::to_string(frameCount_) +
+              " frames";
+    } else if (!options_.noAudio && !platform::fileExists(options_.outDir + "/audio.wav")) {
+        why = "it has no audio.wav";
+    } else {
+        const double start = stageclock::nowMs();
+        firstUnsoundFrame(frameCount_, why);
+        logLine() << "capture: " << frameCount_ << " listed frames verified in "
+                  << (stageclock::nowMs() - start) / 1000.0 << " s" << std::endl;
+    }
+    if (why.empty()) return 0;
+    report(options_.outDir + " is not a complete capture: " + why);
+    return foreign ? 3 : 1;
 }
 
 bool Capture::feedKeptFrames() {
@@ -242,6 +357,26 @@ bool Capture::feedKeptFrames() {
             report(error);
             return false;
         }
+    }
+    return true;
+}
+
+bool Capture::setRange(int endTime) {
+    toMs_ = options_.toMs.value_or(std::min(endTime, Capture::kMaxTimeMs));
+    if (toMs_ <= options_.fromMs) {
+        report("nothing to capture between " + std::to_string(options_.fromMs) + " and " + std::to_string(toMs_) +
+               " ms");
+        return false;
+    }
+    // Frames of the grid whose time lies in [from, to).
+    firstFrameToWrite_ = firstFrameAtOrAfter(options_.fromMs, options_.fps);
+    endFrame_ = firstFrameAtOrAfter(toMs_, options_.fps);
+    frameCount_ = endFrame_ - firstFrameToWrite_;
+    frame_ = std::max<int64_t>(0, firstFrameToWrite_ - preRollFrames());
+    if (frameCount_ <= 0) {
+        report("no frame at " + std::to_string(options_.fps) + " fps between " + std::to_string(options_.fromMs) +
+               " and " + std::to_string(toMs_) + " ms");
+        return false;
     }
     return true;
 }
@@ -265,38 +400,34 @@ bool Capture::begin(int endTime, const std::string& songName, const std::string&
         writer_ = std::make_unique<FrameWriter>(nullptr);
         return true;
     }
-    toMs_ = options_.toMs.value_or(std::min(endTime, Capture::kMaxTimeMs));
-    if (toMs_ <= options_.fromMs) {
-        report("nothing to capture between " + std::to_string(options_.fromMs) + " and " + std::to_string(toMs_) +
-               " ms");
-        return false;
-    }
-    // Frames of the grid whose time lies in [from, to).
-    firstFrameToWrite_ = firstFrameAtOrAfter(options_.fromMs, options_.fps);
-    endFrame_ = firstFrameAtOrAfter(toMs_, options_.fps);
-    frameCount_ = endFrame_ - firstFrameToWrite_;
-    frame_ = std::max<int64_t>(0, firstFrameToWrite_ - preRollFrames());
-    if (frameCount_ <= 0) {
-        report("no frame at " + std::to_string(options_.fps) + " fps between " + std::to_string(options_.fromMs) +
-               " and " + std::to_string(toMs_) + " ms");
-        return false;
-    }
+    if (!setRange(endTime)) return false;
     if (toMs_ > endTime)
         report("warning: the range ends at " + std::to_string(toMs_) + " ms, after the production's end time " +
                std::to_string(endTime) + " ms: the frames after it show no scene");
     if (options_.renderOnly) return true;
+    // The window is open and the production loaded: only now does what an
+    // earlier capture left make way, frames.txt and manifest.txt first (no
+    // list may outlive the frames it names).
+    std::string error;
     if (options_.resume) {
         // The frames listed stay; everything after them is drawn and
         // written again. The kept frames are drawn again too (not read
         // back), so that the trail the new frames show is the one an
         // uninterrupted capture had: the pictures come out identical.
         if (!readResumeList()) return false;
-        std::string error;
         if (!platform::clearCaptureFolder(options_.outDir, kept_, error)) {
             report(error);
             return false;
         }
         if (kept_ > 0) report("resuming " + options_.outDir + " after frame " + std::to_string(kept_ - 1));
+    } else if (!platform::clearCaptureFolder(options_.outDir, -1, error)) {
+        report(error);
+        return false;
+    }
+    // What the frames are made from, before the first of them.
+    if (!platform::replaceCaptureFile(options_.outDir + "/manifest.txt", manifest().text(), error)) {
+        report(error);
+        return false;
     }
     if (!options_.noAudio) {
         // A capture without its music is not the production: only on request.
@@ -307,7 +438,7 @@ bool Capture::begin(int endTime, const std::string& songName, const std::string&
             return false;
         }
         wavPath_ = options_.outDir + "/audio.wav";
-        std::string error;
+        songPath_ = songPath;
         int64_t songMs = 0;
         if (!platform::writeSongRange(songPath, options_.fromMs, toMs_, wavPath_, error, &songMs)) {
             report(error);
@@ -318,19 +449,25 @@ bool Capture::begin(int endTime, const std::string& songName, const std::string&
                    " ms, before the captured range ends at " + std::to_string(toMs_) +
                    " ms: audio.wav is shorter than the pictures");
     }
-    std::string error;
     const bool wantVideo = !wavPath_.empty() && !options_.noVideo;
-    if (wantVideo && platform::ffmpegAvailable()) {
-        video_open_ = video_.open(options_.outDir + "/" + options_.policy.videoFileName(),
+    const std::string videoName = options_.outDir + "/" + options_.policy.videoFileName();
+    if (wantVideo && !platform::ffmpegAvailable()) {
+        // prepareOutput() refused a video asked for by name.
+        report("warning: there is no ffmpeg program on the PATH, so no " + videoName +
+               " is written (the frames and audio.wav are)");
+    } else if (wantVideo) {
+        video_open_ = video_.open(videoName,
                                   options_.policy.ffmpegArguments(options_.width, options_.height, options_.fps,
-                                                                  wavPath_),
+                                                                  wavPath_, toMs_ - options_.fromMs),
                                   static_cast<size_t>(options_.width) * options_.height * 4, error);
-        if (!video_open_) report("no video: " + error);
+        if (!video_open_) {
+            if (!options_.videoOption.empty()) {
+                report("cannot encode the video: " + error);
+                return false;
+            }
+            report("warning: no video: " + error);
+        }
         if (video_open_ && !feedKeptFrames()) return false;
-    }
-    if (options_.videoOnly && !video_open_) {
-        if (wantVideo && error.empty()) report("--video-only needs ffmpeg, which is not installed");
-        return false;
     }
     writer_ = std::make_unique<FrameWriter>(video_open_ ? &video_ : nullptr, 0, 0, !options_.videoOnly);
     if (kept_ > 0) writer_->startList(keptList_, static_cast<int>(kept_));
@@ -347,7 +484,12 @@ int Capture::nextFrameTime() const {
 // An interrupt waits for the frame in progress, all its sub-frames.
 bool Capture::done() const { return failed_ || (interruptSignal_ != 0 && sub_ == 0) || frame_ >= endFrame_; }
 
-void Capture::interrupt(int signal) { interruptSignal_ = signal; }
+void Capture::interrupt(int signal) {
+    interruptSignal_ = signal;
+    // Nothing more is drawn after the frame in progress: what is left is
+    // the encoder's, which then need not yield any more.
+    if (video_open_) video_.hurry();
+}
 
 int Capture::framesWritten() const { return writer_ ? writer_->writtenCount() : 0; }
 
@@ -541,13 +683,26 @@ bool Capture::writeFrameList() {
     std::string error;
     // Through a temporary file and a rename: a kill leaves the old list or
     // the new one, and either names complete frames only.
-    if (platform::replaceFile(path, writer_->writtenList(), error)) return true;
+    if (platform::replaceCaptureFile(path, writer_->writtenList(), error)) return true;
     if (!errorReported_) report(error);
     return false;
 }
 
+void Capture::trimAudioToFrames() {
+    if (wavPath_.empty() || songPath_.empty() || !writer_) return;
+    const int64_t frames = framesWritten();
+    if (frames >= frameCount_) return;
+    // The sound up to the moment the next frame would have shown: what a
+    // capture of the range of the written frames holds.
+    const int endMs = static_cast<int>(
+        std::max<int64_t>(options_.fromMs, std::min<int64_t>(toMs_, frameTime(options_.fps, firstFrameToWrite_ + frames))));
+    std::string error;
+    if (!platform::writeSongRange(songPath_, options_.fromMs, endMs, wavPath_, error)) report(error);
+}
+
 int Capture::finish() {
     finishTick_ = platform::millis();
+    if (video_open_) video_.hurry(); // the drawing is over
     const bool written = drainWriter();
     const bool listed = writeFrameList();
     const int count = framesWritten();
@@ -572,13 +727,14 @@ int Capture::finish() {
     }
     if (video_open_) {
         // An interrupted or failed capture still closes the encoder; its
-        // video holds the frames it was given.
+        // video holds the frames it was given, and their sound.
         std::string error;
         if (!video_.finish(error) && written && !interruptSignal_) {
             report(error);
             return 1;
         }
     }
+    trimAudioToFrames();
     logCost();
     if (interruptSignal_ && written) {
         report("capture interrupted after " + std::to_string(count) + " frames");
@@ -606,6 +762,7 @@ void Capture::finishWithoutDisplay(const std::string& reason) {
         std::string ignored;
         video_.finish(ignored);
     }
+    trimAudioToFrames();
     if (options_.mode == CaptureOptions::Mode::Capture && !options_.renderOnly)
         report(reason + "; capture stopped after " + std::to_string(framesWritten()) + " frames");
     else

@@ -10,6 +10,7 @@
 //   velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS]
 //           [--video-only] [--codec h264|ffv1] [--crf N] [--preset P]
 //           [--motion-blur N] [--shutter S] [--resume] [--allow-errors]
+//   velmora --capture OUTDIR --check ...         (is OUTDIR complete and sound? nothing drawn)
 //   velmora --frame MS FILE.png [--fps N] [--size WxH] [--motion-blur N] [--shutter S]
 //   velmora --capture OUTDIR --render-only ...   (benchmark: render, write nothing)
 //   velmora --capture OUTDIR --no-audio ...      (no audio.wav; otherwise a missing song is an error)
@@ -20,12 +21,20 @@
 // frames.txt lists exactly the frames whose pictures were written.
 //
 // The output folder is emptied of what an earlier capture left there
-// (frames.txt, frames/NNNNNN.png, audio.wav, the video) before the first
-// frame, unless --resume continues that capture. frames.txt is rewritten
+// (frames.txt, manifest.txt, frames/NNNNNN.png, audio.wav, the video) once
+// the window is open and the production loaded, before the first frame,
+// unless --resume continues that capture: a capture that cannot start
+// leaves the earlier one as it was. manifest.txt records what the capture
+// is made from (CaptureManifest.h); --resume continues only a folder made
+// from the same, and redraws every listed frame that does not decode at the
+// capture's size. An interrupt ends the capture after the frame in
+// progress; audio.wav and the video's sound then cover exactly the frames
+// written. frames.txt is rewritten
 // through a temporary file and a rename at least once a second while frames
 // complete, so after a kill it lists complete frames only, in order; frames
 // written after its last rewrite are not listed, and a resumed capture
 // draws them again.
+#include "app/CaptureManifest.h"
 #include "app/CapturePolicy.h"
 #include "app/FrameWriter.h"
 #include "app/MotionBlur.h"
@@ -75,6 +84,13 @@ struct CaptureOptions {
     // --allow-errors: a shader that failed to compile or a missing picture
     // does not fail the capture.
     bool allowErrors = false;
+    // --check: only says whether the folder holds the whole capture these
+    // options make, every frame sound, from this production (the farm's
+    // test of a chunk). Nothing is drawn or written.
+    bool check = false;
+    // The first of --codec, --crf, --preset, --video-only given: a video
+    // asked for by name, which makes a missing ffmpeg an error.
+    std::string videoOption;
 
     // Parses the command line (without the program name). Returns nothing
     // when there are no arguments; on a bad command line returns nothing and
@@ -110,9 +126,16 @@ public:
     static constexpr int kMaxTimeMs = 2'000'000'000;
 
     // Creates the output folder and checks that every output path can be
-    // written, before anything is loaded or rendered. False with the reason
-    // on stderr.
+    // written, and that ffmpeg is there when a video option asks for it,
+    // before anything is loaded or rendered. Nothing is removed yet. False
+    // with the reason on stderr.
     bool prepareOutput();
+    // --check: whether the folder holds every frame of the range, each a
+    // sound picture of the capture's size, made from what this capture
+    // would be made from (and audio.wav unless --no-audio). Returns the exit
+    // code: 0 with nothing printed, 1 with the reason on stderr, 3 when the
+    // folder was made from something else (its manifest differs).
+    int check(int endTime);
     // Prepares the frames and the audio range. endTime is the production's
     // end time; songName the script's song, songPath the file found for it
     // (empty when missing). False with a message on stderr when the capture
@@ -172,10 +195,31 @@ private:
     bool drainWriter();
     // Writes frames.txt for the frames written so far. False (reported) on failure.
     bool writeFrameList();
+    // Sets the range (first frame, end frame, count) from the options and
+    // the production's end time. False (reported) when it holds no frame.
+    bool setRange(int endTime);
+    // What this capture is made from (computed once).
+    const CaptureManifest& manifest();
+    // Compares the folder's manifest.txt with this capture's: empty when
+    // it was made from the same, else the reason.
+    std::string foreignReason();
+    // The lines of frames.txt, in order from frame 0, as far as they name
+    // this capture's frames at their times (at most the range's count).
+    // False with the reason in why when there is no list or a line names
+    // another frame or time (a list of another capture).
+    bool readListedLines(std::vector<std::string>& lines, std::string& why);
+    // The first of the listed frames 0 .. count-1 that is missing, does not
+    // decode or has another size (count when all are sound), checked on
+    // several threads; its reason in why.
+    int64_t firstUnsoundFrame(int64_t count, std::string& why);
     // Reads the frames.txt of an interrupted capture: how many frames of
-    // this capture it lists whose files exist, and their lines. False
-    // (reported) when it belongs to a capture with other settings.
+    // this capture it lists, sound and in order, and their lines. False
+    // (reported) when it belongs to a capture with other settings or
+    // another production.
     bool readResumeList();
+    // Writes audio.wav again for the frames written only (an interrupted
+    // or failed capture). Reported on failure.
+    void trimAudioToFrames();
     // Feeds the frames kept by --resume to the video. False (reported) on failure.
     bool feedKeptFrames();
     // Path and frames.txt line of frame index (0 = first written).
@@ -214,6 +258,8 @@ private:
     // The screen every frame is drawn into, of the capture's size.
     render::OffscreenScreen screen_;
     std::string wavPath_;
+    std::string songPath_;
+    std::optional<CaptureManifest> manifest_;
     platform::VideoPipe video_;
     bool video_open_ = false;
     bool failed_ = false;

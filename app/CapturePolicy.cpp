@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 namespace {
 constexpr std::array<const char*, 10> kPresets = {"ultrafast", "superfast", "veryfast", "faster", "fast",
@@ -26,14 +27,22 @@ int CapturePolicy::lookahead(const std::string& preset) {
 
 std::string CapturePolicy::videoFileName() const { return codec == Codec::FFV1 ? "velmora.mkv" : "velmora.mp4"; }
 
-std::vector<std::string> CapturePolicy::ffmpegArguments(int width, int height, int fps,
-                                                        const std::string& wavPath) const {
+std::vector<std::string> CapturePolicy::ffmpegArguments(int width, int height, int fps, const std::string& wavPath,
+                                                        int soundMs) const {
     std::vector<std::string> a = {"-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "rgba",
                                   "-s", std::to_string(width) + "x" + std::to_string(height),
                                   "-r", std::to_string(fps), "-i", "-"};
-    // Both streams cover the same range, so nothing is cut (no -shortest:
-    // ffmpeg would stop reading the pipe once the sound has ended).
-    if (!wavPath.empty()) a.insert(a.end(), {"-i", wavPath});
+    // The sound is padded with silence to the range's length (a song that
+    // ends early), and the file ends with the pictures: an interrupted
+    // capture's video stops at its last frame at once instead of encoding
+    // the rest of the range's sound, its sound cut within one audio packet
+    // of it (1024 samples, 23 ms at 44.1 kHz). A whole capture's sound is
+    // exactly the range.
+    if (!wavPath.empty()) {
+        char pad[48];
+        std::snprintf(pad, sizeof pad, "apad=whole_dur=%d.%03d", soundMs / 1000, soundMs % 1000);
+        a.insert(a.end(), {"-i", wavPath, "-af", soundMs > 0 ? pad : "apad", "-shortest"});
+    }
     if (codec == Codec::FFV1) {
         // RGB kept as it is: decodes to the captured pictures bit for bit.
         a.insert(a.end(), {"-vf", "vflip", "-c:v", "ffv1", "-level", "3", "-pix_fmt", "bgr0"});

@@ -59,6 +59,8 @@ struct CapturePolicy {
     // ffmpeg's arguments (after the program name, without the output file)
     // for raw RGBA frames of width x height at fps on standard input, rows
     // bottom-up as OpenGL reads them, with the sound of wavPath (none when
-    // empty).
-    std::vector<std::string> ffmpegArguments(int width, int height, int fps, const std::string& wavPath) const;
+    // empty), padded with silence to soundMs (the range's length) where it
+    // ends early.
+    std::vector<std::string> ffmpegArguments(int width, int height, int fps, const std::string& wavPath,
+                                             int soundMs = 0) const;
 };

@@ -1,6 +1,9 @@
 #include "app/FrameWriter.h"
 
+#include "platform/Signals.h"
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 FrameWriter::FrameWriter(platform::VideoPipe* video, size_t maxWaiting, unsigned encoders, bool pictures)
@@ -27,7 +30,11 @@ FrameWriter::~FrameWriter() {
 
 bool FrameWriter::push(std::string path, int width, int height, std::vector<uint8_t> rgba, std::string entry) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !error_.empty() || frames_.size() < maxWaiting_; });
+    // An interrupt while the frames wait for the video encoder: it no longer
+    // yields to the drawing, so that the frame in progress is written soon.
+    while (!changed_.wait_for(lock, std::chrono::milliseconds(50),
+                              [this] { return !error_.empty() || frames_.size() < maxWaiting_; }))
+        if (video_ && platform::interruptRequested()) video_->hurry();
     if (!error_.empty()) return false;
     const int64_t number = nextNumber_++;
     Frame frame{std::move(path), width, height,

@@ -81,6 +81,7 @@ constexpr const char* kUsage =
     "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS] [--no-audio] [--no-video]\n"
     "               [--render-only] [--video-only] [--codec h264|ffv1] [--crf N] [--preset P]\n"
     "               [--motion-blur N] [--shutter S] [--resume] [--allow-errors] [--watchdog SECONDS]\n"
+    "       velmora --capture OUTDIR --check [--fps N] [--size WxH] [--from MS] [--to MS] [--no-audio]\n"
     "       velmora --frame MS FILE.png [--fps N] [--size WxH] [--motion-blur N] [--shutter S]\n"
     "               [--watchdog SECONDS]\n"
     "       velmora --help\n";
@@ -94,6 +95,7 @@ constexpr const char* kHelp =
     "       velmora --capture OUTDIR [--fps N] [--size WxH] [--from MS] [--to MS] [--no-audio] [--no-video]\n"
     "               [--render-only] [--video-only] [--codec h264|ffv1] [--crf N] [--preset P]\n"
     "               [--motion-blur N] [--shutter S] [--resume] [--allow-errors] [--watchdog SECONDS]\n"
+    "       velmora --capture OUTDIR --check [--fps N] [--size WxH] [--from MS] [--to MS] [--no-audio]\n"
     "       velmora --frame MS FILE.png [--fps N] [--size WxH] [--motion-blur N] [--shutter S]\n"
     "               [--watchdog SECONDS]\n"
     "       velmora --help | -h\n"
@@ -102,9 +104,11 @@ constexpr const char* kHelp =
     "  -h, --help           print this text and exit\n"
     "  --capture OUTDIR     render the production offline (no dialog, no sound) into\n"
     "                       OUTDIR/frames/NNNNNN.png, OUTDIR/frames.txt and OUTDIR/audio.wav\n"
-    "                       (and OUTDIR/velmora.mp4 when ffmpeg is installed); what an\n"
-    "                       earlier capture left there (frames, frames.txt, audio.wav, the\n"
-    "                       video) is removed first, unless --resume continues it\n"
+    "                       (and OUTDIR/velmora.mp4 when ffmpeg is installed) and\n"
+    "                       OUTDIR/manifest.txt (what it was made from); what an earlier\n"
+    "                       capture left there (frames, frames.txt, audio.wav, the video)\n"
+    "                       is removed once the production has loaded, unless --resume\n"
+    "                       continues it\n"
     "  --frame MS FILE.png  write the picture shown at MS ms of demo time (the frame of the\n"
     "                       --fps grid at or before it)\n"
     "  --fps N              frames per second of demo time (1-1000; default 60)\n"
@@ -120,6 +124,7 @@ constexpr const char* kHelp =
     "                       program (default 3)\n"
     "  --video-only         only the video (fed straight from the read-back) and frames.txt;\n"
     "                       no PNG files\n"
+    "  (--codec, --crf, --preset and --video-only need ffmpeg: without it they are an error)\n"
     "  --codec h264|ffv1    h264: velmora.mp4, H.264 yuv420p BT.709 + AAC (default);\n"
     "                       ffv1: velmora.mkv, lossless RGB + FLAC, for editing\n"
     "  --crf N              H.264 quality, 0 (lossless) to 51 (default 18)\n"
@@ -127,7 +132,11 @@ constexpr const char* kHelp =
     "  --motion-blur N      average N sub-frames spread over the shutter, in linear light\n"
     "  --shutter S          part of a frame the shutter is open, above 0 up to 1 (default 0.5)\n"
     "  --resume             continue an interrupted capture in OUTDIR from its frames.txt\n"
-    "                       (the same options; frames after the last listed one are redone)\n"
+    "                       (the same options; frames after the last listed one, and a\n"
+    "                       listed frame that does not decode at the size, are redone; a\n"
+    "                       folder made from other data or settings is refused)\n"
+    "  --check              exit 0 when OUTDIR holds every frame of the range, each sound,\n"
+    "                       made from this production with these options; else 1 and why\n"
     "  --allow-errors       capture even when a shader the production uses failed to compile\n"
     "                       or a picture it draws is missing (otherwise the capture stops, 1)\n"
     "\n"
@@ -165,8 +174,9 @@ constexpr const char* kHelp =
     "  1  start-up could not go on (no data/ or no usable data/script.txt, no display, no\n"
     "     window, no OpenGL; see log.txt), or a capture failed (also when the production\n"
     "     drew with a broken shader or picture), or the connection to the\n"
-    "     display was lost\n"
+    "     display was lost, or --check found OUTDIR incomplete or a frame damaged\n"
     "  2  bad command line\n"
+    "  3  --check: OUTDIR was made from other data, another build or other settings\n"
     "  128+N  a capture interrupted by signal N (Ctrl+C: 130); it lists the frames written\n"
     "     in frames.txt. A second signal ends the program at once.\n";
 
@@ -222,6 +232,15 @@ int runCapture(const CaptureOptions& options) {
     scenes::FeedbackFlow::setPassBudget(scenes::FeedbackFlow::kCaptureBudget);
     DemoSystem& sys = DemoSystem::instance();
     sys.initialise();
+    if (options.check) {
+        // Only the script is read (for its end time): nothing is drawn.
+        auto production = std::make_unique<democore::Demo>(base::ProductionType::Timeline, "data/script.txt",
+                                                           poemdisk::declarePoetryBlocks);
+        const int result = capture.check(production->endTime());
+        production.reset();
+        closeProduction(false);
+        return result;
+    }
     DisplaySettings window;
     window.width = options.width;
     window.height = options.height;
@@ -247,6 +266,12 @@ int runCapture(const CaptureOptions& options) {
 
     const std::string& song = sys.songName();
     const std::string songPath = platform::isPlainFileName(song) ? platform::findFileNoCase("data/audio", song) : "";
+    // Interrupted while loading: the earlier capture in the folder stays.
+    if (platform::interruptRequested()) {
+        logFatal("interrupted before the first frame (" + options.outDir + " is left as it was)");
+        shutdown(demo);
+        return 128 + platform::interruptSignal();
+    }
     if (!capture.begin(demo->endTime(), song, songPath)) return 1;
     g_capture = &capture;
     int exitCode = 0;

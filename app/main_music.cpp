@@ -4,6 +4,7 @@
 // Exit code: 0 after an analysis, 1 when the song cannot be analysed (no
 // file, not audio, too short, silent, aubio missing) or --write fails, 2 for
 // a command line that cannot be read.
+#include "base/Logger.h"
 #include "musicanalysis/MusicAnalyzer.h"
 #include "musicanalysis/MusicReport.h"
 #include "platform/Files.h"
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
             if (!value(v, 10.0, 400.0)) return usageError("--min-bpm takes a tempo from 10 to 400");
             analysis.minBpm = v;
         } else if (a == "--write") {
-            if (i + 1 >= args.size()) return usageError("--write takes a file name");
+            if (i + 1 >= args.size() || args[i + 1].empty()) return usageError("--write takes a file name");
             writePath = args[++i];
         } else if (!a.empty() && a[0] == '-') {
             return usageError("unknown option " + a);
@@ -134,9 +135,8 @@ int main(int argc, char** argv) {
         std::cout << text;
         return 0;
     }
-    if (!platform::replaceFile(writePath, text, error)) {
-        std::cerr << "velmora-music: " << error << "\n";
-        return 1;
-    }
+    // The write path says why it failed, once, under this program's name.
+    setProgramName("velmora-music");
+    if (!platform::replaceFile(writePath, text, error)) return 1;
     return 0;
 }

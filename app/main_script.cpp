@@ -23,6 +23,7 @@
 #include "democore/SyncManager.h"
 #include "democore/TrackFile.h"
 #include "democore/TrackSet.h"
+#include "platform/CaptureOutput.h"
 #include "platform/Files.h"
 #include "scenes/SceneParams.h"
 #include "script/ParamTable.h"
@@ -216,10 +217,16 @@ int tracksCommand(const std::vector<std::string>& args) {
             }
             set.setKeys(set.obtain(name), std::move(keys));
         }
+        // A failed write is said once, by the write path, under this
+        // program's name; the folder is made here so that its failure is too.
+        setProgramName("velmora-script");
+        if (!platform::isDirectory(folder) && !platform::makeDirectories(folder, error)) {
+            std::cerr << "velmora-script: " << error << "\n";
+            return 1;
+        }
         int written = 0;
-        const bool ok = set.saveFolder(folder, &written);
+        if (!set.saveFolder(folder, &written)) return 1;
         std::cerr << log.str();
-        if (!ok) return 1;
         std::cout << "wrote " << tracks.size() << " track(s) to " << folder << "/";
         if (written != static_cast<int>(tracks.size())) std::cout << " (" << written << " file(s) changed)";
         std::cout << "\n";

@@ -141,8 +141,10 @@ bool clearCaptureFolder(const std::string& outDir, int64_t keepFrames, std::stri
         error = "cannot read " + frames + ": " + ec.message();
         return false;
     }
+    if (keepFrames < 0 && !removeRegular(outDir + "/manifest.txt", error)) return false;
     for (const char* name : {"audio.wav", "audio.wav.partial", "velmora.mp4", "velmora.mp4.partial.mp4",
-                             "velmora.mkv", "velmora.mkv.partial.mkv", "frames.txt.partial"})
+                             "velmora.mkv", "velmora.mkv.partial.mkv", "frames.txt.partial",
+                             "manifest.txt.partial"})
         if (!removeRegular(outDir + "/" + name, error)) return false;
     return true;
 }
@@ -199,6 +201,89 @@ void pngFlush(png_structp png) {
 }
 
 } // namespace
+
+bool replaceCaptureFile(const std::string& path, const std::string& contents, std::string& error) {
+    if (!isReplaceable(path, error)) return false;
+    const std::string temp = temporaryName(path);
+    FILE* f = openTemporary(temp, path, error);
+    if (!f) return false;
+    errno = 0;
+    if (std::fwrite(contents.data(), 1, contents.size(), f) != contents.size()) {
+        error = "cannot write " + path + ": " + std::strerror(errno ? errno : EIO);
+        std::fclose(f);
+        std::remove(temp.c_str());
+        return false;
+    }
+    return finishFile(f, temp, path, error);
+}
+
+bool checkPng(const std::string& path, int width, int height, std::string& error) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+        error = errno == ENOENT ? std::string("it is missing") : std::string(std::strerror(errno));
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = describe(st);
+        return false;
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        error = std::string("it is not a PNG picture (") + image.message + ")";
+        return false;
+    }
+    if (static_cast<int>(image.width) != width || static_cast<int>(image.height) != height) {
+        error = "it is " + std::to_string(image.width) + "x" + std::to_string(image.height) + ", not " +
+                std::to_string(width) + "x" + std::to_string(height);
+        png_image_free(&image);
+        return false;
+    }
+    // Every row decoded: a file cut short or damaged inside fails here.
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        error = std::string("it does not decode (") + image.message + ")";
+        png_image_free(&image);
+        return false;
+    }
+    return true;
+}
+
+bool fileDigest(const std::string& path, uint64_t& size, uint32_t& crc) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::vector<unsigned char> buffer(1 << 16);
+    uLong sum = crc32(0L, Z_NULL, 0);
+    size = 0;
+    size_t n = 0;
+    while ((n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) {
+        sum = crc32(sum, buffer.data(), static_cast<uInt>(n));
+        size += n;
+    }
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    crc = static_cast<uint32_t>(sum);
+    return ok;
+}
+
+std::vector<std::string> listFilesUnder(const std::string& folder) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (it->is_regular_file(kind)) files.push_back(it->path().generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string ownExecutable() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.string();
+}
 
 bool writePngFromGL(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba,
                     std::string& error) {
@@ -406,8 +491,25 @@ bool VideoPipe::writeFrame(const std::vector<uint8_t>& frame, std::string& error
     return true;
 }
 
+void VideoPipe::hurry() {
+    if (child_ <= 0 || hurried_.exchange(true)) return;
+    errno = 0;
+    const int own = ::getpriority(PRIO_PROCESS, 0);
+    if (errno != 0) return;
+    // Linux keeps a nice value per thread: x264's threads, started after the
+    // first frame, each took the encoder's own.
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc/" + std::to_string(child_) + "/task", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string tid = it->path().filename().string();
+        if (!tid.empty() && std::all_of(tid.begin(), tid.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(std::stol(tid)), own);
+    }
+}
+
 bool VideoPipe::finish(std::string& error) {
     if (!pipe_) return false;
+    hurry();
     const bool closed = std::fclose(pipe_) == 0;
     pipe_ = nullptr;
     int status = 0;

@@ -199,7 +199,9 @@ std::string replaceFileChecked(const std::string& path, const std::string& conte
 bool replaceFile(const std::string& path, const std::string& contents, std::string& error) {
     error = replaceFileChecked(path, contents);
     if (error.empty()) return true;
-    error += " (the old file is kept)";
+    // Said only where there is an old file to keep.
+    struct stat old {};
+    if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) error += " (the old file is kept)";
     logLine() << error << std::endl;
     std::fprintf(stderr, "%s: %s\n", programName().c_str(), error.c_str());
     std::fflush(stderr);

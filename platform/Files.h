@@ -42,9 +42,10 @@ bool writeFile(const std::string& path, const std::string& contents, std::string
 // old file whole or the new one whole, never a mix. The new file keeps the
 // old one's permissions. Only a regular file (or nothing) at path is
 // replaced: a symbolic link, a folder, a device or a FIFO is left as it is
-// and the save fails. On failure, error holds "cannot write PATH: reason
-// (the old file is kept)", which is also logged and printed on stderr as
-// "<program>: ..."; the temporary file is removed.
+// and the save fails. On failure, error holds "cannot write PATH: reason",
+// followed by " (the old file is kept)" when a file was there, which is
+// also logged and printed on stderr as "<program>: ..."; the temporary file
+// is removed.
 bool replaceFile(const std::string& path, const std::string& contents, std::string& error);
 bool replaceFile(const std::string& path, const std::string& contents);
 // The same path's way to take an author's file away (a track saved without

@@ -7,7 +7,13 @@ constexpr const char* kErrorCaption = "Error";
 }
 
 bool GLWindow::fail(const std::string& message) {
-    platform::messageBox(kErrorCaption, message);
+    // The specified text goes to the log and to a box where a person can see
+    // one; the terminal gets the plain-English reason from the caller
+    // ("could not create the OpenGL window: ..."), once.
+    std::string line = message;
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    logLine() << line << std::endl;
+    platform::showMessageBox(kErrorCaption, message);
     return false;
 }
 

@@ -52,6 +52,10 @@ void messageBox(const std::string& caption, const std::string& text) {
     while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
+    showMessageBox(caption, text);
+}
+
+void showMessageBox(const std::string& caption, const std::string& text) {
     if (!g_boxesAllowed || !personCanSeeDisplay()) return;
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption.c_str(), text.c_str(), nullptr);
 }

@@ -111,6 +111,10 @@ bool pollEvent(Event& event);
 // without one, such as a virtual frame buffer, has nobody looking at it).
 // Never blocks where no answer can come.
 void messageBox(const std::string& caption, const std::string& text);
+// The box alone, under the same conditions, with nothing on stderr: for the
+// window's own specified box texts, whose cause the caller puts on the
+// terminal in plain words.
+void showMessageBox(const std::string& caption, const std::string& text);
 // Runs that nobody answers (a capture, a single frame, a batch job) switch
 // the boxes off for the whole process; the text still reaches stderr.
 void setMessageBoxesAllowed(bool allowed);

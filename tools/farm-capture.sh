@@ -71,6 +71,13 @@ for n in "$fps" "$from" "$chunk" "$retries" "$crf"; do [[ "$n" =~ ^[0-9]+$ ]] ||
 [ -f data/script.txt ] || die "run it in the production's folder (no data/script.txt here)"
 command -v parallel >/dev/null || die "GNU parallel is not installed (Debian: apt-get install parallel)"
 [ "$video" = 0 ] || command -v ffmpeg >/dev/null || die "ffmpeg is not installed (or give --no-video)"
+if [ -n "$sshloginfile" ]; then
+    # An empty host file would leave GNU parallel to run every chunk here
+    # with only a warning of its own: a farm without hosts is a mistake.
+    [ -f "$sshloginfile" ] && [ -r "$sshloginfile" ] || die "cannot read the host file $sshloginfile"
+    grep -qv '^[[:space:]]*\(#.*\)\{0,1\}$' "$sshloginfile" ||
+        die "the host file $sshloginfile names no host (one host a line; : is this machine)"
+fi
 
 # The program: given, or the one beside this script's build, or on PATH.
 if [ -z "$velmora" ]; then
@@ -96,19 +103,31 @@ monitor=""
 trap 'rm -f "$list"; [ -z "$monitor" ] || kill "$monitor" 2>/dev/null || true' EXIT
 mkdir -p "$work"
 
-# Whether a chunk folder holds its whole range: frames.txt lists every frame
-# of the grid in [a, b) and every one of them is there (and audio.wav).
-chunk_complete() { # dir a b
-    local dir=$1 first end n=0 index t
-    first=$(( ($2 * fps + 999) / 1000 )) end=$(( ($3 * fps + 999) / 1000 ))
-    [ -f "$dir/frames.txt" ] || return 1
-    [ "$audio" = 0 ] || [ -f "$dir/audio.wav" ] || return 1
-    while read -r index t; do
-        [ "$index" = "$n" ] && [ "$t" = $(( (first + n) * 1000 / fps )) ] || return 1
-        [ -f "$dir/frames/$(printf '%06d' "$index").png" ] || return 1
-        n=$((n + 1))
-    done <"$dir/frames.txt"
-    [ "$n" = $((end - first)) ]
+# Whether a chunk folder holds its whole range, checked by velmora itself
+# (`--check`, the test a resumed capture makes): frames.txt lists every frame
+# of the grid in [a, b), every one decodes at the capture's size, and the
+# chunk was made from this production and program with these settings (its
+# manifest.txt). A chunk that was started and fails says why and is
+# rendered again: one made from something else afresh (its folder goes),
+# any other from its first unsound frame on (--resume).
+check_opts=(--fps "$fps" --size "$size")
+[ "$audio" = 1 ] || check_opts+=(--no-audio)
+chunk_complete() { # dir a b [final]
+    local dir=$1 rc=0
+    [ -f "$dir/frames.txt" ] || { [ -z "${4:-}" ] || echo "farm-capture: chunk $dir has no frames.txt" >&2; return 1; }
+    "$velmora" --capture "$dir" --check --from "$2" --to "$3" "${check_opts[@]}" >/dev/null 2>"$dir.check" || rc=$?
+    if [ "$rc" != 0 ] && [ -n "${4:-}" ]; then
+        echo "farm-capture: $(sed 's/^velmora: //' "$dir.check" | tail -n 1)" >&2
+    elif [ "$rc" != 0 ]; then
+        if [ "$rc" = 3 ]; then
+            echo "farm-capture: $(sed 's/^velmora: //' "$dir.check" | tail -n 1); rendered afresh" >&2
+            rm -rf "$dir"
+        else
+            echo "farm-capture: $(sed 's/^velmora: //' "$dir.check" | tail -n 1); rendered again" >&2
+        fi
+    fi
+    rm -f "$dir.check"
+    [ "$rc" = 0 ]
 }
 
 i=0 total=0 skipped=0
@@ -171,7 +190,7 @@ echo "farm-capture: $total/$total chunks done" >&2
 printf '%s\n' "${all[@]}" >"$list"
 for line in "${all[@]}"; do
     read -r dir a b <<<"$line"
-    chunk_complete "$dir" "$a" "$b" || die "chunk $dir is incomplete after its run"
+    chunk_complete "$dir" "$a" "$b" final || die "chunk $dir is incomplete after its run"
 done
 
 # Join: frames renumbered in order, frames.txt with the new numbers, the

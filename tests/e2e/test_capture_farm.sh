@@ -70,6 +70,15 @@ farm() { # log, then options
     env -u DISPLAY "$VELMORA_SOURCE/tools/farm-capture.sh" --velmora "$VELMORA_BIN/velmora" --fps 10 --size 96x54 \
         --from 145000 --to 145400 --chunk 200 "$@" 2>"$log" || { cat "$log" >&2; fail "farm run failed ($log)"; }
 }
+# A host file that names no host is a mistake, not a local run.
+printf '# no hosts yet\n\n' >../empty-hosts.txt
+if env -u DISPLAY "$VELMORA_SOURCE/tools/farm-capture.sh" --velmora "$VELMORA_BIN/velmora" --fps 10 --size 96x54 \
+    --from 145000 --to 145400 --chunk 200 empty-out --sshloginfile ../empty-hosts.txt 2>../empty.log; then
+    fail "a farm with an empty host file succeeded"
+fi
+grep -q "the host file ../empty-hosts.txt names no host" ../empty.log || fail "no reason: $(cat ../empty.log)"
+[ ! -e empty-out ] && ! compgen -G 'farm-chunks.*' >/dev/null || fail "a farm without hosts rendered"
+
 farm ../ssh.log ssh-out --sshloginfile ../hosts.txt --remote-dir "$WORK/host"
 farm ../local.log local-out --jobs 2 --keep-chunks
 grep -q "2/2 chunks done" ../ssh.log || fail "no progress line: $(cat ../ssh.log)"
@@ -87,8 +96,18 @@ cmp <(ffmpeg -loglevel error -i ssh-out/velmora.mp4 -f framemd5 -) \
 chunks=$(compgen -G 'farm-chunks.*' | head -1)
 [ -n "$chunks" ] && [ -d "$chunks/000001" ] || fail "no kept chunks"
 rm "$chunks/000001/frames/000001.png"
-farm ../again.log local-out --jobs 2 --retries 1
+farm ../again.log local-out --jobs 2 --retries 1 --keep-chunks
 grep -q "1 chunks already complete" ../again.log || fail "complete chunk rendered again: $(cat ../again.log)"
+grep -q "frame 1 ($chunks/000001/frames/000001.png): it is missing; rendered again" ../again.log ||
+    fail "the incomplete chunk was not named: $(cat ../again.log)"
 for f in ssh-out/frames/*.png; do cmp -s "$f" "local-out/frames/${f##*/}" || fail "resumed frame ${f##*/} differs"; done
+# A chunk that lists all its frames, one of them cut short: drawn again, not joined.
+head -c 200 "$chunks/000000/frames/000000.png" >cut.png
+mv cut.png "$chunks/000000/frames/000000.png"
+farm ../damaged.log local-out --jobs 2
+grep -q "frame 0 ($chunks/000000/frames/000000.png): it does not decode.*; rendered again" ../damaged.log ||
+    fail "the damaged chunk was not named: $(cat ../damaged.log)"
+grep -q "1 chunks already complete" ../damaged.log || fail "the sound chunk was rendered again: $(cat ../damaged.log)"
+for f in ssh-out/frames/*.png; do cmp -s "$f" "local-out/frames/${f##*/}" || fail "redrawn frame ${f##*/} differs"; done
 ! compgen -G 'farm-chunks.*' >/dev/null || fail "the farm left its chunks behind"
 echo ok

@@ -88,6 +88,83 @@ slow_shader() {
 
 # A long capture: 600 s at 60 frames per second, small pictures.
 LONG="--capture out --fps 60 --size 320x240 --to 600000 --no-audio"
+# A long capture with its sound and video (the song from long_song).
+SOUNDED="--capture out --fps 10 --size 160x120 --to 60000"
+
+# A song of a minute (silence at 44.1 kHz) in place of the fixture's short one.
+long_song() {
+    python3 -c "import wave; w = wave.open('data/audio/tone.wav', 'wb'); w.setnchannels(1); w.setsampwidth(2); w.setframerate(44100); w.writeframes(bytes(2 * 44100 * 60)); w.close()"
+}
+# Sends signal $1 at a random moment once frames are being written, and
+# writes the milliseconds until the program was gone to stop_ms.txt.
+stop_at_random() {
+    wait_for out/frames/000002.png || return 1
+    sleep "$((RANDOM % 3)).$((RANDOM % 10))"
+    kill -"$1" "$PID"
+    local t0
+    t0=$(date +%s%N)
+    while kill -0 "$PID" 2>/dev/null; do sleep 0.02; done
+    echo $((($(date +%s%N) - t0) / 1000000)) >stop_ms.txt
+}
+# The program was gone within 3 s of the signal, and audio.wav and the
+# video's sound last as long as the frames written, within a frame.
+stopped_with_sound() {
+    [ "$(cat stop_ms.txt)" -lt 3000 ] || { echo "stopping took $(cat stop_ms.txt) ms"; return 1; }
+    frames_true out || return 1
+    python3 - 10 "$(wc -l <out/frames.txt)" <<'PY'
+import json, subprocess, sys, wave
+fps, n = int(sys.argv[1]), int(sys.argv[2])
+frame, want = 1000.0 / fps, n * 1000.0 / fps
+w = wave.open('out/audio.wav')
+wav = w.getnframes() * 1000.0 / w.getframerate()
+assert abs(wav - want) <= frame, 'audio.wav lasts %.0f ms, the %d frames %.0f ms' % (wav, n, want)
+info = json.loads(subprocess.check_output(['ffprobe', '-v', 'error', '-show_entries',
+                                           'stream=codec_type,duration,nb_frames', '-of', 'json', 'out/velmora.mp4']))
+streams = {s['codec_type']: s for s in info['streams']}
+assert int(streams['video']['nb_frames']) == n, 'the video holds %s frames, not %d' % (streams['video']['nb_frames'], n)
+sound = float(streams['audio']['duration']) * 1000
+assert abs(sound - want) <= frame, 'the video sound lasts %.0f ms, the %d frames %.0f ms' % (sound, n, want)
+PY
+}
+# A finished capture of ten frames in out/, and a copy of it in whole/.
+first_capture() {
+    env SDL_AUDIODRIVER=dummy "$VELMORA" --capture out --fps 10 --size 160x120 --to 1000 --no-video 2>first.txt &&
+        cp -r out whole
+}
+# A 10x10 PNG picture at $1.
+small_png() {
+    python3 - "$1" <<'PY'
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
+rows = b''.join(b'\0' + b'\x80' * 30 for _ in range(10))
+open(sys.argv[1], 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 10, 10, 8, 2, 0, 0, 0)) +
+                              chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+PY
+}
+# The resumed capture in out/ equals the uninterrupted one in whole/.
+resumed_whole() {
+    frames_true out && cmp whole/frames.txt out/frames.txt && cmp whole/audio.wav out/audio.wav || return 1
+    local f
+    for f in whole/frames/*.png; do cmp "$f" "out/frames/${f##*/}" || return 1; done
+}
+# Every file of the folder $1 with its checksum.
+sums() { (cd "$1" && find . -type f -exec md5sum {} + | sort -k 2); }
+# An earlier capture's files in out/ (their contents only need to stay).
+earlier_capture() {
+    mkdir -p out/frames
+    for i in 0 1 2; do echo "picture $i" >out/frames/00000$i.png; done
+    printf '0 0\n1 100\n2 200\n' >out/frames.txt
+    echo sound >out/audio.wav; echo film >out/velmora.mp4; echo made from >out/manifest.txt
+    sums out >before.txt
+}
+# A PATH with the tools the row needs but no ffmpeg.
+no_ffmpeg() {
+    mkdir -p nobin
+    local t
+    for t in env cat sleep date; do ln -s "$(command -v "$t")" nobin/; done
+    export PATH=$PWD/nobin
+}
 
 ROWS=$(cat <<'EOF'
 sigterm mid-capture stops after the frame, frames.txt true | - | $LONG | wait_for out/frames/000010.png && sleep 0.3; kill -TERM $PID; T0=$(date +%s%N); wait_for /nonexistent 5; echo $(( ($(date +%s%N) - T0) / 1000000 )) > stop_ms.txt | 143 | capture interrupted after | - | out/frames.txt | -
@@ -126,6 +203,15 @@ missing picture fails the capture | cp -r "$VELMORA_SOURCE/examples/minimal/data
 --allow-errors captures a broken shader | cp -r "$VELMORA_SOURCE/examples/minimal/data/." data/; echo 'garbage(' >>data/shaders/pulse.fs | --capture out --fps 10 --size 160x120 --to 300 --allow-errors --no-video | - | 0 | 3 frames written to out (drawn with errors: shader pulse failed: | - | out/frames/000002.png | -
 --frame with a broken shader writes nothing | cp -r "$VELMORA_SOURCE/examples/minimal/data/." data/; echo 'garbage(' >>data/shaders/pulse.fs | --frame 100 one.png --size 160x120 | - | 1 | one.png not written: the production drew with errors | - | - | one.png
 short song and range past the end warn once | - | --capture out --fps 1 --size 160x120 --to 3000 --no-video | - | 0 | warning: the song tone.wav ends at 1200 ms, before the captured range ends at 3000 ms | - | out/frames/000002.png | -
+sigterm at a random moment: sound as long as the frames | long_song | $SOUNDED | stop_at_random TERM | 143 | capture interrupted after | - | out/audio.wav out/velmora.mp4 | -
+sigint at a random moment: sound as long as the frames | long_song | $SOUNDED | stop_at_random INT | 130 | capture interrupted after | - | out/audio.wav out/velmora.mp4 | -
+resume redraws a truncated frame | first_capture && head -c 200 whole/frames/000003.png >out/frames/000003.png | --capture out --fps 10 --size 160x120 --to 1000 --no-video --resume | - | 0 | resume: frame 3 (out/frames/000003.png): it does not decode | - | - | -
+resume redraws a frame of another size | first_capture && small_png out/frames/000003.png | --capture out --fps 10 --size 160x120 --to 1000 --no-video --resume | - | 0 | resume: frame 3 (out/frames/000003.png): it is 10x10, not 160x120; it is drawn again | - | - | -
+resume redraws a missing frame | first_capture && rm out/frames/000003.png | --capture out --fps 10 --size 160x120 --to 1000 --no-video --resume | - | 0 | resume: frame 3 (out/frames/000003.png): it is missing | - | - | -
+resume refuses a folder of another production | first_capture && rm -rf data && cp -r "$VELMORA_SOURCE/examples/minimal/data" data | --capture out --fps 10 --size 160x120 --to 1000 --no-video --resume | - | 1 | cannot resume out: it was made from other data: data/audio/tone.wav is gone, data/script.txt differs | - | - | -
+--codec without ffmpeg fails before the first frame | no_ffmpeg | --capture out --fps 10 --size 160x120 --codec ffv1 --crf 0 | - | 1 | --codec needs ffmpeg to encode the video, and there is no ffmpeg program on the PATH | - | - | out/frames/000000.png out/frames.txt
+capture without ffmpeg says it writes no video | no_ffmpeg | --capture out --fps 10 --size 160x120 --to 300 | - | 0 | warning: there is no ffmpeg program on the PATH, so no out/velmora.mp4 is written | - | out/frames/000002.png out/audio.wav | out/velmora.mp4
+capture without a display leaves the earlier capture | earlier_capture; unset DISPLAY | --capture out --fps 10 --size 160x120 | - | 1 | could not create the OpenGL window: | - | - | -
 EOF
 )
 
@@ -149,6 +235,14 @@ declare -A CHECK=(
     [--frame onto a device is refused]='[ -c /dev/null ]'
     [--frame onto a link is refused]='[ "$(cat outside.txt)" = outside ] && [ -L one.png ]'
     [--frame onto a FIFO is refused]='[ -p one.png ]'
+    [sigterm at a random moment: sound as long as the frames]='stopped_with_sound'
+    [sigint at a random moment: sound as long as the frames]='stopped_with_sound'
+    [resume redraws a truncated frame]='resumed_whole'
+    [resume redraws a frame of another size]='resumed_whole'
+    [resume redraws a missing frame]='resumed_whole'
+    [resume refuses a folder of another production]='diff -r whole out'
+    [--codec without ffmpeg fails before the first frame]='[ "$(wc -l <stderr.txt)" = 1 ] && ! grep -q "captured frame" log.txt'
+    [capture without a display leaves the earlier capture]='sums out | cmp - before.txt && ! grep -q "GLWindow::" stderr.txt'
     [short song and range past the end warn once]='grep -q "warning: the range ends at 3000 ms, after the production.s end time 1000 ms" stderr.txt && [ "$(grep -c warning: stderr.txt)" -eq 2 ]'
 )
 

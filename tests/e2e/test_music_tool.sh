@@ -73,4 +73,13 @@ echo "democonfig" > "$dir/script.txt"
 "$music" --write "$dir/script.txt" "$dir/click.wav" 2> "$dir/err"
 [ $? -eq 1 ] || fail "--write replaced a file it did not write"
 [ "$(cat "$dir/script.txt")" = democonfig ] || fail "the script was changed"
+# A write that fails is said once, in the program's own name; an empty name
+# is a bad command line, not standard output.
+"$music" --write "$dir/none/out.txt" "$dir/click.wav" 2> "$dir/err"
+[ $? -eq 1 ] || fail "--write into a missing folder: exit not 1"
+[ "$(cat "$dir/err")" = "velmora-music: cannot write $dir/none/out.txt: No such file or directory" ] ||
+    fail "--write into a missing folder printed: $(cat "$dir/err")"
+"$music" --write '' "$dir/click.wav" > "$dir/out" 2> "$dir/err"
+[ $? -eq 2 ] && [ ! -s "$dir/out" ] && grep -q "^velmora-music: --write takes a file name" "$dir/err" ||
+    fail "--write '' was not refused: $(cat "$dir/err")"
 echo "PASS"

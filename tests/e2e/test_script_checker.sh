@@ -104,6 +104,21 @@ rc=$?
 grep -qxF "error: sync clock beats: no bpm block is called beats, so the tracks' rows cannot be placed (they would play at 120 bpm) (did you mean beat?)" "$out" ||
     { grep '^error' "$out" >&2; fail "no error for the sync clock"; }
 rm -rf "$dir"
+# --import that cannot write a track says so once, in its own name: a track
+# file whose place a folder takes, and a tracks folder that cannot be made.
+tracks=$(mktemp -d /tmp/velmora-script-tracks.XXXXXX)
+mkdir "$tracks/pulse.track"
+printf 'pulse 0 1 linear\n' | "$checker" --tracks "$tracks" --import - >/dev/null 2>"$out.err"
+rc=$?
+[ $rc -eq 1 ] || fail "--import over a folder: exit $rc, expected 1"
+[ "$(cat "$out.err")" = "velmora-script: cannot write $tracks/pulse.track: it is a folder (left as it is)" ] ||
+    fail "--import over a folder printed: $(cat "$out.err")"
+touch "$tracks/file"
+printf 'pulse 0 1 linear\n' | "$checker" --tracks "$tracks/file/tracks" --import - >/dev/null 2>"$out.err"
+rc=$?
+[ $rc -eq 1 ] && [ "$(wc -l <"$out.err")" -eq 1 ] && grep -q "^velmora-script: cannot create $tracks/file/tracks: " "$out.err" ||
+    fail "--import into a folder that cannot be made: exit $rc, printed: $(cat "$out.err")"
+rm -rf "$tracks" "$out.err"
 
 # No file at all.
 "$checker" > /dev/null 2>&1

@@ -1,4 +1,5 @@
 #include "app/Capture.h"
+#include "app/CaptureManifest.h"
 #include "app/FrameWriter.h"
 #include "platform/CaptureOutput.h"
 #include "platform/Files.h"
@@ -251,12 +252,15 @@ TEST(Capture, EncoderAndMotionBlurOptions) {
 
 TEST(CapturePolicy, VideoArguments) {
     CapturePolicy h264;
-    auto args = h264.ffmpegArguments(320, 180, 30, "a.wav");
+    auto args = h264.ffmpegArguments(320, 180, 30, "a.wav", 61250);
     auto has = [&](std::initializer_list<const char*> run) {
         return std::search(args.begin(), args.end(), run.begin(), run.end()) != args.end();
     };
     EXPECT_EQ(h264.videoFileName(), "velmora.mp4");
     EXPECT_TRUE(has({"-s", "320x180", "-r", "30", "-i", "-", "-i", "a.wav"}));
+    // The sound lasts the range (padded where the song ends early) and ends
+    // with the pictures given, however few.
+    EXPECT_TRUE(has({"-af", "apad=whole_dur=61.250", "-shortest"}));
     EXPECT_TRUE(has({"-vf", "vflip,scale=out_color_matrix=bt709:out_range=tv"}));
     EXPECT_TRUE(has({"-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p"}));
     EXPECT_TRUE(has({"-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"}));
@@ -366,16 +370,106 @@ TEST(CaptureOutput, ClearsWhatAnEarlierCaptureLeft) {
     TempFolder dir;
     std::filesystem::create_directories(dir / "out/frames");
     for (const char* name : {"frames/000000.png", "frames/000001.png", "frames/000002.png", "frames/000003.png.partial",
-                             "frames/notes.txt", "frames.txt", "audio.wav", "velmora.mp4", "velmora.mkv", "mine.txt"})
+                             "frames/notes.txt", "frames.txt", "manifest.txt", "audio.wav", "velmora.mp4", "velmora.mkv",
+                             "mine.txt"})
         std::ofstream(dir / (std::string("out/") + name)) << "x";
     std::string error;
     ASSERT_TRUE(platform::clearCaptureFolder(dir / "out", 2, error)) << error; // a resume keeping two frames
-    for (const char* kept : {"frames/000000.png", "frames/000001.png", "frames.txt", "frames/notes.txt", "mine.txt"})
+    for (const char* kept :
+         {"frames/000000.png", "frames/000001.png", "frames.txt", "manifest.txt", "frames/notes.txt", "mine.txt"})
         EXPECT_TRUE(std::filesystem::exists(dir / (std::string("out/") + kept))) << kept;
     for (const char* gone : {"frames/000002.png", "frames/000003.png.partial", "audio.wav", "velmora.mp4", "velmora.mkv"})
         EXPECT_FALSE(std::filesystem::exists(dir / (std::string("out/") + gone))) << gone;
     ASSERT_TRUE(platform::clearCaptureFolder(dir / "out", -1, error)) << error; // a new capture
     EXPECT_FALSE(std::filesystem::exists(dir / "out/frames.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "out/manifest.txt"));
     EXPECT_FALSE(std::filesystem::exists(dir / "out/frames/000000.png"));
     EXPECT_TRUE(std::filesystem::exists(dir / "out/mine.txt")); // not the capture's
+}
+
+// A video setting asked for by name never goes with an option that leaves
+// the video out, and --check only reads a capture folder.
+TEST(Capture, VideoOptionsAndCheckOnTheCommandLine) {
+    std::string error;
+    auto o = CaptureOptions::parse({"--capture", "o", "--crf", "20", "--codec", "ffv1"}, error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_EQ(o->videoOption, "--crf"); // the first named
+    o = CaptureOptions::parse({"--capture", "o"}, error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_TRUE(o->videoOption.empty());
+    o = CaptureOptions::parse({"--capture", "o", "--check", "--to", "900", "--no-audio"}, error);
+    ASSERT_TRUE(o.has_value()) << error;
+    EXPECT_TRUE(o->check);
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+             {"--capture", "o", "--codec", "ffv1", "--no-video"},
+             {"--capture", "o", "--preset", "slow", "--no-audio"},
+             {"--capture", "o", "--check", "--resume"},
+             {"--frame", "100", "a.png", "--check"}}) {
+        error.clear();
+        EXPECT_FALSE(CaptureOptions::parse(bad, error).has_value()) << bad[2];
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_EQ(error, "--check tests a --capture folder: it cannot go with --frame, --resume, --render-only or --video-only");
+}
+
+// The manifest reads back as written, and the first difference is named in
+// words: settings first, then the data files by name.
+TEST(CaptureManifest, ReadsBackAndNamesTheDifference) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir / "data/shaders");
+    std::ofstream(dir / "data/script.txt") << "endtime = 1000";
+    std::ofstream(dir / "data/shaders/a b.fs") << "void main() {}";
+    const std::string program = dir / "data/script.txt"; // any file stands for the program
+    const auto was = CaptureManifest::describe(program, 160, 90, 10, 0, 1000, 1, 500, dir / "data");
+    const auto back = CaptureManifest::parse(was.text());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->text(), was.text());
+    EXPECT_EQ(back->files.size(), 2u);
+    EXPECT_EQ(back->differenceFrom(was), "");
+    EXPECT_FALSE(CaptureManifest::parse("frames 0 0\n").has_value());
+
+    EXPECT_EQ(was.differenceFrom(CaptureManifest::describe(program, 160, 90, 30, 0, 1000, 1, 500, dir / "data")),
+              "it was captured at 10 fps, not 30");
+    EXPECT_EQ(was.differenceFrom(CaptureManifest::describe(program, 320, 180, 10, 0, 1000, 1, 500, dir / "data")),
+              "it was captured at 160x90, not 320x180");
+    EXPECT_EQ(was.differenceFrom(CaptureManifest::describe(program, 160, 90, 10, 0, 1000, 4, 500, dir / "data")),
+              "it was captured with motion blur 1 0, not 4 500");
+    // The shutter counts only with motion blur.
+    EXPECT_EQ(was.differenceFrom(CaptureManifest::describe(program, 160, 90, 10, 0, 1000, 1, 250, dir / "data")), "");
+
+    std::ofstream(dir / "data/shaders/a b.fs") << "void main() { }";
+    std::ofstream(dir / "data/new.png") << "x";
+    std::filesystem::remove(dir / "data/script.txt");
+    const std::string program2 = dir / "data/new.png";
+    const auto now = CaptureManifest::describe(program2, 160, 90, 10, 0, 1000, 1, 500, dir / "data");
+    EXPECT_EQ(was.differenceFrom(now), "it was captured by another build of velmora");
+    auto sameProgram = now;
+    sameProgram.settings = was.settings;
+    EXPECT_EQ(was.differenceFrom(sameProgram), "it was made from other data: " + (dir / "data/script.txt") +
+                                                   " is gone, " + (dir / "data/shaders/a b.fs") + " differs, " +
+                                                   (dir / "data/new.png") + " is new");
+}
+
+// A listed frame is trusted only when it decodes whole at the capture's size.
+TEST(CaptureOutput, ChecksThatAPictureDecodesAtItsSize) {
+    TempFolder dir;
+    std::string error;
+    // Noise: a file of some size, cut in the middle of its pixels.
+    std::vector<uint8_t> noise(64 * 48 * 4);
+    uint32_t x = 777;
+    for (auto& b : noise) b = static_cast<uint8_t>((x = x * 1664525u + 1013904223u) >> 24);
+    ASSERT_TRUE(platform::writePngFromGL(dir / "good.png", 64, 48, noise, error)) << error;
+    EXPECT_TRUE(platform::checkPng(dir / "good.png", 64, 48, error)) << error;
+    EXPECT_FALSE(platform::checkPng(dir / "good.png", 32, 48, error));
+    EXPECT_EQ(error, "it is 64x48, not 32x48");
+    EXPECT_FALSE(platform::checkPng(dir / "none.png", 64, 48, error));
+    EXPECT_EQ(error, "it is missing");
+    std::string bytes;
+    ASSERT_TRUE(platform::readFile(dir / "good.png", bytes));
+    ASSERT_TRUE(platform::writeFile(dir / "cut.png", bytes.substr(0, bytes.size() / 2)));
+    EXPECT_FALSE(platform::checkPng(dir / "cut.png", 64, 48, error));
+    EXPECT_EQ(error.rfind("it does not decode (", 0), 0u) << error;
+    ASSERT_TRUE(platform::writeFile(dir / "text.png", "not a picture"));
+    EXPECT_FALSE(platform::checkPng(dir / "text.png", 64, 48, error));
+    EXPECT_EQ(error.rfind("it is not a PNG picture (", 0), 0u) << error;
 }

@@ -190,7 +190,7 @@ TEST(SplineManager, FailedSaveIsReported) {
     EXPECT_FALSE(SplineManager::instance().saveSpline(sample()));
     // The write path names the reason, then the manager its own failure.
     const std::vector<std::string> lines = {
-        "cannot write data/splines/Wave.txt: No such file or directory (the old file is kept)",
+        "cannot write data/splines/Wave.txt: No such file or directory",
         "SplineManager::saveSpline() - Could not open file data/splines/Wave.txt for writing"};
     EXPECT_EQ(log.lines(), lines);
 }
