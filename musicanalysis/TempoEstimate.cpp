@@ -31,7 +31,7 @@ constexpr double kRandomProminence = 1.5;
 constexpr double kPulseMs = 400.0;
 
 // How much more the low band's onsets count than all bands' for the phase.
-constexpr double kLowWeight = 3.0;
+constexpr double kLowWeight = 2.0;
 
 // Metrical levels around the beat: half the tempo (the half bar), the beat,
 // its eighths and sixteenths, and how much each counts.
@@ -216,6 +216,26 @@ double fitPhase(const std::vector<double>& y, double from, double to, double per
     return std::fmod(best + periodHops, periodHops);
 }
 
+// The phase of a beat grid: first on the pulse (the beat halved down to
+// at most kPulseMs), where the attacks leave no doubt, then the beat is the
+// one of the pulses in each beat that collects the most.
+double fitBeatPhase(const std::vector<double>& y, double from, double to, double periodHops, double hopMs) {
+    double pulse = periodHops;
+    int perBeat = 1;
+    while (pulse * hopMs > kPulseMs) pulse /= 2.0, perBeat *= 2;
+    const double phase = fitPhase(y, from, to, pulse);
+    if (perBeat == 1) return phase;
+    double best = phase, bestValue = -1.0;
+    for (int j = 0; j < perBeat; ++j) {
+        const double p = phase + j * pulse;
+        double v = 0.0;
+        for (double t = from + std::fmod(p - std::fmod(from, periodHops) + 2.0 * periodHops, periodHops); t < to; t += periodHops)
+            v += at(y, t);
+        if (v > bestValue) bestValue = v, best = p;
+    }
+    return std::fmod(best, periodHops);
+}
+
 } // namespace
 
 TempoEstimate estimateTempo(const OnsetCurve& curve, double minBpm) {
@@ -362,7 +382,7 @@ TempoEstimate estimateTempo(const OnsetCurve& curve, double minBpm) {
         const double period = refinePeriod(x, 0, n, hopMs, 60000.0 / globalBpm);
         TempoSegment seg;
         seg.periodMs = 60000.0 / fold(60000.0 / period);
-        seg.phaseMs = toMs(fitPhase(y, 0.0, static_cast<double>(n), seg.periodMs / hopMs));
+        seg.phaseMs = toMs(fitBeatPhase(y, 0.0, static_cast<double>(n), seg.periodMs / hopMs, hopMs));
         seg.endMs = toMs(static_cast<double>(n));
         out.segments.push_back(seg);
         out.steady = true;
@@ -383,8 +403,8 @@ TempoEstimate estimateTempo(const OnsetCurve& curve, double minBpm) {
         for (std::size_t r = 0; r < runs.size(); ++r) {
             const double from = static_cast<double>(stretches[runs[r].first].from);
             const double to = static_cast<double>(stretches[runs[r].last].to);
-            phases.push_back(fitPhase(y, r == 0 ? from : from + windowHops / 2.0,
-                                      r + 1 == runs.size() ? to : to - windowHops / 2.0, periods[r] / hopMs));
+            phases.push_back(fitBeatPhase(y, r == 0 ? from : from + windowHops / 2.0,
+                                          r + 1 == runs.size() ? to : to - windowHops / 2.0, periods[r] / hopMs, hopMs));
         }
         for (std::size_t r = 1; r < runs.size(); ++r) {
             // On the pulse, not on a beat of half tempo: two grids that both

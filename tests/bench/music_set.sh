@@ -21,8 +21,8 @@ games=src/usr/share/games
 # Modules at 48 kHz (openmpt123's own rate), songs at 44.1 kHz (h2cli's).
 while read -r name source; do
     cp "$source" "render.${source##*.}"
-    openmpt123 --render --samplerate 48000 --output-type wav -q "render.${source##*.}" > /dev/null
-    ffmpeg -loglevel error -y -i "render.${source##*.}.wav" -c:a libvorbis -q:a 5 "ogg/$name.ogg"
+    openmpt123 --render --samplerate 48000 --output-type wav -q "render.${source##*.}" < /dev/null > /dev/null
+    ffmpeg -nostdin -loglevel error -y -i "render.${source##*.}.wav" -c:a libvorbis -q:a 5 "ogg/$name.ogg"
     rm -f render.*
 done <<LIST
 mod_area1 $games/tecnoballz/musics/area1-game.mod
@@ -43,7 +43,7 @@ mod_tecnoballz_varies $games/tecnoballz/musics/tecnoballz.mod
 LIST
 for song in GM_kit_Diddley GM_kit_Jazzy GM_kit_demo1 GM_kit_demo2 GM_kit_demo3 TR808kit-demo tutorial_georgyporgy; do
     h2cli -s "src/usr/share/hydrogen/data/demo_songs/$song.h2song" -o render.wav > /dev/null 2>&1
-    ffmpeg -loglevel error -y -i render.wav -c:a libvorbis -q:a 5 "ogg/h2_$song.ogg"
+    ffmpeg -nostdin -loglevel error -y -i render.wav -c:a libvorbis -q:a 5 "ogg/h2_$song.ogg"
     rm -f render.wav
 done
 cp "$here/music_set.txt" set.txt
