@@ -244,44 +244,35 @@ TempoEstimate estimateTempo(const OnsetCurve& curve, double minBpm) {
     const double hopMs = curve.hopMs;
     if (n < 64 || hopMs <= 0.0 || minBpm <= 0.0) return out;
 
-    // Both curves in units of their own mean, added; the running mean of
-    // the last and next quarter second taken off, so that swells and the
-    // song's loudness do not count, only its attacks.
+    // Both curves in units of their own mean, added (the low band weighted
+    // by lowWeight); the running mean of the last and next quarter second
+    // taken off, so that swells and the song's loudness do not count, only
+    // its attacks.
     double meanFlux = 0.0, meanLow = 0.0;
     for (std::size_t i = 0; i < n; ++i) meanFlux += curve.flux[i], meanLow += curve.lowFlux[i];
     meanFlux /= static_cast<double>(n);
     meanLow /= static_cast<double>(n);
     if (meanFlux <= 0.0) return out;
-    std::vector<double> raw(n);
-    for (std::size_t i = 0; i < n; ++i)
-        raw[i] = curve.flux[i] / meanFlux + (meanLow > 0.0 ? curve.lowFlux[i] / meanLow : 0.0);
     const auto half = static_cast<std::size_t>(std::max(1.0, std::round(250.0 / hopMs)));
-    std::vector<double> x(n);
-    {
+    const auto strength = [&](double lowWeight) {
+        std::vector<double> raw(n), z(n);
+        for (std::size_t i = 0; i < n; ++i)
+            raw[i] = curve.flux[i] / meanFlux + (meanLow > 0.0 ? lowWeight * curve.lowFlux[i] / meanLow : 0.0);
         double run = 0.0;
         std::size_t lo = 0, hi = 0;
         for (std::size_t i = 0; i < n; ++i) {
             while (hi < n && hi <= i + half) run += raw[hi++];
             while (lo + half < i) run -= raw[lo++];
-            x[i] = std::max(0.0, raw[i] - run / static_cast<double>(hi - lo));
+            z[i] = std::max(0.0, raw[i] - run / static_cast<double>(hi - lo));
         }
-    }
+        return z;
+    };
+    const std::vector<double> x = strength(1.0);
     // For the phase the low end weighs more: of the pulses that the onsets
     // repeat at, the beat is the one that the kick, the bass and the chord
     // roots land on; hats and off-beat chords, bright and loud in every
     // band, fill the others.
-    std::vector<double> y(n);
-    {
-        for (std::size_t i = 0; i < n; ++i)
-            raw[i] = curve.flux[i] / meanFlux + (meanLow > 0.0 ? kLowWeight * curve.lowFlux[i] / meanLow : 0.0);
-        double run = 0.0;
-        std::size_t lo = 0, hi = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            while (hi < n && hi <= i + half) run += raw[hi++];
-            while (lo + half < i) run -= raw[lo++];
-            y[i] = std::max(0.0, raw[i] - run / static_cast<double>(hi - lo));
-        }
-    }
+    const std::vector<double> y = strength(kLowWeight);
     const double total = sumOf(x, 0, n);
     if (total <= 0.0) return out;
 
