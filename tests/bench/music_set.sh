@@ -18,10 +18,12 @@ apt-get download tecnoballz-data circuslinux-data pingus-data hydrogen-data
 for deb in *.deb; do dpkg-deb -x "$deb" ../src; done
 cd "$dir"
 games=src/usr/share/games
-# Modules at 48 kHz (openmpt123's own rate), songs at 44.1 kHz (h2cli's).
+# Modules at 48 kHz (openmpt123's own rate), their first subsong only (a game's
+# module may hold several tunes, played one after the other otherwise); songs
+# at 44.1 kHz (h2cli's).
 while read -r name source; do
     cp "$source" "render.${source##*.}"
-    openmpt123 --render --samplerate 48000 --output-type wav -q "render.${source##*.}" < /dev/null > /dev/null
+    openmpt123 --render --subsong 0 --samplerate 48000 --output-type wav -q "render.${source##*.}" < /dev/null > /dev/null
     ffmpeg -nostdin -loglevel error -y -i "render.${source##*.}.wav" -c:a libvorbis -q:a 5 "ogg/$name.ogg"
     rm -f render.*
 done <<LIST
