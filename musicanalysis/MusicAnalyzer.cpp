@@ -18,8 +18,9 @@ constexpr double kSilenceDb = -90.0;
 // Onsets this close to a grid point count as on it (a little more than one
 // hop of 512 samples at 44.1 kHz, the detector's own resolution, twice).
 constexpr double kOnGridMs = 35.0;
-// Where within its hop an attack shows in the onset strength (measured on
-// click tracks at 22.05 to 96 kHz).
+// How late, in hops, the onset strength shows an attack: none measured (the
+// grid of click tracks at 22.05 to 96 kHz lands within 2 ms of the clicks,
+// of tracker modules 0-5 ms after their first row).
 constexpr double kLatencyHops = 0.0;
 // Below this the low end (kick, bass, chord roots) decides where the beat is.
 constexpr double kLowBandHz = 1000.0;
@@ -245,11 +246,12 @@ bool MusicAnalyzer::finish(MusicAnalysis& out, std::string& error) {
     out.envelopeStepMs = 50.0;
     out.envelopeDb = d.envelope;
 
-    // --- tempo: the tracker's estimate, refined on the onsets -------------
+    // --- tempo: the periodicity of the onset strength (TempoEstimate) ------
     std::vector<double> onsetTimes;
     for (const Onset& o : d.onsets) onsetTimes.push_back(o.ms);
     std::vector<double> intervals;
     for (std::size_t i = 1; i < d.trackerBeats.size(); ++i) intervals.push_back(d.trackerBeats[i] - d.trackerBeats[i - 1]);
+    // aubio's tracker, for the comparison in the report only.
     const double trackerPeriod = median(intervals);
     if (trackerPeriod > 0.0) out.trackerBpm = 60000.0 / trackerPeriod;
 
@@ -259,7 +261,7 @@ bool MusicAnalyzer::finish(MusicAnalysis& out, std::string& error) {
     curve.lowFlux = d.hopLowFlux;
     curve.hopMs = d.hopMs;
     // A hop's flux is the rise from the window before to the window ending
-    // with it: an attack shows in the first window that holds it.
+    // with it: an attack shows in the hop it falls in.
     curve.latencyMs = kLatencyHops * d.hopMs;
     const TempoEstimate tempo = estimateTempo(curve, minBpm);
     if (tempo.found && !tempo.segments.empty()) {
