@@ -21,6 +21,12 @@ struct SectionBoundary {
     float strength = 0.0f; // how much the music changes there (larger: clearer)
 };
 
+// One tempo of a song and where it starts (the first starts at 0).
+struct TempoChange {
+    double ms = 0.0;
+    double bpm = 0.0;
+};
+
 // Where a time falls on the beat grid: bars counted from 0, beats in the
 // bar from 1 ("bar 6 beat 1"), beats from 0.
 struct BarBeat {
@@ -34,11 +40,14 @@ struct MusicAnalysis {
     double durationMs = 0.0;
 
     bool hasTempo = false;  // false: no pulse was found (silence, free time)
-    double bpm = 0.0;
+    double bpm = 0.0;       // the tempo (of the first part when it varies)
     double beatMs = 0.0;    // 60000 / bpm
-    double offsetMs = 0.0;  // first beat of the grid at or after 0
-    float confidence = 0.0f; // 0..1: how well the onsets line up with the pulse
+    double offsetMs = 0.0;  // the first beat: the earliest of the grid that lines up with an onset
+    float confidence = 0.0f; // 0..1: how much of the song's attacks repeat at the beat (see docs/music.md)
     bool steady = false;    // true: one tempo fits the whole song; beats are its grid
+    // Every tempo of the song in time order: one when steady; else each
+    // part's tempo from where it starts (beats follow each part's grid).
+    std::vector<TempoChange> tempos;
     double trackerBpm = 0.0; // aubio's beat tracker's own estimate, for comparison
     std::vector<double> beats;
 

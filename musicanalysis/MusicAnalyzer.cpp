@@ -2,7 +2,7 @@
 
 #include "musicanalysis/AubioLibrary.h"
 #include "musicanalysis/SectionFinder.h"
-#include "musicanalysis/TempoGrid.h"
+#include "musicanalysis/TempoEstimate.h"
 #include "platform/SongReader.h"
 
 #include <algorithm>
@@ -14,13 +14,19 @@ namespace musicanalysis {
 
 namespace {
 
-constexpr unsigned kWindow = 1024; // FFT size of the spectral descriptors and detectors
 constexpr double kSilenceDb = -90.0;
 // Onsets this close to a grid point count as on it (a little more than one
 // hop of 512 samples at 44.1 kHz, the detector's own resolution, twice).
 constexpr double kOnGridMs = 35.0;
+// How late, in hops, the onset strength shows an attack: none measured (the
+// grid of click tracks at 22.05 to 96 kHz lands within 2 ms of the clicks,
+// of tracker modules 0-5 ms after their first row).
+constexpr double kLatencyHops = 0.0;
 // Below this the low end (kick, bass, chord roots) decides where the beat is.
 constexpr double kLowBandHz = 1000.0;
+// The onset strength for the tempo looks at the spectrum up to here: what a
+// song sampled at 22.05 kHz still holds, so that every rate sees the same.
+constexpr double kTopHz = 10000.0;
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0.0;
@@ -60,6 +66,7 @@ struct MusicAnalyzer::Impl {
     AnalysisOptions options;
     int rate = 0;
     unsigned hop = 512;
+    unsigned window = 1024; // FFT size of the spectral descriptors and detectors: two hops
     double hopMs = 0.0;
 
     aubio_tempo_t* tempo = nullptr;
@@ -78,8 +85,8 @@ struct MusicAnalyzer::Impl {
     float peakDb = static_cast<float>(kSilenceDb);
 
     // One entry per hop.
-    std::vector<float> hopDb, hopBrightness, hopLowFlux, hopBass, hopAir;
-    std::vector<float> previousLow;
+    std::vector<float> hopDb, hopBrightness, hopFlux, hopLowFlux, hopBass, hopAir;
+    std::vector<float> previousLog;
     std::vector<double> trackerBeats;
     std::vector<Onset> onsets;
 
@@ -111,24 +118,33 @@ struct MusicAnalyzer::Impl {
         const float db = std::max(static_cast<float>(kSilenceDb), a->aubio_db_spl(in));
         peakDb = std::max(peakDb, db);
         // Brightness: the centroid in octaves (bins to Hz, log2), or 0 in silence.
-        const double hz = static_cast<double>(descOut->data[0]) * rate / kWindow;
+        const double hz = static_cast<double>(descOut->data[0]) * rate / window;
         hopBrightness.push_back(db > -70.0f && hz > 1.0 ? static_cast<float>(std::log2(hz)) : 0.0f);
         hopDb.push_back(db);
-        // Rise of the low band's log spectrum (a flux limited to the bass).
-        const unsigned lowBins = std::max(2u, static_cast<unsigned>(kLowBandHz * kWindow / rate));
-        double flux = 0.0;
-        for (unsigned b = 1; b <= lowBins && b < spectrum->length; ++b) {
-            const float m = std::log1p(100.0f * spectrum->norm[b]);
-            if (m > previousLow[b]) flux += m - previousLow[b];
-            previousLow[b] = m;
+        // Rise of the log spectrum (the spectral flux), over every band up to
+        // kTopHz and over the low band alone. Magnitudes per 1024 samples of
+        // window, so that the curve does not depend on the sample rate.
+        const double binHz = static_cast<double>(rate) / window;
+        const auto lowBins = static_cast<unsigned>(kLowBandHz / binHz);
+        const auto topBins = std::min(spectrum->length - 1, static_cast<unsigned>(kTopHz / binHz));
+        const float scale = 100.0f * 1024.0f / static_cast<float>(window);
+        double flux = 0.0, all = 0.0;
+        for (unsigned b = 1; b <= topBins; ++b) {
+            const float m = std::log1p(scale * spectrum->norm[b]);
+            if (m > previousLog[b]) {
+                all += m - previousLog[b];
+                if (b <= lowBins) flux += m - previousLog[b];
+            }
+            previousLog[b] = m;
         }
+        hopFlux.push_back(static_cast<float>(all));
         hopLowFlux.push_back(static_cast<float>(flux));
         // Energy of the bass (below 150 Hz) and of the air (above 4 kHz):
         // a bass line or a shimmer entering changes the music's character
         // more than its overall loudness.
         double bass = 0.0, air = 0.0;
         for (unsigned b = 1; b < spectrum->length; ++b) {
-            const double hzb = static_cast<double>(b) * rate / kWindow;
+            const double hzb = static_cast<double>(b) * rate / window;
             const double p = static_cast<double>(spectrum->norm[b]) * spectrum->norm[b];
             if (hzb < 150.0) bass += p;
             else if (hzb > 4000.0) air += p;
@@ -155,20 +171,24 @@ std::unique_ptr<MusicAnalyzer> MusicAnalyzer::create(int sampleRate, const Analy
     d.a = a;
     d.options = options;
     d.rate = sampleRate;
-    // About 11.6 ms per hop at any rate.
-    d.hop = sampleRate >= 32000 ? 512u : 256u;
+    // 10.7 to 11.6 ms per hop at every common rate (256 samples at 22.05
+    // kHz, 512 at 44.1 and 48, 1024 at 96), a window of two hops: the same
+    // time and frequency resolution at every rate.
+    d.hop = 256;
+    while (d.hop * 2 <= static_cast<unsigned>(sampleRate) * 0.0160) d.hop *= 2;
     d.hopMs = 1000.0 * d.hop / sampleRate;
-    const unsigned win = d.hop * 2;
+    d.window = d.hop * 2;
+    const unsigned win = d.window;
     const auto sr = static_cast<uint_t>(sampleRate);
     d.tempo = a->new_aubio_tempo("default", win, d.hop, sr);
     d.onset = a->new_aubio_onset("default", win, d.hop, sr);
-    d.pvoc = a->new_aubio_pvoc(kWindow, d.hop);
-    d.centroid = a->new_aubio_specdesc("centroid", kWindow);
+    d.pvoc = a->new_aubio_pvoc(win, d.hop);
+    d.centroid = a->new_aubio_specdesc("centroid", win);
     d.in = a->new_fvec(d.hop);
     d.tempoOut = a->new_fvec(1);
     d.onsetOut = a->new_fvec(1);
     d.descOut = a->new_fvec(1);
-    d.spectrum = a->new_cvec(kWindow);
+    d.spectrum = a->new_cvec(win);
     if (!d.tempo || !d.onset || !d.pvoc || !d.centroid || !d.in || !d.tempoOut || !d.onsetOut || !d.descOut ||
         !d.spectrum) {
         error = "aubio could not set up its analysis";
@@ -176,7 +196,7 @@ std::unique_ptr<MusicAnalyzer> MusicAnalyzer::create(int sampleRate, const Analy
     }
     a->aubio_onset_set_threshold(d.onset, onsetThreshold(options.sensitivity));
     a->aubio_onset_set_minioi_ms(d.onset, 50.0f);
-    d.previousLow.assign(kWindow / 2 + 1, 0.0f);
+    d.previousLog.assign(win / 2 + 1, 0.0f);
     d.stepSamples = static_cast<std::size_t>(std::lround(sampleRate * 50.0 / 1000.0));
     return std::unique_ptr<MusicAnalyzer>(new MusicAnalyzer(std::move(impl)));
 }
@@ -226,84 +246,51 @@ bool MusicAnalyzer::finish(MusicAnalysis& out, std::string& error) {
     out.envelopeStepMs = 50.0;
     out.envelopeDb = d.envelope;
 
-    // --- tempo: the tracker's estimate, refined on the onsets -------------
+    // --- tempo: the periodicity of the onset strength (TempoEstimate) ------
     std::vector<double> onsetTimes;
     for (const Onset& o : d.onsets) onsetTimes.push_back(o.ms);
     std::vector<double> intervals;
     for (std::size_t i = 1; i < d.trackerBeats.size(); ++i) intervals.push_back(d.trackerBeats[i] - d.trackerBeats[i - 1]);
+    // aubio's tracker, for the comparison in the report only.
     const double trackerPeriod = median(intervals);
     if (trackerPeriod > 0.0) out.trackerBpm = 60000.0 / trackerPeriod;
 
-    GridFit grid;
-    if (onsetTimes.size() >= 8 && trackerPeriod > 0.0) {
-        // Near the tracker's period only: the onsets line up as well with
-        // every half, third... of the true period, but none of those lies
-        // within 15 % of it.
-        grid = fitGrid(onsetTimes, trackerPeriod * 0.85, trackerPeriod * 1.15);
-        out.steady = grid.coherence >= 0.35 && fractionOnGrid(onsetTimes, grid, kOnGridMs) >= 0.5;
-    }
     const double minBpm = std::max(1.0, d.options.minBpm);
-    if (out.steady) {
+    OnsetCurve curve;
+    curve.flux = d.hopFlux;
+    curve.lowFlux = d.hopLowFlux;
+    curve.hopMs = d.hopMs;
+    // A hop's flux is the rise from the window before to the window ending
+    // with it: an attack shows in the hop it falls in.
+    curve.latencyMs = kLatencyHops * d.hopMs;
+    const TempoEstimate tempo = estimateTempo(curve, minBpm);
+    if (tempo.found && !tempo.segments.empty()) {
         out.hasTempo = true;
-        out.confidence = static_cast<float>(grid.coherence);
-        double period = grid.periodMs, phase = grid.phaseMs;
-        // Low-band energy rises near time t (the strongest within two hops).
-        const auto lowAt = [&](double t) {
-            const long h = std::lround(t / d.hopMs);
-            float best = 0.0f;
-            for (long k = h - 2; k <= h + 2; ++k)
-                if (k >= 0 && k < static_cast<long>(d.hopLowFlux.size())) best = std::max(best, d.hopLowFlux[static_cast<std::size_t>(k)]);
-            return static_cast<double>(best);
+        out.steady = tempo.steady;
+        out.confidence = static_cast<float>(tempo.confidence);
+        // The grid where there is music: from the earliest beat that lines
+        // up with an onset (a beat a few ms before the song's start counts
+        // as its start) to the one after the last onset.
+        const double last = onsetTimes.empty() ? out.durationMs : onsetTimes.back() + tempo.segments.back().periodMs / 2.0;
+        const auto onsetNear = [&](double t) {
+            const auto it = std::lower_bound(onsetTimes.begin(), onsetTimes.end(), t - kOnGridMs);
+            return it != onsetTimes.end() && *it <= t + kOnGridMs;
         };
-        while (60000.0 / period >= 2.0 * minBpm) {
-            // Halving the tempo: of each pair of pulses the beat is the one
-            // the low end (kick, bass, chord changes) lands on.
-            double even = 0.0, odd = 0.0;
-            for (double t = std::fmod(phase, period); t < out.durationMs; t += 2.0 * period) {
-                if (t < 0.0) continue;
-                even += lowAt(t);
-                odd += lowAt(t + period);
+        for (const TempoSegment& seg : tempo.segments) {
+            const double p = seg.periodMs;
+            double t = seg.phaseMs + std::ceil((seg.startMs - kOnGridMs - seg.phaseMs) / p) * p;
+            for (; t < seg.endMs - kOnGridMs && t <= std::min(last, out.durationMs); t += p) {
+                if (out.beats.empty() && !onsetNear(t)) continue;
+                out.beats.push_back(std::max(0.0, t));
             }
-            if (odd > even) phase += period;
-            period *= 2.0;
+            out.tempos.push_back({out.tempos.empty() ? 0.0 : seg.startMs, 60000.0 / p});
         }
-        while (60000.0 / period < minBpm) period /= 2.0;
-        out.beatMs = period;
-        out.bpm = 60000.0 / period;
-        // The detector places attacks within a few hops, early or late by
-        // the kind of sound; where the beats fall on clear rises of loudness
-        // (drums, clicks), the grid moves onto those rises.
-        {
-            std::vector<double> shifts;
-            std::size_t beatsSeen = 0;
-            for (double t = std::fmod(std::fmod(phase, period) + period, period); t < out.durationMs; t += period) {
-                ++beatsSeen;
-                const long h = std::lround(t / d.hopMs);
-                long best = -1;
-                float rise = 6.0f; // dB from one hop to the next
-                for (long k = std::max(1L, h - 3); k <= h + 3 && k < static_cast<long>(d.hops); ++k) {
-                    const float r = d.hopDb[static_cast<std::size_t>(k)] - d.hopDb[static_cast<std::size_t>(k - 1)];
-                    if (r > rise) rise = r, best = k;
-                }
-                // The rise lies within its hop: its middle.
-                if (best >= 0) shifts.push_back((static_cast<double>(best) + 0.5) * d.hopMs - t);
-            }
-            if (shifts.size() * 3 >= beatsSeen) phase += median(shifts);
-        }
-        out.offsetMs = std::fmod(std::fmod(phase, period) + period, period);
-        // The grid where there is music: from the beat before the first onset
-        // to the one after the last.
-        const double first = onsetTimes.front() - period / 2.0, last = onsetTimes.back() + period / 2.0;
-        for (double t = out.offsetMs; t <= std::min(last, out.durationMs); t += period)
-            if (t >= first) out.beats.push_back(t);
-    } else if (d.trackerBeats.size() >= 4) {
-        // No single tempo fits: the tracker's beats as they are.
-        out.hasTempo = true;
-        out.beats = d.trackerBeats;
-        out.beatMs = trackerPeriod;
-        out.bpm = out.trackerBpm;
-        out.offsetMs = d.trackerBeats.front();
-        out.confidence = static_cast<float>(grid.coherence);
+        const TempoSegment& first = tempo.segments.front();
+        out.beatMs = first.periodMs;
+        out.bpm = 60000.0 / first.periodMs;
+        out.offsetMs = out.beats.empty() ? std::fmod(std::fmod(first.phaseMs, first.periodMs) + first.periodMs, first.periodMs)
+                                         : out.beats.front();
+        if (out.beats.empty()) out.hasTempo = false;
     }
 
     // --- onsets, strengths relative to the strongest ----------------------
@@ -349,6 +336,17 @@ bool MusicAnalyzer::finish(MusicAnalysis& out, std::string& error) {
         features.push_back({db(power), n ? bright / n : 0.0, count / seconds, db(bass), db(air)});
     }
     for (const SectionBoundary& s : findSections(starts, features)) out.sections.push_back(s);
+    // A change of tempo starts a section of its own, however alike the
+    // music sounds on both sides.
+    for (std::size_t i = 1; i < out.tempos.size(); ++i) {
+        const double t = out.tempos[i].ms;
+        const double beat = 60000.0 / out.tempos[i].bpm;
+        const bool known = std::any_of(out.sections.begin(), out.sections.end(),
+                                       [&](const SectionBoundary& s) { return std::abs(s.ms - t) <= beat; });
+        if (!known) out.sections.push_back({t, SectionSettings{}.threshold});
+    }
+    std::sort(out.sections.begin(), out.sections.end(),
+              [](const SectionBoundary& x, const SectionBoundary& y) { return x.ms < y.ms; });
 
     // --- bars: the beat of each bar where the low end and the attacks are strongest
     if (out.hasTempo && !out.beats.empty()) {

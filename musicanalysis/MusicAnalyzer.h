@@ -7,11 +7,11 @@
 // they found into a tempo grid, beats, bars, onsets, sections and a
 // loudness envelope (MusicAnalysis).
 //
-// The glue written here, beyond aubio: the steady tempo is the period the
-// onsets line up with best near the tracker's own estimate (the tracker
-// alone drifts on sparse music), folded into one octave of tempo; the
-// section boundaries come from SectionFinder over per-beat loudness,
-// brightness and onset density.
+// The glue written here, beyond aubio: the tempo, its changes and the beat
+// grid come from TempoEstimate over the spectral flux of every hop (aubio's
+// tracker alone places beats on whole hops and drifts; it is kept only for
+// comparison), folded into one octave of tempo; the section boundaries come
+// from SectionFinder over per-beat loudness, brightness and onset density.
 #include "musicanalysis/MusicAnalysis.h"
 
 #include <atomic>

@@ -49,8 +49,11 @@ std::string scriptText(const MusicAnalysis& a, const ReportOptions& o) {
     if (a.hasTempo) {
         s << "# tempo " << fixed(a.bpm, 2) << " BPM (a beat is " << fixed(a.beatMs, 2) << " ms), first beat at "
           << ms(a.offsetMs) << " ms, confidence " << fixed(a.confidence, 2)
-          << (a.steady ? " (one steady tempo)" : " (the tempo varies: an average; the beats are tracked one by one)")
-          << "\n";
+          << (a.steady ? " (one steady tempo)" : " (the tempo varies: the bpm block holds the first tempo)") << "\n";
+        if (!a.steady) {
+            s << "# tempo changes (the beats follow each tempo's own grid):\n";
+            for (const TempoChange& c : a.tempos) s << "#   from " << ms(c.ms) << " ms  " << fixed(c.bpm, 2) << " BPM\n";
+        }
         s << "# (aubio's beat tracker alone: " << fixed(a.trackerBpm, 1) << " BPM)\n";
         s << "bpm beat\n{\n\tbpm = " << fixed(a.bpm, 3) << "\n\toffset = " << ms(a.offsetMs) << "\n}\n\n";
     } else {
@@ -93,9 +96,14 @@ std::string jsonText(const MusicAnalysis& a, const ReportOptions& o) {
         s << "{\"bpm\": " << fixed(a.bpm, 3) << ", \"beat_ms\": " << fixed(a.beatMs, 3) << ", \"offset_ms\": "
           << ms(a.offsetMs) << ", \"confidence\": " << fixed(a.confidence, 3)
           << ", \"steady\": " << (a.steady ? "true" : "false") << ", \"tracker_bpm\": " << fixed(a.trackerBpm, 3)
-          << "},\n";
-    else
+          << ", \"changes\": [";
+    if (a.hasTempo) {
+        for (std::size_t i = 0; i < a.tempos.size(); ++i)
+            s << (i ? ", " : "") << "{\"ms\": " << ms(a.tempos[i].ms) << ", \"bpm\": " << fixed(a.tempos[i].bpm, 3) << "}";
+        s << "]},\n";
+    } else {
         s << "null,\n";
+    }
     s << "  \"meter\": " << a.meter << ",\n";
     jsonTimes(s, "beats", a.beats);
     jsonTimes(s, "downbeats", a.downbeats);

@@ -1,6 +1,6 @@
 #!/bin/bash
 # velmora-music, the song analysis: its help, one-line errors with exit 1, a
-# bad command line with exit 2, script text that velmora-script reads
+# bad command line with exit 2, --min-bpm, script text that velmora-script reads
 # without a parse error, JSON, and --write that never replaces a file it did
 # not write. On a 16 s click track at 100 BPM the test makes itself. Needs no
 # display and no sound.
@@ -61,8 +61,11 @@ grep -q "^beats:" "$dir/check" && grep -q "^bars:" "$dir/check" && grep -q "^sec
     fail "trigger lists missing: $(cat "$dir/check")"
 
 "$music" --json "$dir/click.wav" > "$dir/json" || fail "--json: exit $?"
-python3 -c "import json,sys; d=json.load(open(sys.argv[1])); assert abs(d['tempo']['bpm']-100)<0.5, d['tempo']" "$dir/json" ||
-    fail "--json is not JSON with the tempo"
+python3 -c "import json,sys; d=json.load(open(sys.argv[1])); t=d['tempo']; assert abs(t['bpm']-100)<0.5 and t['steady'] and len(t['changes'])==1, t" "$dir/json" ||
+    fail "--json is not JSON with one steady tempo"
+# --min-bpm sets the octave of the printed tempo: 100 BPM clicks are 200 from 120 up.
+"$music" --min-bpm 120 "$dir/click.wav" | awk '$1 == "bpm" && $2 == "=" { found = 1; if ($3 < 199 || $3 > 201) exit 1 } END { exit !found }' ||
+    fail "--min-bpm 120 does not give 200 BPM"
 
 # --write: a file of its own is written and may be rewritten; a file it did
 # not write (a script) is left alone.
