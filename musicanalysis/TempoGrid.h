@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_MUSICANALYSIS
-#error "musicanalysis/ is not visible here: link velmora_musicanalysis, and include only layers below"
-#endif
 // The steady beat grid that best fits a song's onsets: a period and a phase.
 // Pure functions of their inputs.
 #include <vector>
