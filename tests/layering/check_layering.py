@@ -94,7 +94,7 @@ class Tree:
         return self._includes[rel]
 
     def resolve(self, rel, quoted, angled):
-        """The included file relative to the root when it is in the tree, else None."""
+        """The included file relative to the root when it is an engine file, else None."""
         candidates = []
         if quoted is not None:
             candidates.append(os.path.join(os.path.dirname(rel), quoted))
@@ -105,7 +105,11 @@ class Tree:
                 continue
             if os.path.isfile(os.path.join(self.root, path)):
                 return path
-        return None
+        # Not in the tree (yet): still an engine header when it is spelled as one.
+        name = quoted if quoted is not None else angled
+        if name.startswith("../"):
+            name = os.path.normpath(os.path.join(os.path.dirname(rel), name)).replace(os.sep, "/")
+        return name if layer_of(name) else None
 
     def reaches(self, rel, pattern):
         """The chain of engine headers from rel to an outside header matching
