@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_APP
-#error "app/ is not visible here: link velmora_app, and include only layers below"
-#endif
 // Offline capture: renders the production frame by frame at a fixed rate,
 // with the demo clock driven by the frame number instead of the system
 // counter and the music, and writes every picture (and the song's samples

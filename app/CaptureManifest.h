@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_APP
-#error "app/ is not visible here: link velmora_app, and include only layers below"
-#endif
 // What a capture was made from, written beside its frames.txt as
 // manifest.txt: the build of the program that drew it, the settings that
 // decide its pictures (size, rate, range, motion blur) and every file of the

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_APP
-#error "app/ is not visible here: link velmora_app, and include only layers below"
-#endif
 // How a capture's video is encoded: the codec and its settings, and the
 // ffmpeg arguments that follow from them. The platform layer only starts
 // ffmpeg with these arguments and moves the bytes.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_APP
-#error "app/ is not visible here: link velmora_app, and include only layers below"
-#endif
 // The command line of velmora (without the program name and without
 // --help, which main answers before anything else): what the run is (the
 // production in a window, a capture, one frame) and how it watches its

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_APP
-#error "app/ is not visible here: link velmora_app, and include only layers below"
-#endif
 // The check before start-up: the production shows nothing without its data/
 // folder and a script with something in it, so a run that lacks them stops
 // with a clear message instead of playing a black screen and exiting 0.

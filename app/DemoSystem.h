@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_APP
-#error "app/ is not visible here: link velmora_app, and include only layers below"
-#endif
 // The frame of the program: it owns the window and wires the
 // pieces that live in their own layers (the clock and music in democore/,
 // the view, projections and loading bar in render/, the developer switches

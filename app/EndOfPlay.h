@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_APP
-#error "app/ is not visible here: link velmora_app, and include only layers below"
-#endif
 // The end of an interactive run of the timeline production.
 //
 // Playing into the script's end time ends the run. In developer mode two

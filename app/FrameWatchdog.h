@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_APP
-#error "app/ is not visible here: link velmora_app, and include only layers below"
-#endif
 // Notices frames that take far longer than a frame should: a shader with an
 // endless (or data-dependent, very long) loop makes the software renderer
 // take a minute per frame, and a GPU reset its context. The frame loop

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_APP
-#error "app/ is not visible here: link velmora_app, and include only layers below"
-#endif
 // Writes captured frames on worker threads so that encoding overlaps the
 // rendering of the next frames. Pictures are compressed by several encoder
 // threads at once (a renderer on a graphics card leaves the processor's

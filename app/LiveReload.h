@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_APP
-#error "app/ is not visible here: link velmora_app, and include only layers below"
-#endif
 // Live authoring in developer mode: the production's data/ folder is watched
 // and a file the author saves is reloaded while the production plays on
 // (the music does not stop): the script (as F1 does), one shader pair (that

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_APP
-#error "app/ is not visible here: link velmora_app, and include only layers below"
-#endif
 // One pass of the main loop, shared by the entry points of both production
 // types: the frame order is the same whichever production it drives.
 #include <functional>

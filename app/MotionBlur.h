@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_APP
-#error "app/ is not visible here: link velmora_app, and include only layers below"
-#endif
 // Averages the sub-frames of one captured frame in linear light: a bright
 // stroke that moves across dark ground leaves a streak as bright as the
 // light it carried, where an average of the sRGB values would darken it.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_APP
-#error "app/ is not visible here: link velmora_app, and include only layers below"
-#endif
 // Everything one production owns, in one object made by the entry point:
 // per layer, the script's parameters and splines (ScriptContext), the
 // pictures, render targets, shaders, meshes, fonts and post-processing

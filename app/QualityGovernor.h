@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_APP
-#error "app/ is not visible here: link velmora_app, and include only layers below"
-#endif
 // The quality a real-time run draws at (base/Quality.h). A fixed choice is
 // applied once; `auto` starts at full, skips the first frames (loading,
 // first uses of the programs), takes the median of the next frames and,

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_APP
-#error "app/ is not visible here: link velmora_app, and include only layers below"
-#endif
 // What the timeline production loads once its window exists: images,
 // meshes, fonts, the developer GUI, the scenes, the textures on the GPU and
 // the shaders, then the song that has been decoding meanwhile. Each stage

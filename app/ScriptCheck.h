@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_APP
-#error "app/ is not visible here: link velmora_app, and include only layers below"
-#endif
 // What the script checker (velmora-script) finds beyond the read's parse
 // errors: what the production cannot play (errors) and what plays, but
 // hardly as the author meant (warnings).

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_APP
-#error "app/ is not visible here: link velmora_app, and include only layers below"
-#endif
 // Start-up shared by both production types: the start-up dialog (or the
 // settings of an offline capture), the window, the first loading-bar frame
 // and the music. The productions only read their scripts; the entry points

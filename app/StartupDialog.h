@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_APP
-#error "app/ is not visible here: link velmora_app, and include only layers below"
-#endif
 // The start-up configuration dialog: the display modes on offer, the
 // preselection, the check-box rule and the viewer's answer. The window itself
 // is platform::showDialog; everything it shows is decided here.

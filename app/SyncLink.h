@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_APP
-#error "app/ is not visible here: link velmora_app, and include only layers below"
-#endif
 // The sync-editor link of the running production (developer mode, when the
 // script's sync block names an editor): made, moved to another address or
 // dropped as the script says after every read, and run once per frame

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_BASE
-#error "base/ is not visible here: link velmora_base, and include only layers below"
-#endif
 // Which object of type T is the active one, for code that reaches it
 // without being handed it (the layers' contexts: the production that is
 // playing, or the one a test works on). An Active<T>::Scope makes an object

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_BASE
-#error "base/ is not visible here: link velmora_base, and include only layers below"
-#endif
 // Lines of text collected during a frame and drawn in the window's top-left
 // corner at its end, unless the developer GUI is visible. The main loop
 // clears the list once per frame, so a line must be added every frame it

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_BASE
-#error "base/ is not visible here: link velmora_base, and include only layers below"
-#endif
 // "Now" of the production in milliseconds, for code that sits below the
 // clock's own layer (splines, sync values, scenes, the GUI). The clock in
 // democore/ installs the source when it is created (it reads the active

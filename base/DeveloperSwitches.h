@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_BASE
-#error "base/ is not visible here: link velmora_base, and include only layers below"
-#endif
 // The developer switches every layer may read: developer mode (script's
 // democonfig, on by default) and whether the developer GUI is shown (Tab).
 // Process-wide; the frame (DemoSystem) is the one that changes them.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_BASE
-#error "base/ is not visible here: link velmora_base, and include only layers below"
-#endif
 // The viewer's choices from the start-up dialog, read by DemoSystem to open
 // the window. Fresh values are the dialog's reset state; the dialog fills in
 // the selected mode's width, height and refresh rate when it is accepted.

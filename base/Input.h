@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_BASE
-#error "base/ is not visible here: link velmora_base, and include only layers below"
-#endif
 // Keyboard and mouse state as the window procedure records it, and the
 // frame's snapshot of it. The window (platform/) fills its own copy from the
 // window system's events; once per frame, right after those events, the main

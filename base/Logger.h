@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_BASE
-#error "base/ is not visible here: link velmora_base, and include only layers below"
-#endif
 // The time-stamped log, "log.txt" in the working directory.
 //
 // Usage: Logger::instance().beginLine() << "piece " << value << std::endl;

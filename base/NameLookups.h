@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_BASE
-#error "base/ is not visible here: link velmora_base, and include only layers below"
-#endif
 // A debug counter of look-ups by name: an event, trigger list, shader,
 // texture or uniform found through its name string instead of a handle kept
 // from initialisation. A frame in steady state should do none; benchmarks

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_BASE
-#error "base/ is not visible here: link velmora_base, and include only layers below"
-#endif
 // The one number reader of every text the program reads: the script, fonts,
 // meshes, splines, track files and command-line arguments. A number must
 // fill its whole token, in the "C" notation whatever the locale: an optional

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_BASE
-#error "base/ is not visible here: link velmora_base, and include only layers below"
-#endif
 // The kinds of production the engine plays. The numbers are the ones the
 // productions have always used for themselves (log lines and tests compare
 // them), so they stay fixed.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_BASE
-#error "base/ is not visible here: link velmora_base, and include only layers below"
-#endif
 // How much of the picture's cost a real-time run may trade for frame rate,
 // set by the script's democonfig `quality` and the start-up dialog:
 //   full - everything as authored (what a capture always draws);

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_BASE
-#error "base/ is not visible here: link velmora_base, and include only layers below"
-#endif
 // Wall-clock measurements of start-up and frames, written to the log so that
 // a benchmark can read where the time goes without a special build. Cheap
 // enough to stay on: a clock read per mark and one double per frame.

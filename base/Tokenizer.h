@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_BASE
-#error "base/ is not visible here: link velmora_base, and include only layers below"
-#endif
 // The one way text files are split into words: the script, font
 // descriptions, meshes and spline files all read lines of tokens separated
 // by runs of whitespace. Whitespace is the "C" set (space, tab, line feed,

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_BASE
-#error "base/ is not visible here: link velmora_base, and include only layers below"
-#endif
 // Virtual-key codes of the keys the program reacts to: the indices of the
 // window's key arrays and of the held-state query.
 namespace vk {

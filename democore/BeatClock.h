@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOCORE
-#error "democore/ is not visible here: link velmora_democore, and include only layers below"
-#endif
 // A tempo that turns the demo clock into a beat number, a pulse phase
 // (1 at the start of a beat, falling towards 0) and a flag for a newly
 // reached beat.

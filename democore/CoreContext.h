@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOCORE
-#error "democore/ is not visible here: link velmora_democore, and include only layers below"
-#endif
 // What one production owns at the level of its timing: the clock with its
 // song, the sync objects (beat clocks, trigger lists, events) and the
 // keyframed tracks, which drive the parameters of the same production's

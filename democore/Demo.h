@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOCORE
-#error "democore/ is not visible here: link velmora_democore, and include only layers below"
-#endif
 // The timeline production: a registry of scenes by name and the timeline
 // that places them in time. Every frame the scenes of active entries advance
 // in fixed 10 ms steps and are drawn in ascending priority.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOCORE
-#error "democore/ is not visible here: link velmora_democore, and include only layers below"
-#endif
 // The production's clock and its music: "now" in milliseconds, run by the
 // system counter and pulled onto the song; the song itself and the switches
 // that decide whether it is heard. Owned by the production's CoreContext;

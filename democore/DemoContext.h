@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOCORE
-#error "democore/ is not visible here: link velmora_democore, and include only layers below"
-#endif
 // What the entry point drives: a production. The eight operations are called
 // by the main loop in a fixed order (see app/MainLoop.cpp). Start-up (dialog,
 // window, music) is the entry point's; it records the outcome here.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOCORE
-#error "democore/ is not visible here: link velmora_democore, and include only layers below"
-#endif
 // A named time span of the demo clock that yields a 0-to-1 progress value.
 // Filled from the script's event block; times are int milliseconds. Every
 // query takes the moment it is asked for (the caller's, e.g. the scene's

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOCORE
-#error "democore/ is not visible here: link velmora_democore, and include only layers below"
-#endif
 // Counts the fixed steps a scene owes at a demo time. Step n (from 1) belongs
 // to the moment anchor + n * step, so by time t exactly (t - anchor) / step
 // steps have run, whatever the frame rate, however many frames came before

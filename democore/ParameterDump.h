@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOCORE
-#error "democore/ is not visible here: link velmora_democore, and include only layers below"
-#endif
 // A developer utility: the parameter store and the texture settings written
 // in a form close to the script syntax (not identical: bools are 1/0, the
 // wrap mode is "true"/"false", blend modes are not written).

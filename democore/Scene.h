@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOCORE
-#error "democore/ is not visible here: link velmora_democore, and include only layers below"
-#endif
 // A scene placed on the timeline. The production owns its scenes and steps
 // them in fixed 10 ms steps while one of their timeline entries is active.
 

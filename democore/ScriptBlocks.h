@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOCORE
-#error "democore/ is not visible here: link velmora_democore, and include only layers below"
-#endif
 // Block readers this layer gives the script reader: the synchronisation
 // blocks fill the sync registry (SyncManager), which a read empties first.
 class ScriptLoader;

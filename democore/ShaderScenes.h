@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOCORE
-#error "democore/ is not visible here: link velmora_democore, and include only layers below"
-#endif
 // The scenes a script makes from shaders: what each "shaderscene NAME" block
 // says (the program, up to four textures, whether the picture goes through
 // the post-processing), and the parameter tables of their namespaces, which

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOCORE
-#error "democore/ is not visible here: link velmora_democore, and include only layers below"
-#endif
 // The single owner of the audio output system. Songs (SoundStream) are made,
 // played and positioned through the system it creates; the process-wide sound
 // switch turns every volume set through a SoundStream into 0 when off.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOCORE
-#error "democore/ is not visible here: link velmora_democore, and include only layers below"
-#endif
 // One song: streamed from its file through a decode-ahead ring (a few
 // seconds decoded ahead of the playing position on a worker thread, never the
 // whole song in memory), played on one channel of the Sound instance's audio

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOCORE
-#error "democore/ is not visible here: link velmora_democore, and include only layers below"
-#endif
 // The link to a sync editor (developer mode, when the script's sync block
 // names one): Velmora is the client. It greets ("hello, synctracker!" out,
 // "hello, demo!" back), asks for every track it can drive with GET_TRACK

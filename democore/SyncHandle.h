@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOCORE
-#error "democore/ is not visible here: link velmora_democore, and include only layers below"
-#endif
 // A script event, trigger list or beat clock held by a scene from its initialisation on:
 // the name is looked up in the synchronisation manager the first time and
 // again only when the manager's objects changed (a script read or reload,

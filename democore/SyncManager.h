@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOCORE
-#error "democore/ is not visible here: link velmora_democore, and include only layers below"
-#endif
 // The named synchronisation objects of the script: beat clocks, trigger
 // lists and events, each in a map ordered by name. Emptied before every
 // script read and refilled by it; the beat clocks are updated once per frame

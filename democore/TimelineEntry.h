@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOCORE
-#error "democore/ is not visible here: link velmora_democore, and include only layers below"
-#endif
 // One line of the script's timeline: a named scene between start (inclusive)
 // and end (exclusive) with a drawing priority (lower first, higher on top).
 // Its scene runs one 10 ms step for every 10 ms of demo time since start.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOCORE
-#error "democore/ is not visible here: link velmora_democore, and include only layers below"
-#endif
 // The demo clock: integer milliseconds since the production started, run by
 // the system's millisecond counter and kept on the music. Beyond 30 ms of
 // difference it snaps to the music position; within that band it is steered

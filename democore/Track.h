@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOCORE
-#error "democore/ is not visible here: link velmora_democore, and include only layers below"
-#endif
 // A keyframed track: a named list of keys (row, value, interpolation) on the
 // row grid of the music. Between a key and the next the value moves by the
 // first key's interpolation; before the first key the track holds the first

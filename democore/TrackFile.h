@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOCORE
-#error "democore/ is not visible here: link velmora_democore, and include only layers below"
-#endif
 // Track files (data/tracks/<name>.track) in the layout the sync editors'
 // players read: little-endian uint32 key count, then per key uint32 row,
 // float32 value, uint8 interpolation (9 bytes a key), nothing else.

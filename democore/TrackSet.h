@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOCORE
-#error "democore/ is not visible here: link velmora_democore, and include only layers below"
-#endif
 // The production's keyframed tracks and the row grid they sit on. Tracks
 // are read from data/tracks/ at start-up (and again when a file there is
 // saved), edited by the developer GUI and the sync-editor link, and take the

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOCORE
-#error "democore/ is not visible here: link velmora_democore, and include only layers below"
-#endif
 // Named sets of short decaying pulses: each trigger contributes
 // 1 - (t - time) / length while time <= t < time + length. Every query takes
 // the moment it is asked for: nothing here reads a clock.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // Times set with the mouse snap to the beat while Shift is held: the grid is
 // the script's beat clock (the one named "beat", else the first by name),
 // with its bpm and the offset of its first beat.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // Push button. The window reports a click by name when the left button is
 // released over it (GUIWindow::update).
 #include "demogui/GUIWidget.h"

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // Checkbox: toggles when the left button goes down over it. Starts checked.
 #include "demogui/GUIWidget.h"
 

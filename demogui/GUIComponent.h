@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // Base of everything the developer GUI places on screen: a rectangle in
 // window pixels (origin top-left) and the input and query hooks, in a fixed
 // order. The hooks do nothing by default; subclasses override what they use.

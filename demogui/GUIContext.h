@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // What one production owns of the developer GUI: the manager with its
 // windows and views (made on first use, once initGUI has set the screen),
 // the GUI's input snapshot, its palette and screen, the track strip's

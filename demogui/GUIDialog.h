@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // A modal window run by the GUIManager on behalf of another window. While it
 // is shown it takes all GUI input; when its update reports done the manager
 // hands its result to the requester.

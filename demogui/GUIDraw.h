@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // Drawing primitives of the developer GUI, through render/'s immediate
 // batches: window pixels, integer coordinates, origin top-left. Only valid
 // while GUIManager::draw holds its render::PixelDrawingScope (the layout

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // The per-frame input snapshot the GUI reads. Taken once per frame by the
 // main loop (captureGUIInput), after the production's update and before the
 // frame is drawn; everything in the GUI reads this, never the window.

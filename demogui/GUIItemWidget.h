@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // What the list box and the radio group share: a titled list of items (text
 // and int value) with one selected index. Changing items or title refits
 // the widget to its content.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // List box: a titled column of items, one selected. A click selects the row
 // under the mouse; a letter key selects the first item starting with it.
 #include "demogui/GUIItemWidget.h"

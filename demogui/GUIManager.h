@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // The developer GUI's owner: every window and dialog, the three views, input
 // routing and drawing. Created and initialised on first use (after initGUI
 // remembered the screen and the production); owned by the production's

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // The GUI's colours. Set up at GUI start-up and re-applied at the start of
 // every GUI drawing, so a window that changed an entry cannot leak it.
 #include "demogui/GUIColor.h"

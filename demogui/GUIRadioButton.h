@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // Radio group: a titled column of items, each with a round marker; exactly
 // one is selected. A click selects the row under the mouse.
 #include "demogui/GUIItemWidget.h"

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // The GUI's drawing surface as initGUI and setGUIScreen set it: the size it
 // lays out in and the font it writes with (not owned: the production's
 // FontManager keeps it).

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // Horizontal slider: the left button sets the position p (0..1) from the
 // mouse; value = minimum + p (maximum - minimum).
 #include "demogui/GUIWidget.h"

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // Text field: one line of editable text, or read-only text wrapped into
 // several lines at blanks. A click gives it the keyboard until Enter.
 #include "demogui/GUIWidget.h"

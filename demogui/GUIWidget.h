@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // A control inside a GUIWindow. The window owns it, routes input to it and
 // finds it by name. Coordinates given to setBounds are relative to the
 // window; the stored rectangle is absolute.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // A window of the developer GUI: a rectangle that owns widgets (in creation
 // order), routes the frame's input to them and draws them. The GUIManager
 // owns the windows and calls update only for the windows of the current view.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // Read-only info window: frame rate, demo times and the current view.
 // No widgets, no input; values are read at every draw. In views 1 and 3.
 #include "demogui/GUIWindow.h"

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // Text lines of the information windows: "label value" lines drawn from the
 // window's top-left corner, one font height apart.
 #include "demogui/GUIDraw.h"

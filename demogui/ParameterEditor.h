@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // What the parameter view edits, without any drawing: the declared
 // parameters (from the scenes' tables) of the namespaces on show, the values
 // they play now, changes made with a slider or typed text (the picture

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // The parameter view's editor window: the parameters of the scenes playing
 // now, from their tables (name, value, range), a page at a time. Picking a
 // row loads it into the slider (float and int parameters) and the text

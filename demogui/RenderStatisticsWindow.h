@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // Read-only info window: the five render counters of the frame so far and,
 // below them, what each pass of the last frame cost (measured only while the
 // window is on screen). No widgets, no input; values are read at every draw.

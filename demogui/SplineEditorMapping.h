@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // The spline editor's screen geometry, free of any window: how times map to
 // x and values to y under the editor's zoom and scroll, and which key a
 // click picks. SplineEditorWindow keeps one of these up to date every frame.

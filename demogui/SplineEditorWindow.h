@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // View 2: a live editor for one Spline. Keys are added, picked, dragged,
 // split and deleted with the mouse in three edit modes (1 add points, 2 edit
 // points, 3 edit timeline); the widgets choose the interpolation and its

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // Where the timeline window puts things: one pixel per 100 ms, the current
 // demo time at the horizontal centre. Free of any window so it can be checked
 // on its own; TimelineWindow draws with it.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // The song in the timeline view: its loudness envelope and onsets in a band
 // under the timeline's strips, the beat grid of the script's beat clock as
 // faint lines across the window, and the section boundaries as labelled

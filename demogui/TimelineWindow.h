@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // View 1's strip chart around the current demo time: the production's
 // timeline entries, the script's events and trigger lists, and markers for
 // the current time, the production's end and the jump time; under them the

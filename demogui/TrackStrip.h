@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOGUI
-#error "demogui/ is not visible here: link velmora_demogui, and include only layers below"
-#endif
 // The timeline view's track strip: the tracks of the parameter selected in
 // the parameter view (one per component of a vector or colour), drawn on the
 // timeline's time axis (one pixel per 100 ms, now at the centre): each key a

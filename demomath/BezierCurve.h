@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOMATH
-#error "demomath/ is not visible here: link velmora_demomath, and include only layers below"
-#endif
 // Piecewise cubic Bezier curve: each point carries one control point, which
 // shapes both segments meeting at that point.
 #include "demomath/Curve.h"

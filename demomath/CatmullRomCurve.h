@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOMATH
-#error "demomath/ is not visible here: link velmora_demomath, and include only layers below"
-#endif
 // Catmull-Rom curve through points 1 .. n-2 of its array; the first and the
 // last point only shape the ends.
 #include "demomath/Curve.h"

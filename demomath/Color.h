@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOMATH
-#error "demomath/ is not visible here: link velmora_demomath, and include only layers below"
-#endif
 // Colour values. Components are nominally 0..1 and never clamped: scaled
 // colours above 1 are kept and handed to the drawing as they are.
 #include <cstdint>

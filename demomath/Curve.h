@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOMATH
-#error "demomath/ is not visible here: link velmora_demomath, and include only layers below"
-#endif
 // Parametric 3-D curves: built by adding points, frozen with finalize where
 // the class has one, then evaluated for t from 0 to 1 over the whole curve.
 #include "demomath/Vector3.h"

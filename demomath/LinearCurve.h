@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOMATH
-#error "demomath/ is not visible here: link velmora_demomath, and include only layers below"
-#endif
 // Polyline through its points, evaluated over t in [0, 1].
 #include "demomath/Curve.h"
 

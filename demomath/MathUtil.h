@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOMATH
-#error "demomath/ is not visible here: link velmora_demomath, and include only layers below"
-#endif
 // Geometric and numeric helpers shared by the whole engine.
 #include "demomath/Vector3.h"
 

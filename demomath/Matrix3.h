@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOMATH
-#error "demomath/ is not visible here: link velmora_demomath, and include only layers below"
-#endif
 // 3x3 float matrix, row-major (m[0] m[1] m[2] is the first row), used to
 // rotate and scale Vector3 values taken as column vectors.
 #include "demomath/Vector3.h"

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOMATH
-#error "demomath/ is not visible here: link velmora_demomath, and include only layers below"
-#endif
 // The process-wide random generator: MT19937 (the reference 32-bit Mersenne
 // Twister), so a seed gives the reference sequence. Main thread only.
 #include "demomath/Vector3.h"

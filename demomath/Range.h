@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOMATH
-#error "demomath/ is not visible here: link velmora_demomath, and include only layers below"
-#endif
 // A float pair used as an interval. min need not be below max: every
 // operation works on the two numbers as given.
 #include "demomath/Random.h"

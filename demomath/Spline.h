@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_DEMOMATH
-#error "demomath/ is not visible here: link velmora_demomath, and include only layers below"
-#endif
 // A one-dimensional animation curve: keys (time in ms, float value) and one
 // of six interpolation types. Keys may be split: two keys at the same time
 // make a jump. Edited by the spline editor, kept by name in SplineManager.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_MUSICANALYSIS
-#error "musicanalysis/ is not visible here: link velmora_musicanalysis, and include only layers below"
-#endif
 // The parts of aubio the analysis uses, reached through the library opened
 // at run time: only the programs that analyse songs (velmora-music, the
 // developer GUI's timeline) load it, and only when they analyse one, so the

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_MUSICANALYSIS
-#error "musicanalysis/ is not visible here: link velmora_musicanalysis, and include only layers below"
-#endif
 // What the analysis of a song finds: its tempo and beats, its onsets, its
 // loudness over time and where its sections change. All times are
 // milliseconds from the song's first sample, the demo clock's time while

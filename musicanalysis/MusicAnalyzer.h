@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_MUSICANALYSIS
-#error "musicanalysis/ is not visible here: link velmora_musicanalysis, and include only layers below"
-#endif
 // Analyses a song as it is read: aubio's beat tracker, onset detector and
 // spectral descriptors run on every hop of samples; finish() turns what
 // they found into a tempo grid, beats, bars, onsets, sections and a

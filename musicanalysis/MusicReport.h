@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_MUSICANALYSIS
-#error "musicanalysis/ is not visible here: link velmora_musicanalysis, and include only layers below"
-#endif
 // The analysis written out: as blocks of the production script (a bpm
 // block, trigger lists, comments) ready to paste into data/script.txt, or
 // as JSON for tools. Pure functions of the analysis.

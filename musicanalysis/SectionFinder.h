@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_MUSICANALYSIS
-#error "musicanalysis/ is not visible here: link velmora_musicanalysis, and include only layers below"
-#endif
 // Section boundaries from a novelty curve: the music is cut into blocks
 // (one per beat when there is a beat), each described by a few numbers
 // (loudness, brightness, density of onsets, bass and air); at every block

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_MUSICANALYSIS
-#error "musicanalysis/ is not visible here: link velmora_musicanalysis, and include only layers below"
-#endif
 // The tempo and beat grid of a song from its onset strength: how much the
 // spectrum rises at every hop. Pure functions of their inputs, so that they
 // can be checked on made-up curves.

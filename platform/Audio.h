@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_PLATFORM
-#error "platform/ is not visible here: link velmora_platform, and include only layers below"
-#endif
 // Audio output for the engine: an output system, songs decoded whole from
 // memory or streamed through a decode-ahead ring (AudioRing), and channels
 // that play them.

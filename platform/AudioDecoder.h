@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_PLATFORM
-#error "platform/ is not visible here: link velmora_platform, and include only layers below"
-#endif
 // A song opened for decoding piece by piece: the frames from any position,
 // without the whole song in memory. AudioRing reads it on its worker thread.
 #include <cstddef>

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_PLATFORM
-#error "platform/ is not visible here: link velmora_platform, and include only layers below"
-#endif
 // A song decoded ahead of the listener: a worker thread decodes from the
 // playing position into a bounded ring (a few seconds), so the song never
 // sits in memory whole and playing can start as soon as the first buffer is

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_PLATFORM
-#error "platform/ is not visible here: link velmora_platform, and include only layers below"
-#endif
 // Files written by the offline capture: PNG frames, the song's samples as a
 // WAV file, and an optional video encoded by an external ffmpeg through a pipe.
 // Every writer reports failure (unwritable folder, full disk) to its caller

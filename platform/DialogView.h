@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_PLATFORM
-#error "platform/ is not visible here: link velmora_platform, and include only layers below"
-#endif
 // The start-up configuration dialog on the desktop: a modal GTK window that
 // shows plain data and hands the viewer's choices back. It knows nothing of
 // what the choices mean; the one rule it applies while open (whether "Always

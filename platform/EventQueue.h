@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_PLATFORM
-#error "platform/ is not visible here: link velmora_platform, and include only layers below"
-#endif
 // The program's own queue of window-system events, between the window
 // system and the frame loop that takes one event per frame.
 //

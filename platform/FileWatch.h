@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_PLATFORM
-#error "platform/ is not visible here: link velmora_platform, and include only layers below"
-#endif
 // Tells which files of a folder tree were saved. Watches a folder and its
 // sub-folders (those made later too) and reports a file when a writer closed
 // it or when it was moved or renamed into a watched folder, so editors that

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_PLATFORM
-#error "platform/ is not visible here: link velmora_platform, and include only layers below"
-#endif
 // The program's OpenGL window and the window procedure that fills Input.
 #include "base/Input.h"
 #include "platform/Window.h"

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_PLATFORM
-#error "platform/ is not visible here: link velmora_platform, and include only layers below"
-#endif
 // Runs a piece of work in a copy of the process (fork), so that whatever it
 // changes in the program's state is thrown away with the copy; only the text
 // it returns comes back. Used to try a read of a file before the running

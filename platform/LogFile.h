@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_PLATFORM
-#error "platform/ is not visible here: link velmora_platform, and include only layers below"
-#endif
 // The program's log file, "log.txt" in the working folder, held under an
 // exclusive lock for the whole run.
 //

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_PLATFORM
-#error "platform/ is not visible here: link velmora_platform, and include only layers below"
-#endif
 // A shared library opened at run time (dlopen), for C libraries the engine
 // uses only on some paths: linking them would make every start of the
 // program pay for loading them and everything they depend on.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_PLATFORM
-#error "platform/ is not visible here: link velmora_platform, and include only layers below"
-#endif
 // Interrupts from outside (SIGINT, SIGTERM, SIGHUP) and the loss of the
 // display connection.
 //

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_PLATFORM
-#error "platform/ is not visible here: link velmora_platform, and include only layers below"
-#endif
 // Reads a song file block by block as one channel (the mean of its
 // channels), through the decoder the production streams songs with
 // (AudioDecoder). For analysis, which needs neither the whole song in memory

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_PLATFORM
-#error "platform/ is not visible here: link velmora_platform, and include only layers below"
-#endif
 // A TCP client connection that never blocks the frame: connect, read and
 // write all return at once with what could be done. Used by the sync-editor
 // link. Bytes that the peer does not take yet wait in an outgoing buffer.

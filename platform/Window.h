@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_PLATFORM
-#error "platform/ is not visible here: link velmora_platform, and include only layers below"
-#endif
 // The single OpenGL window of the program, its events and the display.
 //
 // Everything here runs on the main thread. The engine sees key codes as the

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_POEMDISK
-#error "poemdisk/ is not visible here: link velmora_poemdisk, and include only layers below"
-#endif
 // The poetry disk's music: a list of songs from the script, one of which
 // plays at a time on an audio output of the jukebox's own, separate from the
 // production's music in DemoSystem. The letter keys pick songs by position.

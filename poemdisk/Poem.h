@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_POEMDISK
-#error "poemdisk/ is not visible here: link velmora_poemdisk, and include only layers below"
-#endif
 // One poem of the poetry disk: its file inside data/poems/, its title, its
 // text lines and the view that presents it. The script's poem block fills
 // file name, title and word styles, then calls readText().

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_POEMDISK
-#error "poemdisk/ is not visible here: link velmora_poemdisk, and include only layers below"
-#endif
 // The 3-D presentation of one poem: a camera that flies in (entering) and out
 // (leaving) along z, scrolls down the text with an eased offset, and draws
 // the words as textured quads of the "debugfont" glyphs, styled per word.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_POEMDISK
-#error "poemdisk/ is not visible here: link velmora_poemdisk, and include only layers below"
-#endif
 // The poetry disk's script blocks, "poem" and "songinfo", registered with the
 // script reader by this layer (the reader itself knows nothing of poems):
 // read by a poetry-disk production only, refused by the others.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_POEMDISK
-#error "poemdisk/ is not visible here: link velmora_poemdisk, and include only layers below"
-#endif
 // The second production type (3): an interactive collection of poems. A
 // title page gives way after three seconds to a numbered list; a number key
 // flies into that poem, drawn as textured 3-D quads and scrolled with the

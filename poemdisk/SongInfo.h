@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_POEMDISK
-#error "poemdisk/ is not visible here: link velmora_poemdisk, and include only layers below"
-#endif
 // One entry of the jukebox's song list, from a songinfo block of the script.
 #include <string>
 

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_POEMDISK
-#error "poemdisk/ is not visible here: link velmora_poemdisk, and include only layers below"
-#endif
 // How one word of a poem is drawn. The script's poem block sets z, alpha and
 // colour per word; a word without a stored style uses these defaults.
 #include "demomath/Color.h"

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // Alpha blending (source alpha over one minus source alpha) for as long as
 // the scope lives; blending is off after it, whatever it was before: the
 // passes that use it start from blending off.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // Draws the debug printer's lines with the font "debugfont" in the window's
 // top-left corner (base/ keeps the lines, this layer knows fonts).
 #include <string>

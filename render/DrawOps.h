@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // Drawing operations shared by the post-processing stack, the scenes and the
 // developer GUI: full-screen quads in a unit orthographic projection, the
 // texture-to-render-target copy, the camera axes for billboards, and line

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // The pieces of fixed-function drawing state that the layers above set
 // between their draws. Each call sets exactly one thing and leaves the rest
 // alone; nothing is restored (AlphaBlendScope and PixelDrawingScope are the

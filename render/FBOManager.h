@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // Framebuffer objects for render-to-texture: a pool of seven square sizes
 // (2048 down to 32), each with its own depth renderbuffer, plus one 1024 x 1024
 // framebuffer object with a depth texture. Owned by the texture manager,

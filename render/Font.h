@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // A bitmap font: glyphs read from a BMFont text description, drawn from one
 // texture of the texture manager as one textured quad per character.
 #include "render/TextureHandle.h"

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // A font held by its user: looked up by name the first time and again only
 // after the font manager's fonts changed, so drawing text in a frame needs
 // no look-up by name.

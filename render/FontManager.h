@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // The bitmap fonts by name, owned by the production's RenderContext; emptied
 // once at start-up before the production's fonts are added.
 #include "render/Font.h"

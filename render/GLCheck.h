@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // OpenGL error checks for the places where a failed call would otherwise go
 // unnoticed (shader set-up).
 #include <string>

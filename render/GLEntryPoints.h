@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // OpenGL's functions beyond 1.1 (framebuffers, shaders, buffers) are found
 // at run time through GLEW, once a context is current.
 namespace render {

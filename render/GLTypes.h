@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // OpenGL's object-name and enumeration types for render/'s headers, without
 // OpenGL's header: the layers above render/ see these names in render/'s
 // classes but cannot call OpenGL themselves. The declarations repeat

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // Perspective settings and viewport size; sets OpenGL's default state when
 // OpenGL starts. OpenGL is touched only after init(), so size changes that
 // arrive before a context exists are merely stored.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // One character of a bitmap font: its place in the font texture, how it sits
 // on the pen position, how far it moves the pen, and the kerning amounts
 // towards the characters that may follow it.

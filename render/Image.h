@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // A CPU-side picture: width x height pixels of RGBA bytes, rows in the order
 // the decoder delivers them. The pixel array may be released after upload;
 // width and height stay so that callers can still ask for the aspect.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // Why a picture file would not decode, told from its bytes, for the line
 // that reports the failure: the author learns whether the file is empty,
 // is not the format its name says (an HTML page saved as .png), or was cut

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // One primitive drawn vertex by vertex in the current projection: the 2D
 // shapes of the developer GUI, the glyph quads of the poetry disk, the
 // scenes' stars, billboards and bands. The batch

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // The loading bar shown while the production loads: counters of work to do
 // and done, and the frame that draws them. Loaders in any layer add to the
 // counters and ask for a frame; presenting the frame is the window's job, so

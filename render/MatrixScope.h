@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // Saves the current matrix (of the current matrix mode: the model-view in
 // every drawing pass) and restores it when the scope ends, so a draw may
 // move its own geometry without moving what is drawn after it. The matrix

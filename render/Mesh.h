@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // A triangle mesh read from a Wavefront OBJ file (a subset: v, vt, vn, f),
 // flattened to a triangle list, scaled to unit size, centred on the origin
 // and uploaded into vertex buffer objects. The CPU-side lists stay.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // Meshes by file name, plus the mesh settings and lighting materials that the
 // script's mesh and material blocks define, each by exact name. Owned by the
 // production's RenderContext (render/RenderContext.h).

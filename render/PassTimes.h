@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // What each pass of a frame costs: the frame is cut into named spans (the
 // scene's drawing, each post-processing pass, the text and fade, the GUI),
 // and every span's time is measured with GL timestamp queries where the

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // Flat drawing in window pixels for as long as the scope lives (the
 // developer GUI): an orthographic projection of width x height with the
 // origin top-left and y downwards, shifted by 0.375 pixel so that integer

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // Chained full-screen image effects. A scene pushes one render target per
 // effect it will apply, draws into the top one (beginTargets), and then runs
 // the effects: each reads the top target, pops it and draws the processed

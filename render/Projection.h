@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // The projections every drawing pass switches between, and the view that
 // holds the perspective settings, which belong to the active production
 // (render/RenderContext.h). The window's size is read through a source the frame installs, so

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // What one production owns at the drawing level: its pictures and render
 // targets, shader programs, meshes, fonts, the post-processing stack, the
 // pass timer, the draw counters, the loading bar and the view with the

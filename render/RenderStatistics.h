@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // Per-frame counters, five of them shown by the render statistics window. The main
 // loop resets them every frame before drawing.
 class RenderStatistics {

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // Where "the screen" is: the window's framebuffer, or an offscreen
 // framebuffer object that stands in for it. An offline capture draws every
 // frame into a framebuffer object of the capture's size and reads that back:

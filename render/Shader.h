@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // One GLSL program: a vertex and a fragment shader object, linked.
 //
 // Uniform locations are resolved once per program build and kept here, so a

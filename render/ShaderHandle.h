@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // A program held by its user from initialisation on: the name is looked up
 // in the shader manager the first time and again only after the manager's
 // objects changed (a reload of the shader folder), so a frame gets its

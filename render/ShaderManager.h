@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // Every GLSL program of the production, loaded from pairs of source files in
 // data/shaders/ (x.vs with x.fs, paired by base name) and kept by name.
 // Owned by the production's RenderContext (render/RenderContext.h).

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // What a program asks of its user: its active uniforms (name, kind, array
 // size, location and the value its own initialiser gives), and setting one
 // by its location while the program is bound. The uniforms a shader's source

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // A one-dimensional texture of float values (one red channel, linear
 // filtering, clamped at the ends), for data a shader samples along one axis:
 // a spectrum, a curve. Made on the first upload; deleted with the object.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // A texture held by its user from initialisation on: its record, image and
 // settings are looked up in the texture manager the first time and again only
 // after the manager's maps changed (a script read, an upload, a picture added

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // Every picture the production uses, by exact (case-sensitive) name: the
 // CPU-side images, the per-texture settings from the script's texture blocks
 // and the OpenGL textures made from them. Owned by the production's

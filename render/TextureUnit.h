@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // The texture units by index, in the form TextureManager::bindTexture takes
 // them, for the layers above render/ that may not include OpenGL's header.
 #include "render/GLTypes.h"

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_RENDER
-#error "render/ is not visible here: link velmora_render, and include only layers below"
-#endif
 // A mesh's triangles in three OpenGL vertex buffer objects: positions
 // (3 floats per vertex), texture coordinates (2) and normals (3), vertex
 // after vertex, triangle after triangle. Owns the buffer objects.

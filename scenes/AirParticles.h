@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCENES
-#error "scenes/ is not visible here: link velmora_scenes, and include only layers below"
-#endif
 // Small additive sprites of the Still scene that spawn continuously above the
 // ground, sink, swell and fade over their life.
 #include "demomath/Vector3.h"

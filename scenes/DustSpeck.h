@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCENES
-#error "scenes/ is not visible here: link velmora_scenes, and include only layers below"
-#endif
 // A dark speck floating around the Still scene's camera path.
 #include "demomath/Color.h"
 #include "demomath/Vector3.h"

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCENES
-#error "scenes/ is not visible here: link velmora_scenes, and include only layers below"
-#endif
 // A self-feeding image effect. A render target keeps its picture from frame to
 // frame; the scene draws new geometry into it, a shader pass re-renders the
 // target through the "feedback" program (mixing in a feed texture and a

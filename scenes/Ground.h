@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCENES
-#error "scenes/ is not visible here: link velmora_scenes, and include only layers below"
-#endif
 // The Still scene's ground: a grid of textured squares under the camera. The
 // grid follows the camera by whole squares, so it seems endless while only
 // squareCount x squareCount squares are drawn; its shader fogs it by distance.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCENES
-#error "scenes/ is not visible here: link velmora_scenes, and include only layers below"
-#endif
 // Music-driven structure a scene can take from the script's trigger lists:
 // camera cuts that land on the list's times, and a pulse that makes an
 // effect swell on every trigger and decay over the trigger's length. Both

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCENES
-#error "scenes/ is not visible here: link velmora_scenes, and include only layers below"
-#endif
 // The poem of the Still scene, shown line by line over the picture on a
 // schedule fixed in absolute demo time: two stanzas at the left of the
 // window, a new line on every 2-bar phrase of the music (6666.667 ms at

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCENES
-#error "scenes/ is not visible here: link velmora_scenes, and include only layers below"
-#endif
 // The one place where the program's scenes are registered by name: the list
 // in SceneList.cpp, which both the program and the script checker read. The
 // script's timeline names these scenes; a timeline entry whose name is not

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCENES
-#error "scenes/ is not visible here: link velmora_scenes, and include only layers below"
-#endif
 // The parameters of the production's scenes: one table per namespace (name,
 // type, the value used when the script leaves it out, and a safe range for
 // every count and size), and the typed handles each scene makes from its

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCENES
-#error "scenes/ is not visible here: link velmora_scenes, and include only layers below"
-#endif
 // Small helpers shared by the scenes: the scenes' own value of pi and
 // drawing a camera-facing quad. Events are read through a
 // democore::SyncHandle kept by the scene.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCENES
-#error "scenes/ is not visible here: link velmora_scenes, and include only layers below"
-#endif
 // A scene made by the script rather than in C++: a "shaderscene NAME" block
 // names a fragment shader (and its vertex shader when there is one), and the
 // scene draws one quad over the whole picture with it. Every active float,

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCENES
-#error "scenes/ is not visible here: link velmora_scenes, and include only layers below"
-#endif
 // The song's spectrum at a moment, for shader scenes that sample it (the
 // "spectrum" uniform): computed from the song file itself at the demo time,
 // not from what the sound device is playing, so a capture gets exactly the

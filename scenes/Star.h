@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCENES
-#error "scenes/ is not visible here: link velmora_scenes, and include only layers below"
-#endif
 // One star of the Still scene's dome: a point on the upper hemisphere of
 // radius 500, faint near the horizon.
 #include "demomath/Color.h"

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCENES
-#error "scenes/ is not visible here: link velmora_scenes, and include only layers below"
-#endif
 // The production's main scene: a night field seen by a slowly drifting camera
 // that cuts between random shots. A fogged ground grid, a dome of stars, two
 // moons and a glowing horizon band; totems, rain totems, dust and air

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCENES
-#error "scenes/ is not visible here: link velmora_scenes, and include only layers below"
-#endif
 // The opening scene: the group logo and the production title fade in and out
 // in front of a fixed camera, each following its own event, through a
 // colour-split pass whose strength oscillates ("splitspeed", "splitpower")

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCENES
-#error "scenes/ is not visible here: link velmora_scenes, and include only layers below"
-#endif
 // Totems of the Still scene: columns of translucent camera-facing quads
 // standing on a circle around the origin, and rain totems, textured quads
 // over the upper hemisphere that fade in one by one during the scene.

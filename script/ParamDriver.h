@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCRIPT
-#error "script/ is not visible here: link velmora_script, and include only layers below"
-#endif
 // A source of values that change with demo time and take the place of a
 // parameter's constant: the production's keyframed tracks. The typed handles
 // (Param<T>) ask it for a channel named "namespace:name" (a float or int

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCRIPT
-#error "script/ is not visible here: link velmora_script, and include only layers below"
-#endif
 // Every tunable value of the production, typed and grouped in namespaces,
 // filled by the script's namespace blocks. Scenes do not read it by name per
 // frame: they hold Param<T> handles (script/ParamTable.h) resolved at init,

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCRIPT
-#error "script/ is not visible here: link velmora_script, and include only layers below"
-#endif
 // The parameters a scene reads, declared in one table per namespace: name,
 // type, the value used when the script does not set it, and for every count
 // or size the range the scene can safely work with. Scenes read through

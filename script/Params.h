@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCRIPT
-#error "script/ is not visible here: link velmora_script, and include only layers below"
-#endif
 // The values of one parameter namespace: nine independent tables by
 // parameter name (byte-wise, case-sensitive). The same name may exist in
 // several tables; those entries are unrelated.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCRIPT
-#error "script/ is not visible here: link velmora_script, and include only layers below"
-#endif
 // What one production owns at the script's level: its parameter store and
 // its spline library. Part of the production's context (app/); the
 // ParamRegistry::instance() and SplineManager::instance() of the code below

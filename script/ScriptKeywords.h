@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCRIPT
-#error "script/ is not visible here: link velmora_script, and include only layers below"
-#endif
 // The words of the script language: block keywords, parameter types, the
 // keys of every keyed block and the blend-mode names. The block readers
 // decide by these tables which keys are known and which are reported as

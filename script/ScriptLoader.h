@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCRIPT
-#error "script/ is not visible here: link velmora_script, and include only layers below"
-#endif
 // Reads a production script and turns it into engine state: parameters,
 // the timeline, synchronisation data, demo configuration and resource
 // settings. Short-lived: make one per read, load, discard.

@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCRIPT
-#error "script/ is not visible here: link velmora_script, and include only layers below"
-#endif
 // Changing parameter values in the script text itself, for the developer
 // GUI's "save": only the value tokens of the changed entries are replaced,
 // so every comment, blank line, indentation and the order of the file stay

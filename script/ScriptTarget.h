@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCRIPT
-#error "script/ is not visible here: link velmora_script, and include only layers below"
-#endif
 // What a script read fills besides the active production's registries: the
 // production it reads for. Its type decides which blocks are accepted.
 #include "base/ProductionType.h"

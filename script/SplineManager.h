@@ -1,7 +1,4 @@
 #pragma once
-#ifndef VELMORA_SEES_SCRIPT
-#error "script/ is not visible here: link velmora_script, and include only layers below"
-#endif
 // The spline library: splines by name, and the spline files
 // data/splines/<name>.txt. Owned by the production's ScriptContext;
 // instance() is the active production's library.
