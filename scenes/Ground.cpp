@@ -41,7 +41,8 @@ void Ground::draw(const StillParams& params, float caustics, const demomath::Col
     const render::MatrixScope matrix;
     Shader* shader = program_.get();
     if (shader) shader->bind();
-    render::disableBlending();
+    // The fog fades the ground out by its opacity (ground.fs).
+    render::enableBlending(render::Blend::Alpha);
     render::setTexturing(true);
     render::setDepthTest(false);
     TextureManager::instance().bindTexture(texture_, render::textureUnit(0));

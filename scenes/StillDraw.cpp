@@ -189,15 +189,22 @@ void Still::drawSky(bool withGround) {
             horizon->setUniform1f("sunrise", sunriseAt(drawTime_));
         }
         render::enableBlending(render::Blend::Alpha);
-        {
+        // The wall, and below it a skirt down to a third of its height under
+        // the ground, where the glow fades out again: seen from the lifted
+        // camera the wall's foot would otherwise cut across the far ground
+        // as a polygon's edge.
+        constexpr int kSegments = 48;
+        // Each span: bottom height, its texture t, top height, its t.
+        const float spans[2][4] = {{0.0f, 1.0f, bandHeight, 0.0f}, {-bandHeight / 3.0f, 0.0f, 0.0f, 1.0f}};
+        for (const auto& span : spans) {
             render::ImmediateBatch strip(render::Primitive::TriangleStrip);
-            for (int i = 0; i <= 16; ++i) {
-                const float b = static_cast<float>(i) * 0.0625f * 2.0f * kScenePi;
+            for (int i = 0; i <= kSegments; ++i) {
+                const float b = static_cast<float>(i) / kSegments * 2.0f * kScenePi;
                 const float x = std::sin(b) * 250.0f, z = std::cos(b) * 250.0f;
-                strip.texCoord(0, 1);
-                strip.vertex(x, 0.0f, z);
-                strip.texCoord(0, 0);
-                strip.vertex(x, bandHeight, z);
+                strip.texCoord(0, span[1]);
+                strip.vertex(x, span[0], z);
+                strip.texCoord(0, span[3]);
+                strip.vertex(x, span[2], z);
             }
         }
         shaders.unbindShader();

@@ -7,7 +7,8 @@
 // fast, the zenith follows slowly. Below the horizon the dome keeps the
 // horizon colour, a little darker further down, so that the fogged ground
 // fades into it without a dark seam. A fixed sub-level dither on the
-// window's pixels keeps the slow gradients from banding in 8 bits.
+// window's pixels keeps the slow gradients from banding in 8 bits. The
+// elevation is taken per pixel, so the dome's rings show no kinks.
 uniform vec3 zenith;
 uniform vec3 horizon;
 uniform vec3 dawnzenith;
@@ -20,7 +21,7 @@ uniform float warmth;
 uniform vec3 liftzenith;
 uniform float lift;
 uniform float kick;
-varying float elevation;
+varying vec3 direction;
 
 // Triangular noise of one 8-bit level, the same on every frame.
 float dither()
@@ -33,6 +34,7 @@ float dither()
 
 void main()
 {
+    float elevation = normalize(direction).y;
     float s = clamp(sunrise, 0.0, 1.0);
     vec3 night = mix(zenith, liftzenith, clamp(lift, 0.0, 1.0));
     vec3 top = mix(night, dawnzenith, smoothstep(0.0, 1.0, s));
