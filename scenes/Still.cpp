@@ -115,6 +115,11 @@ void Still::startCameraShot() {
         targetVelocity_ = wander * v;
     }
     targetVelocity_.y = std::fabs(targetVelocity_.y); // the target never sinks
+    // The moon shot's target is far away, where a drift of the point looked
+    // at would not be seen: the camera tilts slowly up from the moon
+    // instead, about 1.4 degrees a second, so the moon sinks through the
+    // picture over the shot.
+    if (shotCount_ == 3) targetVelocity_ = demomath::Vector3(0.0f, (cameraTarget_ - cameraPosition_).length() * 0.00025f, 0.0f);
     // Timed shots fade in from black; the music's cuts are hard, also on the
     // scene's very first frame, which comes before its first step.
     cameraFade_ = cutList() ? 1.0f : 0.0f;
