@@ -36,12 +36,13 @@ void Ground::squareOrigin(int i, int j, int count, float size, float& x0, float&
     z0 = static_cast<float>(i - half) * size;
 }
 
-void Ground::draw(const StillParams& params, float caustics) const {
+void Ground::draw(const StillParams& params, float caustics, const demomath::Color3* causticColour) const {
     ShaderManager& shaders = ShaderManager::instance();
     const render::MatrixScope matrix;
     Shader* shader = program_.get();
     if (shader) shader->bind();
-    render::disableBlending();
+    // The fog fades the ground out by its opacity (ground.fs).
+    render::enableBlending(render::Blend::Alpha);
     render::setTexturing(true);
     render::setDepthTest(false);
     TextureManager::instance().bindTexture(texture_, render::textureUnit(0));
@@ -52,7 +53,7 @@ void Ground::draw(const StillParams& params, float caustics) const {
         shader->setUniform1i("groundtexture", 0);
         shader->setUniform1f("caustics", caustics);
         if (caustics > 0.0f) {
-            const demomath::Color3 c = params.causticColor();
+            const demomath::Color3 c = causticColour ? *causticColour : params.causticColor();
             TextureManager::instance().bindTexture(caustic_, render::textureUnit(1));
             shader->setUniform1i("caustictexture", 1);
             shader->setUniform3f("causticcolor", c.r, c.g, c.b);

@@ -2,6 +2,7 @@
 // The Still scene's ground: a grid of textured squares under the camera. The
 // grid follows the camera by whole squares, so it seems endless while only
 // squareCount x squareCount squares are drawn; its shader fogs it by distance.
+#include "demomath/Color.h"
 #include "demomath/Vector3.h"
 #include "render/ShaderHandle.h"
 #include "render/TextureHandle.h"
@@ -23,7 +24,9 @@ public:
     // One quad per square through the "ground" program (needs a GL context).
     // caustics (0 for none) scales the caustic light of the render target
     // "feedbackflow" laid over the ground.
-    void draw(const StillParams& params, float caustics = 0.0f) const;
+    // caustics: the strength of the caustic light (0: none) in the colour
+    // given (the script's "causticcolor" when none is).
+    void draw(const StillParams& params, float caustics = 0.0f, const demomath::Color3* causticColour = nullptr) const;
 
     const demomath::Vector3& lastCamera() const { return lastCamera_; }
     const demomath::Vector3& offset() const { return offset_; }

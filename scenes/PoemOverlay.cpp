@@ -164,7 +164,10 @@ void PoemOverlay::draw(const PoemLayout& layout, float backing) const {
                            [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
             const float lineHeight = font->lineHeight() * where.scale;
             const float width = font->textWidth(upper) * where.scale;
-            // The backing is drawn without a program; the previous line
+            // The backing comes in before the text and goes after it (the
+            // square root of the line's strength), so that a line fading in
+            // or out over a bright band keeps its contrast. It is drawn
+            // without a program; the previous line
             // already left none bound.
             if (Shader::current()) shaders.unbindShader();
             TextureManager::resetTextureUnits();
@@ -173,7 +176,7 @@ void PoemOverlay::draw(const PoemLayout& layout, float backing) const {
             render::enableBlending(render::Blend::Alpha);
             render::setScreenProjection();
             drawBacking(where.x - 0.2f * lineHeight, where.y, where.x + width + 0.2f * lineHeight,
-                        where.y + lineHeight, 0.6f * lineHeight, backing * std::max(a, 0.0f));
+                        where.y + lineHeight, 0.6f * lineHeight, backing * std::sqrt(std::max(a, 0.0f)));
             render::setPerspectiveProjection();
         }
         render::enableBlending(render::Blend::Additive);

@@ -73,6 +73,14 @@ const ParamTable& stillParamTable() {
                      boundedParam("horizonwarmth", 0.0f, 0.0f, 1.0f),
                      boundedParam("skywarmth", 0.0f, 0.0f, 1.0f),
                      plain("horizonwarmcolor", Color3(0.55f, 0.35f, 0.55f)),
+                     // ... the zenith turns to "liftzenithcolor" by "skywarmth"
+                     // (black: the zenith keeps its night colour) and the
+                     // caustic light to "liftcausticcolor" by "horizonwarmth"
+                     plain("liftzenithcolor", Color3(0.0f, 0.0f, 0.0f)),
+                     plain("liftcausticcolor", Color3(0.0f, 0.0f, 0.0f)),
+                     // the kick's pulse lifts the caustic light on the ground
+                     // by "groundpulse" times "pulsepower" (0: the band alone)
+                     boundedParam("groundpulse", 0.0f, 0.0f, 10.0f),
                      boundedParam("starcount", 1400, 0, kMaxStars),
                      boundedParam("totemcount", 24, 0, kMaxTotems),
                      boundedParam("raintotemcount", 160, 0, kMaxRainTotems),
@@ -106,9 +114,21 @@ const ParamTable& stillParamTable() {
                      plain("dawnskycolor1", Color3(0.0f, 0.0f, 0.0f)),
                      plain("dawnskycolor2", Color3(0.0f, 0.0f, 0.0f)),
                      boundedParam("sunrisestarfade", 0.0f, 0.0f, 1.0f),
+                     // how far the sunrise stands on its event's first
+                     // millisecond (0: it rises from nothing)
+                     boundedParam("sunrisestep", 0.0f, 0.0f, 1.0f),
+                     // stars: the core's size in pixels at a 1080-line
+                     // picture (scaled with the height), the halo's size as a
+                     // multiple of it, and how deep they twinkle (0: steady)
+                     boundedParam("starsize", 2.0f, 0.0f, 64.0f),
+                     boundedParam("starhalo", 2.5f, 0.0f, 16.0f),
+                     boundedParam("startwinkle", 0.0f, 0.0f, 1.0f),
                      // caustic light on the ground with the event "caustics" (0: off)
                      boundedParam("causticpower", 0.0f, 0.0f, 4.0f),
                      plain("causticcolor", Color3(0.17f, 0.29f, 0.55f)),
+                     // the sky's low part takes the caustic colour by
+                     // "skyteal" while the caustic light is on
+                     boundedParam("skyteal", 0.0f, 0.0f, 1.0f),
                      boundedParam("totemitemcount", Range(12.0f, 40.0f), 0.0f, static_cast<float>(kMaxTotemItems)),
                      plain("totemradius", Range(12.0f, 45.0f)),
                      plain("totemindividualheight", Range(0.6f, 1.4f)),
@@ -183,7 +203,9 @@ StillParams::StillParams()
       cameraTime(s(), "cameratime"), cameraSpeed(s(), "cameraspeed"), cameraTargetSpeed(s(), "cameratargetspeed"),
       cameraFadeExp(s(), "camerafadeexp"), cutTriggers(s(), "cuttriggers"), pulseTriggers(s(), "pulsetriggers"),
       pulsePower(s(), "pulsepower"), cameraLift(s(), "cameralift"), cameraLiftSpeed(s(), "cameraliftspeed"),
-      horizonWarmth(s(), "horizonwarmth"), skyWarmth(s(), "skywarmth"), horizonWarmColor(s(), "horizonwarmcolor"), starCount(s(), "starcount"), totemCount(s(), "totemcount"),
+      horizonWarmth(s(), "horizonwarmth"), skyWarmth(s(), "skywarmth"), horizonWarmColor(s(), "horizonwarmcolor"),
+      liftZenithColor(s(), "liftzenithcolor"), liftCausticColor(s(), "liftcausticcolor"), groundPulse(s(), "groundpulse"),
+      starCount(s(), "starcount"), totemCount(s(), "totemcount"),
       rainTotemCount(s(), "raintotemcount"), dustCount(s(), "dustcount"), effectSpeed1(s(), "effectspeed1"),
       feedPower1(s(), "feedpower1"), noisePower1(s(), "noisepower1"), vorticity1(s(), "vorticity1"),
       timeModifier1(s(), "timemodifier1"), glowSteps(s(), "glowsteps"), glowXStep(s(), "glowxstep"),
@@ -194,8 +216,9 @@ StillParams::StillParams()
       moonAngle1(s(), "moonangle1"), moonAngle2(s(), "moonangle2"), horizonColor1(s(), "horizoncolor1"),
       horizonColor2(s(), "horizoncolor2"), horizonHeight(s(), "horizonheight"), skyColor1(s(), "skycolor1"),
       skyColor2(s(), "skycolor2"), dawnSkyColor1(s(), "dawnskycolor1"), dawnSkyColor2(s(), "dawnskycolor2"),
-      sunriseStarFade(s(), "sunrisestarfade"), causticPower(s(), "causticpower"),
-      causticColor(s(), "causticcolor"),
+      sunriseStarFade(s(), "sunrisestarfade"), sunriseStep(s(), "sunrisestep"), starSize(s(), "starsize"),
+      starHalo(s(), "starhalo"), starTwinkle(s(), "startwinkle"), causticPower(s(), "causticpower"),
+      causticColor(s(), "causticcolor"), skyTeal(s(), "skyteal"),
       totemItemCount(s(), "totemitemcount"), totemRadius(s(), "totemradius"),
       totemIndividualHeight(s(), "totemindividualheight"), totemColor(s(), "totemcolor"),
       totemFade(s(), "totemfade"), totemTint(s(), "totemtint"), totemTexture(s(), "totemtexture"),

@@ -41,6 +41,9 @@ struct StillParams {
     // towards "horizonwarmcolor"
     Param<float> cameraLift, cameraLiftSpeed, horizonWarmth, skyWarmth;
     Param<demomath::Color3> horizonWarmColor;
+    // ... and the zenith and the caustic light with it; the kick's pulse on the ground
+    Param<demomath::Color3> liftZenithColor, liftCausticColor;
+    Param<float> groundPulse;
     // element counts
     Param<int> starCount, totemCount, rainTotemCount, dustCount;
     // feedback effect
@@ -58,9 +61,12 @@ struct StillParams {
     Param<demomath::Color4> horizonColor1, horizonColor2;
     Param<float> horizonHeight;
     Param<demomath::Color3> skyColor1, skyColor2, dawnSkyColor1, dawnSkyColor2;
-    Param<float> sunriseStarFade;
+    Param<float> sunriseStarFade, sunriseStep;
+    // stars as points of light: core size (pixels at 1080 lines), halo factor, twinkle depth
+    Param<float> starSize, starHalo, starTwinkle;
     Param<float> causticPower;
     Param<demomath::Color3> causticColor;
+    Param<float> skyTeal;
     // totems
     Param<demomath::Range> totemItemCount, totemRadius, totemIndividualHeight, totemColor, totemFade;
     Param<demomath::Color3> totemTint;

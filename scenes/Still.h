@@ -23,6 +23,7 @@
 #include "democore/Scene.h"
 #include "democore/SyncHandle.h"
 #include "demomath/Random.h"
+#include "demomath/Color.h"
 #include "demomath/Range.h"
 #include "demomath/Vector3.h"
 #include "render/ShaderHandle.h"
@@ -84,6 +85,9 @@ public:
     float shotLength() const { return shotLength_; }
     float cameraFade() const { return cameraFade_; }
     const demomath::Vector3& cameraPosition() const { return cameraPosition_; }
+    // Where the camera stands for a frame drawn at ms: the newest recorded
+    // step at or before it (before the lift), else the current position.
+    demomath::Vector3 cameraPositionAt(int ms) const;
     const demomath::Vector3& cameraTarget() const { return cameraTarget_; }
     const demomath::Vector3& cameraVelocity() const { return cameraVelocity_; }
     const demomath::Vector3& targetVelocity() const { return targetVelocity_; }
@@ -108,11 +112,29 @@ private:
     void applyCameraAt(int ms) const;
     // How far the lift has come at ms (the event "lift", 0 before it).
     float liftAt(int ms) const;
+    // How far the sunrise has come at ms: 0 before the event "sunrise", from
+    // its first millisecond "sunrisestep", then on to 1 with the event.
+    float sunriseAt(int ms) const;
+    // The caustic light's colour at ms: "causticcolor", turned towards
+    // "liftcausticcolor" by the lift.
+    demomath::Color3 causticColorAt(int ms) const;
+    // The kick's pulse at ms: 0 between kicks, 1 on a kick (the pulse list's
+    // weighted value).
+    float kickAt(int ms);
+    // Stars as points of light, drawn on the window's own pixels after the
+    // picture was stretched to it: a crisp core and a faint halo, twinkling.
+    void drawStars();
+    // How far night II's teal has come over the low sky at ms ("skyteal"
+    // with the event "caustics").
+    float tealAt(int ms) const;
     void drawSky(bool withGround);
     void drawDome();
     // Strength of the caustic light on the ground now: "causticpower" times
     // the event "caustics" (not asked for while the power is 0).
     float causticLight() const;
+    float causticLightAt(int ms) const;
+    void recordCamera(int ms);
+    void cameraAt(int ms, demomath::Vector3& position, demomath::Vector3& target) const;
     void drawTotems(int mode);
     void drawDust() const;
 
@@ -156,6 +178,8 @@ private:
     democore::SyncHandle<TriggerList> cutList_{"", true}, pulseList_{"", true};
     // The cut list named by "cuttriggers" now, or none.
     const TriggerList* cutList();
+    // Demo time of the last cut passed (the scene's start before the first).
+    int lastCutTime_ = 0;
     // Programs and textures, resolved at the first draw and again only after
     // the shaders or pictures were loaded anew.
     render::ShaderHandle skyProgram_{"sky"}, horizonProgram_{"horizon"};

@@ -8,6 +8,7 @@
 #include "demomath/MathUtil.h"
 #include "render/DrawOps.h"
 #include "render/DrawState.h"
+#include "render/GLView.h"
 #include "render/ImmediateBatch.h"
 #include "render/MatrixScope.h"
 #include "render/PassTimes.h"
@@ -94,6 +95,7 @@ void Still::draw() {
     applyCamera();
     drawTotems(2);
     post.stillPass();
+    drawStars();
 
     span.emplace("fade and text");
     // Behind the end card the picture settles to a calm, dimmer light.
@@ -102,9 +104,9 @@ void Still::draw() {
     render::enableBlending(render::Blend::Alpha);
     drawFullscreenQuad(demomath::Color4(0.0f, 0.0f, 0.0f, 1.0f - f));
 
-    // Over the faded picture the poem gets its backing, stronger as the
-    // sunrise brightens the ground behind it.
-    poem_.draw(layout, 0.45f + 0.4f * std::clamp(democore::eventValueAt(sunriseEvent_, base::demoTime()), 0.0f, 1.0f));
+    // Over the faded picture the poem gets its backing, stronger as the lift
+    // and the sunrise brighten the band and the sky behind it.
+    poem_.draw(layout, 0.5f + 0.4f * std::max(liftAt(now), sunriseAt(now)));
     TextureManager::resetTextureUnits();
 }
 
@@ -117,7 +119,10 @@ void Still::drawSky(bool withGround) {
         // The sky's own moves end with it.
         render::MatrixScope matrix;
         if (withGround) {
-            ground_->draw(params, causticLight());
+            // The caustic light answers every kick ("groundpulse").
+            const float kick = params.groundPulse() * params.pulsePower() * kickAt(drawTime_);
+            const demomath::Color3 caustic = causticColorAt(drawTime_);
+            ground_->draw(params, causticLight() * (1.0f + kick), &caustic);
             render::setTexturing(false);
         } else {
             // The dome goes only into the picture, not into the feedback target,
@@ -130,17 +135,9 @@ void Still::drawSky(bool withGround) {
         render::setSmoothPoints(true);
         render::setTexturing(false);
 
-        // Stars: small points, then the same points larger for a soft halo;
-        // the sunrise fades them by "sunrisestarfade".
-        const float starLight = 1.0f - params.sunriseStarFade() * std::sqrt(std::clamp(democore::eventValueAt(sunriseEvent_, drawTime_), 0.0f, 1.0f));
-        for (float size : {2.0f, 4.0f}) {
-            setPointSize(size);
-            render::ImmediateBatch points(render::Primitive::Points);
-            for (const Star& star : stars_) {
-                points.colour(star.colour.r, star.colour.g, star.colour.b, star.colour.a * starLight);
-                points.vertex(star.position.x, star.position.y, star.position.z);
-            }
-        }
+        // The stars are not drawn here: in the trail they would smear into
+        // tails, and through the glow and the stretch of the square targets
+        // to the window they would swell into blobs (drawStars).
 
         // Moons: two additive discs facing the camera.
         render::setTexturing(true);
@@ -176,32 +173,98 @@ void Still::drawSky(bool withGround) {
             const float gain =
                 pulseGain((pulseList_.setName(params.pulseTriggers()), pulseList_.get()), drawTime_, params.pulsePower());
             // The lift warms the night colour a step towards "horizonwarmcolor".
+            // In night II the band takes the caustic light's hue by "skyteal".
+            const float teal = tealAt(drawTime_) * 0.6f;
+            const demomath::Color3 t = params.causticColor();
+            float r = c1.r + (t.r - c1.r) * teal, g = c1.g + (t.g - c1.g) * teal, b = c1.b + (t.b - c1.b) * teal;
             const float warm = params.horizonWarmth() * liftAt(drawTime_);
             const demomath::Color3 w = params.horizonWarmColor();
-            const float r = c1.r + (w.r - c1.r) * warm, g = c1.g + (w.g - c1.g) * warm, b = c1.b + (w.b - c1.b) * warm;
+            r += (w.r - r) * warm;
+            g += (w.g - g) * warm;
+            b += (w.b - b) * warm;
             horizon->bind();
             horizon->setUniform3f("col", r * gain, g * gain, b * gain);
             horizon->setUniform3f("sunrisecolor", c2.r * gain, c2.g * gain, c2.b * gain);
             horizon->setUniform1f("fade", democore::eventValueAt(taustafadeEvent_, drawTime_) * gain);
-            horizon->setUniform1f("sunrise", democore::eventValueAt(sunriseEvent_, drawTime_));
+            horizon->setUniform1f("sunrise", sunriseAt(drawTime_));
         }
         render::enableBlending(render::Blend::Alpha);
-        {
+        // The wall, and below it a skirt down to a third of its height under
+        // the ground, where the glow fades out again: seen from the lifted
+        // camera the wall's foot would otherwise cut across the far ground
+        // as a polygon's edge.
+        constexpr int kSegments = 48;
+        // Each span: bottom height, its texture t, top height, its t.
+        const float spans[2][4] = {{0.0f, 1.0f, bandHeight, 0.0f}, {-bandHeight / 3.0f, 0.0f, 0.0f, 1.0f}};
+        for (const auto& span : spans) {
             render::ImmediateBatch strip(render::Primitive::TriangleStrip);
-            for (int i = 0; i <= 16; ++i) {
-                const float b = static_cast<float>(i) * 0.0625f * 2.0f * kScenePi;
+            for (int i = 0; i <= kSegments; ++i) {
+                const float b = static_cast<float>(i) / kSegments * 2.0f * kScenePi;
                 const float x = std::sin(b) * 250.0f, z = std::cos(b) * 250.0f;
-                strip.texCoord(0, 1);
-                strip.vertex(x, 0.0f, z);
-                strip.texCoord(0, 0);
-                strip.vertex(x, bandHeight, z);
+                strip.texCoord(0, span[1]);
+                strip.vertex(x, span[0], z);
+                strip.texCoord(0, span[3]);
+                strip.vertex(x, span[2], z);
             }
         }
         shaders.unbindShader();
         render::disableBlending();
     }
+    // The air particles are drawn into the picture only: in the trail each
+    // mote would smear into a comet's tail.
+    if (!withGround) {
+        applyCamera();
+        airParticles_->draw();
+    }
+}
+
+float Still::tealAt(int ms) const {
+    const float power = params_->causticPower();
+    if (!(power > 0.0f)) return 0.0f;
+    // With the caustic light, and giving way to the lift's warmth.
+    return params_->skyTeal() * std::clamp(democore::eventValueAt(causticsEvent_, ms), 0.0f, 1.0f);
+}
+
+void Still::drawStars() {
+    const StillParams& params = *params_;
+    const float light = 1.0f - params.sunriseStarFade() * std::sqrt(sunriseAt(drawTime_));
+    if (stars_.empty() || !(light > 0.0f)) return;
     applyCamera();
-    airParticles_->draw();
+    render::enableBlending(render::Blend::Additive);
+    render::setDepthTest(false);
+    render::setDepthWrites(false);
+    render::setTexturing(false);
+    render::setSmoothPoints(true);
+    // Sizes in the window's pixels: "starsize" at 1080 lines, never below one
+    // pixel; the halo is two wider rings, fainter outwards.
+    const float lines = static_cast<float>(std::max(1, render::view().height()));
+    const float core = std::max(1.0f, params.starSize() * lines / 1080.0f);
+    const float halo = params.starHalo();
+    const float twinkle = params.starTwinkle();
+    const float seconds = static_cast<float>(drawTime_) * 0.001f;
+    struct Ring {
+        float size, alpha;
+    };
+    const Ring rings[3] = {{core * halo * 1.6f, 0.06f}, {core * halo, 0.16f}, {core, 1.0f}};
+    for (const Ring& ring : rings) {
+        if (!(ring.size > 0.0f)) continue;
+        setPointSize(ring.size);
+        render::ImmediateBatch points(render::Primitive::Points);
+        std::uint32_t i = 0;
+        for (const Star& star : stars_) {
+            // Each star twinkles on its own period (1.3 to 4.2 s) and phase,
+            // both a function of its index, so no random number is drawn.
+            const std::uint32_t h = (++i) * 2654435761u;
+            const float period = 1.3f + 2.9f * static_cast<float>(h >> 24) / 255.0f;
+            const float phase = 6.2831853f * static_cast<float>((h >> 12) & 0xfffu) / 4096.0f;
+            const float wave = 0.5f + 0.5f * std::sin(6.2831853f * seconds / period + phase);
+            const float a = star.colour.a * light * (1.0f - twinkle * wave * wave) * ring.alpha;
+            points.colour(0.86f, 0.9f, 1.0f, a);
+            points.vertex(star.position.x, star.position.y, star.position.z);
+        }
+    }
+    render::setDepthWrites(true);
+    render::disableBlending();
 }
 
 void Still::drawDome() {
@@ -218,11 +281,22 @@ void Still::drawDome() {
     sky->setUniform3f("horizon", horizon.r, horizon.g, horizon.b);
     sky->setUniform3f("dawnzenith", dawnZenith.r, dawnZenith.g, dawnZenith.b);
     sky->setUniform3f("dawnhorizon", dawnHorizon.r, dawnHorizon.g, dawnHorizon.b);
-    sky->setUniform1f("sunrise", democore::eventValueAt(sunriseEvent_, base::demoTime()));
-    // The lift warms the sky above the horizon a step towards the band's warm colour.
+    sky->setUniform1f("sunrise", sunriseAt(drawTime_));
+    // Night II tints the sky above the horizon with the caustic light's hue;
+    // the lift warms it a step towards the band's warm colour and turns the
+    // zenith violet ("liftzenithcolor"; black keeps the night's zenith).
+    const demomath::Color3 teal = params.causticColor();
+    sky->setUniform3f("tealhorizon", teal.r * 0.3f, teal.g * 0.3f, teal.b * 0.3f);
+    sky->setUniform1f("teal", tealAt(drawTime_));
     const demomath::Color3 warm = params.horizonWarmColor();
     sky->setUniform3f("warmhorizon", warm.r, warm.g, warm.b);
-    sky->setUniform1f("warmth", params.skyWarmth() * liftAt(drawTime_));
+    const float lift = liftAt(drawTime_);
+    sky->setUniform1f("warmth", params.skyWarmth() * lift);
+    const demomath::Color3 liftZenith = params.liftZenithColor();
+    sky->setUniform3f("liftzenith", liftZenith.r, liftZenith.g, liftZenith.b);
+    sky->setUniform1f("lift", black(liftZenith) ? 0.0f : lift);
+    // The kick lifts the low sky with the band.
+    sky->setUniform1f("kick", params.pulsePower() * kickAt(drawTime_));
     render::disableBlending();
     render::setDepthTest(false);
     render::setTexturing(false);

@@ -1,6 +1,6 @@
 #version 120
-// Ground grid: the square's texture, fading to black between fogstart and
-// fogend from the camera, with caustic light (the bright filaments of the
+// Ground grid: the square's texture, fading out (its opacity) between
+// fogstart and fogend from the camera, with caustic light (the bright filaments of the
 // caustic texture in causticcolor, by caustics; 0 for none) playing over it.
 uniform sampler2D groundtexture;
 uniform sampler2D caustictexture;
@@ -23,5 +23,8 @@ void main()
         float c = dot(texture2D(caustictexture, causticuv).rgb, vec3(0.3, 0.5, 0.2));
         light = causticcolor * max(c - 0.3, 0.0) * 1.6 * caustics;
     }
-    gl_FragColor = vec4((texel.rgb + light) * (1.0 - fog), texel.a);
+    // The fog is the ground's opacity: drawn over the trail's memory, the
+    // far ground fades into what the trail holds there instead of cutting
+    // it off at the ground's square edge.
+    gl_FragColor = vec4(texel.rgb + light, 1.0 - fog);
 }

@@ -1,10 +1,11 @@
 #version 120
-// Sky dome around the camera: the elevation of each vertex's direction
-// (-1 straight down, 0 at the horizon, 1 straight up).
-varying float elevation;
+// Sky dome around the camera: the direction of each vertex from the camera,
+// whose elevation (-1 straight down, 0 at the horizon, 1 straight up) the
+// fragment program takes per pixel, so the dome's rings leave no kinks.
+varying vec3 direction;
 
 void main()
 {
-    elevation = normalize(gl_Vertex.xyz).y;
+    direction = gl_Vertex.xyz;
     gl_Position = ftransform();
 }

@@ -99,15 +99,27 @@ TEST(MusicCues, StillCutsOnTheListAndKeepsItsOwnScheduleWithout) {
     EXPECT_EQ(s.cutShot(), 0);
     EXPECT_EQ(s.shotCount(), 1);
     EXPECT_FLOAT_EQ(s.cameraFade(), 1.0f);
-    // One step per 10 ms: the shots change exactly on the cuts and nowhere
-    // else, however long a shot's own timer would have run.
+    // One step per 10 ms: the shots change on the cuts and nowhere else,
+    // however long a shot's own timer would have run. A cut between two
+    // steps is started by the step before it, and the camera a frame sees
+    // changes on the cut's own millisecond: before it the old shot, from it
+    // the new one.
     int shots = 1;
     for (now = 20000; now < 62000; now += 10) {
+        const demomath::Vector3 before = s.cameraPosition();
         s.update();
-        const bool onCut = now == 20000 || now == 23330 + 10 || now == 26670 || now == 60000;
+        const bool onCut = now == 20000 || now == 23330 || now == 26660 || now == 60000;
         if (onCut) ++shots;
         ASSERT_EQ(s.shotCount(), shots) << "at " << now;
         ASSERT_FLOAT_EQ(s.cameraFade(), 1.0f) << "at " << now;
+        if (now == 23330 || now == 26660) {
+            const int cut = now == 23330 ? 23333 : 26667;
+            EXPECT_NE(s.cameraPositionAt(cut - 1), s.cameraPosition()) << "at " << now;
+            EXPECT_EQ(s.cameraPositionAt(cut), s.cameraPosition()) << "at " << now;
+            EXPECT_EQ(s.cameraPositionAt(now), s.cameraPositionAt(cut - 1));
+            EXPECT_NE(s.cameraPositionAt(now), before); // the old shot moved on this step
+        }
+        if (now == 60000) EXPECT_EQ(s.cameraPositionAt(60000), s.cameraPosition());
     }
     EXPECT_EQ(s.cutShot(), 4);
     // Moving the clock back before a cut is a change of shot too.
