@@ -13,6 +13,7 @@
 #include "render/MatrixScope.h"
 #include "render/PassTimes.h"
 #include "render/PostProcess.h"
+#include "render/Projection.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
 #include "render/TextureManager.h"
