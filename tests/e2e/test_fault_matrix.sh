@@ -89,7 +89,9 @@ slow_shader() {
 # A long capture: 600 s at 60 frames per second, small pictures.
 LONG="--capture out --fps 60 --size 320x240 --to 600000 --no-audio"
 # A long capture with its sound and video (the song from long_song).
-SOUNDED="--capture out --fps 10 --size 160x120 --to 60000"
+# Ten minutes of range: a fixture without scenes captures some 500 frames a
+# second on a quiet machine, so a shorter range could end before the signal.
+SOUNDED="--capture out --fps 10 --size 160x120 --to 600000"
 
 # A song of a minute (silence at 44.1 kHz) in place of the fixture's short one.
 long_song() {
