@@ -93,9 +93,11 @@ LONG="--capture out --fps 60 --size 320x240 --to 600000 --no-audio"
 # second on a quiet machine, so a shorter range could end before the signal.
 SOUNDED="--capture out --fps 10 --size 160x120 --to 600000"
 
-# A song of a minute (silence at 44.1 kHz) in place of the fixture's short one.
+# A song of ten minutes (silence at 22.05 kHz, whose sound packets in the
+# video are shorter than a frame) in place of the fixture's short one: it
+# outlasts the range of the interrupted captures.
 long_song() {
-    python3 -c "import wave; w = wave.open('data/audio/tone.wav', 'wb'); w.setnchannels(1); w.setsampwidth(2); w.setframerate(44100); w.writeframes(bytes(2 * 44100 * 60)); w.close()"
+    python3 -c "import wave; w = wave.open('data/audio/tone.wav', 'wb'); w.setnchannels(1); w.setsampwidth(2); w.setframerate(22050); w.writeframes(bytes(2 * 22050 * 600)); w.close()"
 }
 # Sends signal $1 at a random moment once frames are being written, and
 # writes the milliseconds until the program was gone to stop_ms.txt.
