@@ -14,7 +14,10 @@ set -euo pipefail
 total=${1:?usage: build-progress.sh TOTAL}
 awk=${AWK:-awk}
 interactive=()
-if "$awk" -W version 2>&1 | head -n 1 | grep -q mawk; then
+# The version is read whole: a pipe into `head | grep -q` could end mawk
+# with SIGPIPE, which pipefail then reports as "not mawk".
+version=$("$awk" -W version 2>&1 || true)
+if [[ $version == *mawk* ]]; then
     interactive=(-W interactive)
 fi
 exec "$awk" "${interactive[@]}" -v total="$total" '
